@@ -1,0 +1,66 @@
+#include "app/ScreenFactory.h"
+#include "app/Instances.h"
+#include "shell/TNewWaitForm.h"
+#include "shell/TformMsg.h"
+#include "shell/TformPrincipal.h"
+#include "state/TrvUtils.h"
+#include <QObject>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace {
+// What was made, newest last, so teardown runs in reverse.
+std::vector<std::function<void()>> &destroyers()
+{
+    static std::vector<std::function<void()>> d;
+    return d;
+}
+
+template <typename T>
+void make(T *&instance, std::function<T *()> factory)
+{
+    instance = factory();
+    destroyers().push_back([&instance] {
+        delete instance;
+        instance = nullptr;
+    });
+}
+} // namespace
+
+void CreateScreens()
+{
+    Q_INIT_RESOURCE(restovo);
+    // The order matters: TrvUtils does the start-up work when created, before
+    // the catalogue module exists; the message box exists before the first
+    // question; the operation log exists before the first screen shows.
+    make<TformPrincipal>(formPrincipal, [] { return new TformPrincipal; });
+    // TformEscolhaDispositivo
+    // TformEscolhaTipoSistema
+    make<TrvUtils>(rvUtils, [] { return new TrvUtils; });
+    // TformCadastraClienteCpf
+    make<TformMsg>(formMsg, [] { return new TformMsg(formPrincipal); });
+    // Tdm, TFormCacheImgs, TProtocol, TShowProtocol, TFormBaixaInstalaDrivers,
+    // TFormDescompactaFirmwares, TFormRegravaMtkStep1, TFormRegravaMtkStep2,
+    // TFormRegravacaoSucesso, TFormRegravaAllwinnerStep1, TFormRegravaAllwinnerStep2,
+    // TFormRegravaRockChipStep1, TFormRegravaRockChipStep2, TFormSpreadstrumGetPort,
+    // TFormSpreadstrumRewriter, TFormRegravaIntelStep1, TFormRegravaIntelStep2,
+    // TFormUpdateSystem, Tlog, TFormSpreadstrumDisconect, TFormWin10Step1,
+    // TFormWin10Step2, TFormWin10Step3, TFormWin10Sucesso, TRvAT, TFormColetaDadosAT,
+    // TFormColheDadosClienteAT, TFormWarningbateria, TFormQualcommGetPort,
+    // TFormQualCommRewriter, TcustomPdfDebug, TCustomTransferFiles, TcustomSucess,
+    // TclientFeedBack, TformSolvedProblem, TFormAuto_flash, TNewDriversInstall,
+    // TDownloadMultiThread
+    make<TNewWaitForm>(NewWaitForm, [] { return new TNewWaitForm; });
+    // TFormCheckMd5FromUrl, TFormSpdtRewriteThread, TFormTelasStep1, TFormTelasStep2,
+    // TFormSucessTelas, TescolhadispositivoCustomizacao
+}
+
+void DestroyScreens()
+{
+    auto &d = destroyers();
+    while (!d.empty()) {
+        d.back()();
+        d.pop_back();
+    }
+}

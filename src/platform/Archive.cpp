@@ -1,0 +1,163 @@
+#include "platform/Archive.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <archive.h>
+#include <archive_entry.h>
+#include <memory>
+
+namespace Archive {
+namespace {
+
+struct ReaderDeleter {
+    void operator()(archive *a) const { archive_read_free(a); }
+};
+using Reader = std::unique_ptr<archive, ReaderDeleter>;
+
+Reader openReader(const QString &path, QString *error)
+{
+    Reader a(archive_read_new());
+    archive_read_support_format_zip(a.get());
+    archive_read_support_format_rar(a.get());
+    archive_read_support_format_rar5(a.get());
+    archive_read_support_format_7zip(a.get());
+    archive_read_support_format_tar(a.get());
+    archive_read_support_filter_all(a.get());
+    if (archive_read_open_filename(a.get(), QFile::encodeName(path).constData(), 1 << 16) != ARCHIVE_OK) {
+        if (error)
+            *error = QString::fromLocal8Bit(archive_error_string(a.get()));
+        return nullptr;
+    }
+    return a;
+}
+
+QString entryName(archive_entry *e)
+{
+    if (const char *utf8 = archive_entry_pathname_utf8(e))
+        return QString::fromUtf8(utf8);
+    return QString::fromLocal8Bit(archive_entry_pathname(e));
+}
+
+bool isDirectoryEntry(archive_entry *e)
+{
+    return archive_entry_filetype(e) == AE_IFDIR || entryName(e).endsWith(QLatin1Char('/'));
+}
+
+} // namespace
+
+QString safeRelativePath(const QString &storedName)
+{
+    QString name = storedName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || (name.size() >= 2 && name[1] == QLatin1Char(':')))
+        return {};
+    QStringList parts;
+    for (const QString &part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".."))
+            return {};
+        if (part != QLatin1String("."))
+            parts << part;
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+QList<Entry> entries(const QString &archivePath, QString *error)
+{
+    QList<Entry> list;
+    Reader a = openReader(archivePath, error);
+    if (!a)
+        return list;
+    archive_entry *e = nullptr;
+    int r;
+    while ((r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        list.append({entryName(e), archive_entry_size(e), isDirectoryEntry(e)});
+        archive_read_data_skip(a.get());
+    }
+    if (r != ARCHIVE_EOF && error)
+        *error = QString::fromLocal8Bit(archive_error_string(a.get()));
+    return list;
+}
+
+Result extract(const QString &archivePath, const QString &targetDir, const ProgressFn &progress)
+{
+    Result result;
+    qint64 totalSize = 0;
+    for (const Entry &en : entries(archivePath, &result.error))
+        if (!en.isDirectory)
+            totalSize += en.size;
+    if (!result.error.isEmpty())
+        return result;
+
+    Reader a = openReader(archivePath, &result.error);
+    if (!a)
+        return result;
+    const QDir target(targetDir);
+    target.mkpath(QStringLiteral("."));
+    Progress p;
+    p.totalSize = totalSize;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+
+    archive_entry *e = nullptr;
+    int r;
+    while ((r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        const QString stored = entryName(e);
+        const QString rel = safeRelativePath(stored);
+        const auto type = archive_entry_filetype(e);
+        const bool isLink = type == AE_IFLNK || archive_entry_hardlink(e) != nullptr;
+        if (rel.isEmpty() || isLink || (type != AE_IFREG && type != AE_IFDIR && type != 0)) {
+            if (!rel.isEmpty() || !stored.isEmpty())
+                result.refused << stored;
+            continue;
+        }
+        const QString dest = target.filePath(rel);
+        if (isDirectoryEntry(e)) {
+            target.mkpath(rel);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(dest).absolutePath());
+        QFile out(dest);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            result.error = QStringLiteral("Não foi possível gravar %1").arg(dest);
+            return result;
+        }
+        p.entry = rel;
+        p.entryDone = 0;
+        p.entrySize = archive_entry_size(e);
+        if (progress && !progress(p)) {
+            result.error = QStringLiteral("cancelado");
+            return result;
+        }
+        la_ssize_t n;
+        while ((n = archive_read_data(a.get(), buffer.data(), static_cast<size_t>(buffer.size()))) > 0) {
+            if (out.write(buffer.constData(), n) != n) {
+                result.error = QStringLiteral("Não foi possível gravar %1").arg(dest);
+                return result;
+            }
+            p.entryDone += n;
+            p.totalDone += n;
+            if (progress && !progress(p)) {
+                result.error = QStringLiteral("cancelado");
+                return result;
+            }
+        }
+        if (n < 0) {
+            result.error = QString::fromLocal8Bit(archive_error_string(a.get()));
+            out.close();
+            QFile::remove(dest);
+            return result;
+        }
+        out.close();
+        // Tool packages carry executables: keep the owner's execute bit.
+        if (archive_entry_perm(e) & 0100)
+            out.setPermissions(out.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+        result.written << rel;
+    }
+    if (r != ARCHIVE_EOF) {
+        result.error = QString::fromLocal8Bit(archive_error_string(a.get()));
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace Archive

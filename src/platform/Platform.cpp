@@ -1,0 +1,47 @@
+#include "platform/Platform.h"
+#include "platform/Clock.h"
+#include "platform/Environment.h"
+#include "platform/Registry.h"
+#include "platform/Shell.h"
+#include "platform/Wmi.h"
+#include "platform/linux/FileRegistry.h"
+#include "platform/linux/LinuxEnvironment.h"
+#include "platform/linux/LinuxShell.h"
+#include "platform/linux/LinuxWmi.h"
+
+namespace Platform {
+namespace {
+struct Services {
+    std::unique_ptr<Registry> registry;
+    std::unique_ptr<Environment> environment;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Shell> shell;
+    std::unique_ptr<Wmi> wmi;
+};
+Services &services()
+{
+    static Services s;
+    return s;
+}
+template <typename T, typename Make>
+T &get(std::unique_ptr<T> &slot, Make make)
+{
+    if (!slot)
+        slot = make();
+    return *slot;
+}
+} // namespace
+
+Registry &registry() { return get(services().registry, [] { return std::make_unique<FileRegistry>(FileRegistry::defaultFilePath()); }); }
+Environment &environment() { return get(services().environment, [] { return std::make_unique<LinuxEnvironment>(); }); }
+Clock &clock() { return get(services().clock, [] { return std::make_unique<RealClock>(); }); }
+Shell &shell() { return get(services().shell, [] { return std::make_unique<LinuxShell>(); }); }
+Wmi &wmi() { return get(services().wmi, [] { return std::make_unique<LinuxWmi>(); }); }
+
+void setRegistry(std::unique_ptr<Registry> r) { services().registry = std::move(r); }
+void setEnvironment(std::unique_ptr<Environment> e) { services().environment = std::move(e); }
+void setClock(std::unique_ptr<Clock> c) { services().clock = std::move(c); }
+void setShell(std::unique_ptr<Shell> s) { services().shell = std::move(s); }
+void setWmi(std::unique_ptr<Wmi> w) { services().wmi = std::move(w); }
+void reset() { services() = Services{}; }
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+// One object of a WMI result: properties read by name, case-insensitively.
+class WmiRow {
+public:
+    WmiRow() = default;
+    WmiRow(std::initializer_list<std::pair<QString, QVariant>> props);
+    void set(const QString &name, const QVariant &value);
+    // A null QVariant when the property is missing or null.
+    QVariant value(const QString &name) const;
+    bool has(const QString &name) const;
+
+private:
+    QVariantMap m_props; // lower-cased names
+};
+
+// The small WQL subset the program issues: SELECT props FROM class [WHERE cond].
+struct WqlQuery {
+    QStringList properties; // "*" for all
+    QString className;      // as written
+    QString where;          // raw condition text, empty when none
+    static std::optional<WqlQuery> parse(const QString &wql);
+    bool isClass(const QString &name) const { return className.compare(name, Qt::CaseInsensitive) == 0; }
+};
+
+// WMI namespace root\CIMV2 of the local machine. A query the backend does not
+// know, or a malformed one, answers no rows.
+class Wmi {
+public:
+    virtual ~Wmi() = default;
+    virtual QList<WmiRow> query(const QString &wql) = 0;
+};

@@ -1,0 +1,50 @@
+#include "shell/ModalScreen.h"
+#include "app/Instances.h"
+#include "shell/StagePanel.h"
+#include "shell/TformPrincipal.h"
+#include <QPointer>
+#include <QTimer>
+
+namespace ModalDriver {
+namespace {
+Handler &handler()
+{
+    static Handler h;
+    return h;
+}
+}
+void setHandler(Handler h) { handler() = std::move(h); }
+bool hasHandler() { return static_cast<bool>(handler()); }
+}
+
+ModalScreen::ModalScreen(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
+{
+    setFixedSize(977, 469);
+    setModal(true);
+}
+
+int ModalScreen::ShowModal()
+{
+    if (ModalDriver::hasHandler()) {
+        QPointer<QDialog> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->isVisible())
+                ModalDriver::handler()(self);
+        });
+    }
+    return exec();
+}
+
+void ModalScreen::showEvent(QShowEvent *e)
+{
+    PlaceOverStage(this);
+    QDialog::showEvent(e);
+}
+
+void PlaceOverStage(QWidget *w)
+{
+    if (!formPrincipal)
+        return;
+    const QPoint topLeft = formPrincipal->geometry().topLeft();
+    w->move(topLeft.x(), topLeft.y() + formPrincipal->panelStage->y());
+}

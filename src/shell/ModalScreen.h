@@ -1,0 +1,28 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+
+// Base of every screen shown modally: borderless, the stage's size, and
+// placed exactly over the main window's stage when it shows.
+class ModalScreen : public QDialog {
+    Q_OBJECT
+public:
+    explicit ModalScreen(QWidget *parent = nullptr);
+    // Shows the screen modally and returns its result.
+    int ShowModal();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+};
+
+// Places a window over the stage: left of the main window, top of the main
+// window plus the stage's top.
+void PlaceOverStage(QWidget *w);
+
+// Tests answer modal screens through this: the handler runs once the screen
+// is up, inside its modal loop, and closes it (clicking a button or done()).
+namespace ModalDriver {
+using Handler = std::function<void(QDialog *)>;
+void setHandler(Handler h);
+bool hasHandler();
+}

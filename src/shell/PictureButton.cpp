@@ -1,0 +1,48 @@
+#include "shell/PictureButton.h"
+#include <QPainter>
+
+PictureButton::PictureButton(const QString &svgResource, const QString &caption, QWidget *parent)
+    : QAbstractButton(parent), m_renderer(svgResource)
+{
+    setText(caption);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void PictureButton::setPicture(const QString &svgResource)
+{
+    m_renderer.load(svgResource);
+    update();
+}
+
+void PictureButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (isDown())
+        p.setOpacity(0.8);
+    m_renderer.render(&p, rect());
+    if (underMouse() && !isDown()) {
+        p.setOpacity(0.12);
+        p.setBrush(Qt::white);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(rect(), 6, 6);
+        p.setOpacity(1.0);
+    }
+    if (!text().isEmpty()) {
+        QFont f = font();
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(m_captionColor);
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+}
+
+PictureBox::PictureBox(const QString &svgResource, QWidget *parent) : QWidget(parent), m_renderer(svgResource) {}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    m_renderer.render(&p, rect());
+}

@@ -1,0 +1,151 @@
+#include "shell/TformPrincipal.h"
+#include "app/Instances.h"
+#include "platform/Platform.h"
+#include "platform/Shell.h"
+#include "shell/PictureButton.h"
+#include "shell/StagePanel.h"
+#include "state/AppSettings.h"
+#include "state/TrvUtils.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+
+TformPrincipal::TformPrincipal(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::Window)
+{
+    setObjectName(QStringLiteral("formPrincipal"));
+    setWindowTitle(QStringLiteral("Restovo"));
+    setFixedSize(977, 677);
+
+    imgsuperior = new PictureBox(QStringLiteral(":/img/header.svg"), this);
+    imgsuperior->setGeometry(0, 0, 977, 92);
+    Lwindows = new QLabel(imgsuperior);
+    Lwindows->setObjectName(QStringLiteral("Lwindows"));
+    Lwindows->setGeometry(520, 28, 420, 36);
+    Lwindows->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Lwindows->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 11px;"));
+    Atname = new QLabel(imgsuperior);
+    Atname->setObjectName(QStringLiteral("Atname"));
+    Atname->setGeometry(520, 64, 420, 18);
+    Atname->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Atname->setStyleSheet(QStringLiteral("color: white; font-style: italic; font-size: 11px;"));
+    BtnDotClose = new PictureButton(QStringLiteral(":/img/close.svg"), QString(), imgsuperior);
+    BtnDotClose->setObjectName(QStringLiteral("BtnDotClose"));
+    BtnDotClose->setGeometry(977 - 20 - 8, 8, 20, 20);
+
+    panelStage = new StagePanel(this);
+    panelStage->setObjectName(QStringLiteral("panelStage"));
+    panelStage->setGeometry(0, 92, 977, 469);
+    panelStage->setStyleSheet(QStringLiteral("#panelStage { background: rgb(242,242,242); }"));
+
+    panelMessage = new QWidget(this);
+    panelMessage->setObjectName(QStringLiteral("panelMessage"));
+    panelMessage->setGeometry(0, 561, 977, 33);
+    panelMessage->setStyleSheet(QStringLiteral("#panelMessage { background: rgb(66,64,65); }"));
+    panelMessage->setAttribute(Qt::WA_StyledBackground);
+
+    imgrodape = new PictureBox(QStringLiteral(":/img/footer.svg"), this);
+    imgrodape->setGeometry(0, 594, 977, 83);
+    auto *legal = new QLabel(QStringLiteral("© Belmora Eletrônicos. Restovo é a ferramenta oficial de recuperação "
+                                            "de produtos Belmora. Todos os direitos reservados."),
+                             imgrodape);
+    legal->setGeometry(24, 14, 640, 36);
+    legal->setWordWrap(true);
+    legal->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 11px;"));
+    lversao = new QLabel(imgrodape);
+    lversao->setObjectName(QStringLiteral("lversao"));
+    lversao->setGeometry(24, 54, 400, 18);
+    lversao->setStyleSheet(QStringLiteral("color: white; font-size: 11px;"));
+
+    const QString icons[4] = {QStringLiteral(":/img/link-profile.svg"), QStringLiteral(":/img/link-videos.svg"),
+                              QStringLiteral(":/img/link-photos.svg"), QStringLiteral(":/img/link-microblog.svg")};
+    PictureButton **links[4] = {&Image1, &Image2, &Image3, &Image4};
+    for (int i = 0; i < 4; ++i) {
+        *links[i] = new PictureButton(icons[i], QString(), imgrodape);
+        (*links[i])->setObjectName(QStringLiteral("Image%1").arg(i + 1));
+        (*links[i])->setGeometry(977 - 24 - (4 - i) * 31 - (3 - i) * 10, 26, 31, 31);
+        connect(*links[i], &QAbstractButton::clicked, this, [this, i] { OpenLink(i); });
+    }
+
+    connect(BtnDotClose, &QAbstractButton::clicked, this, [] { rvUtils->FecharSistema(); });
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // Shortcuts are seen application-wide, whichever screen has the focus.
+    qApp->installEventFilter(this);
+}
+
+TformPrincipal::~TformPrincipal()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void TformPrincipal::OpenLink(int index)
+{
+    Platform::shell().openDocument(AppSettings::text(AppSettings::Keys::socialLinks[index], AppSettings::Defaults::socialLinks[index]));
+}
+
+void TformPrincipal::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_firstShowDone)
+        return;
+    m_firstShowDone = true;
+    FormShow();
+}
+
+FirstScreenFacts TformPrincipal::GatherFirstScreenFacts() const
+{
+    FirstScreenFacts facts;
+    return facts;
+}
+
+void TformPrincipal::FormShow()
+{
+    QString os = rvUtils->OSInfo;
+    Lwindows->setText(os.remove(QLatin1Char('\r')));
+    lversao->setText(QStringLiteral("Versão: ") + rvUtils->ExecVersion);
+
+    switch (ChooseFirstScreen(GatherFirstScreenFacts())) {
+    case FirstScreen::UpdateSystem:
+    case FirstScreen::CollectionPointRegistration:
+    case FirstScreen::CustomerIdentification:
+    case FirstScreen::SystemTypeMenu:
+        break;
+    }
+}
+
+bool TformPrincipal::AppShortCut(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers mods = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    if (mods != (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const QString letter = AppSettings::text(AppSettings::Keys::shortcutLetter, AppSettings::Defaults::shortcutLetter).toUpper();
+    if (key == Qt::Key_D) {
+        if (rvUtils->MsgPadrao(QStringLiteral("Reiniciar informações de registro do Restovo Desktop ? Esse procedimento "
+                                              "fará com que o sistema baixe novamente os drivers de sistema"),
+                               true))
+            rvUtils->RessetRegistryData();
+        return true;
+    }
+    if (letter.size() == 1 && key == letter.at(0).unicode())
+        Q_EMIT CollectionPointShortcut();
+    return false;
+}
+
+bool TformPrincipal::eventFilter(QObject *watched, QEvent *event)
+{
+    // A key event travels from the focus widget up to its window: act on its
+    // first delivery only.
+    QWidget *focus = QApplication::focusWidget();
+    const bool firstDelivery = watched->isWidgetType()
+        && (watched == focus || (!focus && static_cast<QWidget *>(watched)->isWindow()));
+    if (event->type() == QEvent::KeyPress && firstDelivery) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (!ke->isAutoRepeat() && AppShortCut(ke->key(), ke->modifiers()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include "shell/FirstScreenChoice.h"
+#include "shell/TFormShow.h"
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class PictureBox;
+class PictureButton;
+class StagePanel;
+
+// The one borderless main window: header, stage, message strip and footer.
+class TformPrincipal : public QWidget {
+    Q_OBJECT
+public:
+    explicit TformPrincipal(QWidget *parent = nullptr);
+    ~TformPrincipal() override;
+
+    // Facts the first-screen choice reads when the window first shows.
+    FirstScreenFacts GatherFirstScreenFacts() const;
+    void FormShow();
+
+    // Ctrl+Alt+D and Ctrl+Alt+<configured letter>; true when the key was handled.
+    bool AppShortCut(int key, Qt::KeyboardModifiers modifiers);
+
+    PictureBox *imgsuperior;
+    QLabel *Lwindows;
+    QLabel *Atname;
+    PictureButton *BtnDotClose;
+    StagePanel *panelStage;
+    QWidget *panelMessage;
+    PictureBox *imgrodape;
+    QLabel *lversao;
+    PictureButton *Image1;
+    PictureButton *Image2;
+    PictureButton *Image3;
+    PictureButton *Image4;
+
+    TFormShow Fs;
+
+Q_SIGNALS:
+    // Ctrl+Alt+<letter>: the collection-point activation listens here.
+    void CollectionPointShortcut();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void OpenLink(int index);
+    bool m_firstShowDone = false;
+};

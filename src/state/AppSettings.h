@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+// Program configuration: server hosts, addresses and secrets that ship with
+// built-in defaults and can be changed in "restovo.ini" in the working folder
+// (or the file named by RESTOVO_SETTINGS). Secrets read from here are never
+// written to any log.
+namespace AppSettings {
+
+QString filePath();
+QVariant value(const QString &key, const QVariant &builtInDefault);
+QString text(const QString &key, const QString &builtInDefault);
+void setValue(const QString &key, const QVariant &value);
+
+// Keys and defaults shared by several places.
+namespace Keys {
+inline const QString toolServer = QStringLiteral("servers/tools");
+inline const QString updateServer = QStringLiteral("servers/update");
+inline const QString shortcutLetter = QStringLiteral("shortcuts/collectionPointLetter");
+inline const QString socialLinks[4] = {QStringLiteral("links/profile"), QStringLiteral("links/videos"),
+                                       QStringLiteral("links/photos"), QStringLiteral("links/microblog")};
+}
+namespace Defaults {
+inline const QString toolServer = QStringLiteral("http://sistema.belmora.com.br");
+inline const QString updateServer = QStringLiteral("https://atualiza.belmora.com.br");
+inline const QString shortcutLetter = QStringLiteral("A");
+inline const QString socialLinks[4] = {QStringLiteral("https://www.facebook.com/belmora"),
+                                       QStringLiteral("https://www.youtube.com/belmora"),
+                                       QStringLiteral("https://www.instagram.com/belmora"),
+                                       QStringLiteral("https://twitter.com/belmora")};
+}
+
+} // namespace AppSettings
