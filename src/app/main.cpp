@@ -1,6 +1,7 @@
 #include "app/DiagnosticLog.h"
 #include "app/Instances.h"
 #include "app/ScreenFactory.h"
+#include "platform/Http.h"
 #include "platform/Environment.h"
 #include "platform/Platform.h"
 #include "shell/TformPrincipal.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    Http::globalInit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Restovo"));
     const QString workingFolder = Platform::environment().workingFolder();

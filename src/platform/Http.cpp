@@ -1,0 +1,144 @@
+#include "platform/Http.h"
+#include <QIODevice>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace Http {
+namespace {
+
+struct Transfer {
+    const Request *request;
+    Response *response;
+    bool sinkFailed = false;
+};
+
+size_t onBody(char *data, size_t size, size_t count, void *user)
+{
+    auto *t = static_cast<Transfer *>(user);
+    const size_t n = size * count;
+    if (t->request->sink) {
+        if (t->request->sink->write(data, static_cast<qint64>(n)) != static_cast<qint64>(n)) {
+            t->sinkFailed = true;
+            return 0;
+        }
+    } else {
+        t->response->body.append(data, static_cast<qsizetype>(n));
+    }
+    return n;
+}
+
+size_t onHeader(char *data, size_t size, size_t count, void *user)
+{
+    auto *t = static_cast<Transfer *>(user);
+    const size_t n = size * count;
+    const QByteArray line = QByteArray(data, static_cast<qsizetype>(n)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        // A new answer (redirect or 100-continue): keep only the last one's headers.
+        t->response->headers.clear();
+    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+        t->response->headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+    }
+    return n;
+}
+
+int onProgress(void *user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
+{
+    auto *t = static_cast<Transfer *>(user);
+    if (t->request->progress && !t->request->progress(dlnow, dltotal)) {
+        t->response->aborted = true;
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+QByteArray Response::header(const QByteArray &name) const
+{
+    const QByteArray lower = name.toLower();
+    for (const auto &h : headers)
+        if (h.first == lower)
+            return h.second;
+    return {};
+}
+
+void globalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+Response perform(const Request &request)
+{
+    globalInit();
+    Response response;
+    Transfer t{&request, &response};
+    CURL *curl = curl_easy_init();
+    if (!curl) {
+        response.error = QStringLiteral("curl_easy_init falhou");
+        return response;
+    }
+    const QByteArray url = request.url.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, request.verifyTls ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, request.verifyTls ? 2L : 0L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
+    if (request.stallTimeoutMs > 0) {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((request.stallTimeoutMs + 999) / 1000));
+    }
+    if (request.totalTimeoutMs > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeoutMs));
+    const QByteArray agent = request.userAgent.toUtf8();
+    if (!agent.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
+    QByteArray range;
+    if (request.rangeFrom >= 0) {
+        range = QByteArray::number(request.rangeFrom) + '-' + (request.rangeTo >= 0 ? QByteArray::number(request.rangeTo) : QByteArray());
+        curl_easy_setopt(curl, CURLOPT_RANGE, range.constData());
+    }
+    if (request.method == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else if (request.method == "POST") {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    } else if (request.method != "GET") {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
+    }
+    curl_slist *headers = nullptr;
+    for (const auto &h : request.headers)
+        headers = curl_slist_append(headers, (h.first + ": " + h.second).constData());
+    if (request.method == "POST")
+        headers = curl_slist_append(headers, "Expect:");
+    if (headers)
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+
+    const CURLcode rc = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    response.status = static_cast<int>(status);
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+        response.contentLength = length;
+    response.transportOk = rc == CURLE_OK;
+    if (rc != CURLE_OK)
+        response.error = t.sinkFailed ? QStringLiteral("falha ao gravar os dados recebidos")
+                                      : QString::fromUtf8(curl_easy_strerror(rc));
+    if (headers)
+        curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return response;
+}
+
+} // namespace Http
