@@ -4,15 +4,17 @@
 namespace AppLifetime {
 namespace {
 bool requested = false;
+bool quitsApplication = true;
 }
 
 void terminate()
 {
     requested = true;
-    if (QCoreApplication::instance())
+    if (quitsApplication && QCoreApplication::instance())
         QCoreApplication::quit();
 }
 
 bool terminateRequested() { return requested; }
 void resetForTests() { requested = false; }
+void setQuitsApplication(bool quits) { quitsApplication = quits; }
 }

@@ -6,4 +6,6 @@ namespace AppLifetime {
 void terminate();
 bool terminateRequested();
 void resetForTests();
+// Tests keep their own event loop: the request is only recorded.
+void setQuitsApplication(bool quits);
 }

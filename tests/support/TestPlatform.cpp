@@ -31,6 +31,7 @@ TestPlatform::TestPlatform()
     Platform::setWmi(std::move(w));
     QDir().mkpath(workingFolder());
     AppLifetime::resetForTests();
+    AppLifetime::setQuitsApplication(false);
 }
 
 TestPlatform::~TestPlatform()
