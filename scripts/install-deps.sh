@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6sql6-sqlite
   libcurl4-openssl-dev libarchive-dev
   xvfb xauth libarchive-tools
+  python3-spyne
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -7,8 +7,19 @@ class TformPrincipal;
 class TrvUtils;
 class TformMsg;
 class TNewWaitForm;
+class TProtocol;
+class TShowProtocol;
+class Tlog;
+class TclientFeedBack;
+class TformSolvedProblem;
 
 extern TformPrincipal *formPrincipal;
 extern TrvUtils *rvUtils;
 extern TformMsg *formMsg;
 extern TNewWaitForm *NewWaitForm;
+extern TProtocol *Protocol;
+extern TShowProtocol *ShowProtocol;
+// The telemetry record (`log` would clash with the C library's log()).
+extern Tlog *Log;
+extern TclientFeedBack *clientFeedBack;
+extern TformSolvedProblem *formSolvedProblem;

@@ -1,5 +1,10 @@
 #include "app/ScreenFactory.h"
 #include "app/Instances.h"
+#include "protocol/TProtocol.h"
+#include "protocol/TShowProtocol.h"
+#include "protocol/TclientFeedBack.h"
+#include "protocol/TformSolvedProblem.h"
+#include "protocol/Tlog.h"
 #include "shell/TNewWaitForm.h"
 #include "shell/TformMsg.h"
 #include "shell/TformPrincipal.h"
@@ -40,16 +45,22 @@ void CreateScreens()
     make<TrvUtils>(rvUtils, [] { return new TrvUtils; });
     // TformCadastraClienteCpf
     make<TformMsg>(formMsg, [] { return new TformMsg(formPrincipal); });
-    // Tdm, TFormCacheImgs, TProtocol, TShowProtocol, TFormBaixaInstalaDrivers,
-    // TFormDescompactaFirmwares, TFormRegravaMtkStep1, TFormRegravaMtkStep2,
+    // Tdm, TFormCacheImgs
+    make<TProtocol>(Protocol, [] { return new TProtocol; });
+    make<TShowProtocol>(ShowProtocol, [] { return new TShowProtocol(formPrincipal); });
+    // TFormBaixaInstalaDrivers, TFormDescompactaFirmwares, TFormRegravaMtkStep1, TFormRegravaMtkStep2,
     // TFormRegravacaoSucesso, TFormRegravaAllwinnerStep1, TFormRegravaAllwinnerStep2,
     // TFormRegravaRockChipStep1, TFormRegravaRockChipStep2, TFormSpreadstrumGetPort,
     // TFormSpreadstrumRewriter, TFormRegravaIntelStep1, TFormRegravaIntelStep2,
-    // TFormUpdateSystem, Tlog, TFormSpreadstrumDisconect, TFormWin10Step1,
+    // TFormUpdateSystem
+    make<Tlog>(Log, [] { return new Tlog; });
+    // TFormSpreadstrumDisconect, TFormWin10Step1,
     // TFormWin10Step2, TFormWin10Step3, TFormWin10Sucesso, TRvAT, TFormColetaDadosAT,
     // TFormColheDadosClienteAT, TFormWarningbateria, TFormQualcommGetPort,
-    // TFormQualCommRewriter, TcustomPdfDebug, TCustomTransferFiles, TcustomSucess,
-    // TclientFeedBack, TformSolvedProblem, TFormAuto_flash, TNewDriversInstall,
+    // TFormQualCommRewriter, TcustomPdfDebug, TCustomTransferFiles, TcustomSucess
+    make<TclientFeedBack>(clientFeedBack, [] { return new TclientFeedBack(formPrincipal); });
+    make<TformSolvedProblem>(formSolvedProblem, [] { return new TformSolvedProblem(formPrincipal); });
+    // TFormAuto_flash, TNewDriversInstall,
     // TDownloadMultiThread
     make<TNewWaitForm>(NewWaitForm, [] { return new TNewWaitForm; });
     // TFormCheckMd5FromUrl, TFormSpdtRewriteThread, TFormTelasStep1, TFormTelasStep2,

@@ -15,6 +15,18 @@ Handler &handler()
 }
 void setHandler(Handler h) { handler() = std::move(h); }
 bool hasHandler() { return static_cast<bool>(handler()); }
+
+int exec(QDialog *dialog)
+{
+    if (hasHandler()) {
+        QPointer<QDialog> self(dialog);
+        QTimer::singleShot(0, dialog, [self] {
+            if (self && self->isVisible())
+                handler()(self);
+        });
+    }
+    return dialog->exec();
+}
 }
 
 ModalScreen::ModalScreen(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
@@ -23,17 +35,7 @@ ModalScreen::ModalScreen(QWidget *parent) : QDialog(parent, Qt::FramelessWindowH
     setModal(true);
 }
 
-int ModalScreen::ShowModal()
-{
-    if (ModalDriver::hasHandler()) {
-        QPointer<QDialog> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self && self->isVisible())
-                ModalDriver::handler()(self);
-        });
-    }
-    return exec();
-}
+int ModalScreen::ShowModal() { return ModalDriver::exec(this); }
 
 void ModalScreen::showEvent(QShowEvent *e)
 {

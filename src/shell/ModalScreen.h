@@ -25,4 +25,6 @@ namespace ModalDriver {
 using Handler = std::function<void(QDialog *)>;
 void setHandler(Handler h);
 bool hasHandler();
+// Runs any dialog modally (file dialogs too), letting a test handler answer it.
+int exec(QDialog *dialog);
 }

@@ -1,6 +1,7 @@
 #include "shell/TformPrincipal.h"
 #include "app/Instances.h"
 #include "platform/Platform.h"
+#include "protocol/Tlog.h"
 #include "platform/Shell.h"
 #include "shell/PictureButton.h"
 #include "shell/StagePanel.h"
@@ -99,6 +100,7 @@ void TformPrincipal::showEvent(QShowEvent *e)
 FirstScreenFacts TformPrincipal::GatherFirstScreenFacts() const
 {
     FirstScreenFacts facts;
+    facts.customerDataCollected = rvUtils->IsclientDataColected();
     return facts;
 }
 
@@ -112,7 +114,9 @@ void TformPrincipal::FormShow()
     case FirstScreen::UpdateSystem:
     case FirstScreen::CollectionPointRegistration:
     case FirstScreen::CustomerIdentification:
+        break;
     case FirstScreen::SystemTypeMenu:
+        Log->inicializar();
         break;
     }
 }

@@ -6,7 +6,12 @@
 #include "platform/Platform.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
+#include "protocol/TProtocol.h"
+#include "protocol/TShowProtocol.h"
+#include "protocol/TformSolvedProblem.h"
+#include "protocol/Tlog.h"
 #include "shell/TformMsg.h"
+#include "platform/Clock.h"
 #include "state/AppSettings.h"
 #include "state/SystemRules.h"
 #include "state/TWMI.h"
@@ -34,7 +39,9 @@ void TrvUtils::StartUp()
     ExecVersion = VersaoExe(Platform::environment().executablePath());
     // 5.
     IschamarPostoColeta = false;
-    // 6. the service protocol and 7. the machine inventory join here.
+    // 6. a fresh protocol number from here on
+    TProtocol::Initialize(Platform::clock().now());
+    // 7. the machine inventory joins here.
     // 8. picture cache under TEMP; without TEMP, the system's temporary folder
     QString temp = GetEnvVarValue(QStringLiteral("TEMP"));
     if (temp.isEmpty())
@@ -52,7 +59,7 @@ void TrvUtils::StartUp()
     ISODir = ExecPath + QStringLiteral("Iso/");
     ForceDir(ISODir);
     ForceDir(ExecPath + QStringLiteral("update"));
-    // 12. the telemetry's problem-solved answer joins here with the log.
+    // 12. the telemetry record starts with the problem solved ("1"), see Tlog.
     ShowProblemSolved = false;
     // 13.
     Iswin7Plus = SystemRules::isWin7Plus(WMI->Version, WMI->OSType);
@@ -81,8 +88,16 @@ void TrvUtils::FecharSistema()
     if (CloseprocessAlreadyCalled)
         return;
     CloseprocessAlreadyCalled = true;
-    // 2. problem-solved question, 3. telemetry, 4. collection-point record
-    // and 5. the protocol screen join here with their screens.
+    // 2.
+    if (!IsCollectionPointMode() && ShowProblemSolved && formSolvedProblem)
+        formSolvedProblem->ShowModal();
+    // 3.
+    if (Log)
+        Log->SendLogRest();
+    // 4. the collection-point record joins here.
+    // 5.
+    if (ShowProtocol && !ShowProtocol->isVisible())
+        ShowProtocol->ShowModal();
     // 6.
     if (ReloadRestovo)
         Platform::shell().startDetached(Platform::environment().executablePath(), {});
@@ -100,6 +115,36 @@ bool TrvUtils::MsgPadrao(const QString &aTexto, bool SimNao)
 {
     return formMsg->Ask(aTexto, SimNao);
 }
+
+bool TrvUtils::IsCollectionPointMode() const
+{
+    // The collection-point mode joins here; until then no run is one.
+    return false;
+}
+
+bool TrvUtils::IsclientDataColected()
+{
+    Registry &reg = Platform::registry();
+    const QString key = RegistryKeys::restovo;
+    if (!reg.keyExists(key))
+        return false;
+    const auto skip = reg.readInt(key, QStringLiteral("DadosPularCPF"));
+    if (!skip)
+        return false; // a missing value ends the reading
+    if (*skip != 0)
+        return true;
+    const QString nome = reg.readTextOrEmpty(key, QStringLiteral("DadosClienteNome"));
+    if (nome.isEmpty())
+        return false;
+    const QString cpf = reg.readTextOrEmpty(key, QStringLiteral("DadosClienteCPF"));
+    if (cpf.isEmpty())
+        return false;
+    DadosClienteNome = nome;
+    DadosClienteCPF = cpf;
+    return true;
+}
+
+void TrvUtils::HideCpfData() { Platform::registry().writeFlag(RegistryKeys::restovo, QStringLiteral("DadosPularCPF"), true); }
 
 QString TrvUtils::GetSpecialFolder(int csidl) { return Platform::environment().specialFolder(csidl); }
 

@@ -94,6 +94,11 @@ public:
     void RessetRegistryData();
     bool MsgPadrao(const QString &aTexto, bool SimNao);
     void SetIsCustom(bool iscustom) { IsCustomization = iscustom; }
+    bool IsCollectionPointMode() const;
+    // The customer's name and CPF, or the never-again choice, are stored.
+    bool IsclientDataColected();
+    bool IsCpfDone() { return IsclientDataColected(); }
+    void HideCpfData();
 
     static QString GetSpecialFolder(int csidl);
     static QString VersaoExe(const QString &fileName);

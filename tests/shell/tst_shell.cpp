@@ -176,7 +176,10 @@ void TestShell::resetShortcut()
     QVERIFY(QTest::qWaitForWindowExposed(formPrincipal));
     ModalAnswerer modal;
     modal.click(answer);
+    if (reset)
+        modal.click(QStringLiteral("Image1")); // the protocol screen ends the run
     QTest::keyClick(formPrincipal, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(modal.unexpected, QStringList());
     QCOMPARE(modal.messages, QStringList{QStringLiteral("Reiniciar informações de registro do Restovo Desktop ? Esse procedimento "
                                                         "fará com que o sistema baixe novamente os drivers de sistema")});
     QCOMPARE(reg->keyExists(RegistryKeys::restovo), !reset);
@@ -196,10 +199,12 @@ void TestShell::collectionPointShortcutIsNotHandled()
 
 void TestShell::closeButtonEndsRunOnce()
 {
-    rvUtils->ReloadRestovo = true;
+    ModalAnswerer modal;
+    modal.click(QStringLiteral("Image5")); // "Voltar ao início" asks for a restart
     QTest::mouseClick(formPrincipal->BtnDotClose, Qt::LeftButton);
     QTest::mouseClick(formPrincipal->BtnDotClose, Qt::LeftButton);
     QVERIFY(AppLifetime::terminateRequested());
+    QCOMPARE(modal.screens, QStringList{QStringLiteral("ShowProtocol")});
     QCOMPARE(m_platform->shell->started.size(), 1);
 }
 

@@ -2,6 +2,7 @@
 #include "app/AppLifetime.h"
 #include "platform/Platform.h"
 #include <QDir>
+#include <QSettings>
 
 TestPlatform::TestPlatform()
 {
@@ -14,6 +15,9 @@ TestPlatform::TestPlatform()
     environment->variables.insert(QStringLiteral("RESTOVO_SETTINGS"), dir.path() + QStringLiteral("/restovo.ini"));
     environment->folders.insert(0x0024, dir.path() + QStringLiteral("/windows"));
     Platform::setEnvironment(std::move(env));
+    // Nothing listens on the discard port: telemetry fails at once.
+    QSettings settings(environment->variables.value(QStringLiteral("RESTOVO_SETTINGS")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("telemetry/host"), QStringLiteral("http://127.0.0.1:9"));
     auto clk = std::make_unique<ManualClock>();
     clock = clk.get();
     Platform::setClock(std::move(clk));

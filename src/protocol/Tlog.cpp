@@ -1,0 +1,130 @@
+#include "protocol/Tlog.h"
+#include "app/Instances.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "protocol/EstatisticaTable.h"
+#include "protocol/FixedText.h"
+#include "protocol/IDmRestovo.h"
+#include "protocol/TProtocol.h"
+#include "state/TWMI.h"
+#include "state/TrvUtils.h"
+#include <QDebug>
+#include <QSqlDatabase>
+
+using FixedText::cut;
+
+Tlog::Tlog(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("log")); }
+
+void Tlog::inicializar()
+{
+    if (!m_connection.isEmpty()) {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+        if (!db.open())
+            qWarning() << "log: banco de registros não abriu";
+    }
+    m_record.SysVersion = cut(rvUtils->ExecVersion, TelemetryRecord::SysVersionWidth);
+    m_record.Os = cut(rvUtils->OSInfo, TelemetryRecord::OsWidth);
+    SetUsuarioandOwner();
+    SetMacAddress();
+    m_record.status = QStringLiteral("Inicialização do sistema");
+    m_record.ultimaacao = QStringLiteral("Inicialização do sistema");
+    m_record.ClienteNome = cut(rvUtils->DadosClienteNome, TelemetryRecord::ClienteNomeWidth);
+    m_record.ClienteCpf = cut(rvUtils->DadosClienteCPF, TelemetryRecord::ClienteCpfWidth);
+    m_record.ClientProblemSolved = QStringLiteral("1");
+    if (!m_connection.isEmpty()) {
+        EstatisticaTable table(m_connection);
+        m_rowId = table.InsertRow(m_record, TProtocol::GetProtocol());
+        if (!m_rowId)
+            qWarning().noquote() << "log: linha do atendimento não criada:" << table.lastError();
+    }
+}
+
+void Tlog::SetUsuarioandOwner()
+{
+    auto q = rvUtils->WMI->CreateQuery(QStringLiteral("SELECT PrimaryOwnerName,UserName FROM Win32_ComputerSystem"));
+    if (q->Next()) {
+        m_record.Usuario = cut(q->text(QStringLiteral("UserName")), TelemetryRecord::UsuarioWidth);
+        m_record.Owner = cut(q->text(QStringLiteral("PrimaryOwnerName")), TelemetryRecord::OwnerWidth);
+    }
+}
+
+void Tlog::SetMacAddress()
+{
+    auto q = rvUtils->WMI->CreateQuery(QStringLiteral("SELECT MACAddress FROM Win32_NetworkAdapterConfiguration where IPEnabled=true"));
+    if (q->Next())
+        m_record.MacAddress = cut(q->text(QStringLiteral("MACAddress")), TelemetryRecord::MacAddressWidth);
+}
+
+void Tlog::SetStatus(const QString &status)
+{
+    m_record.status = cut(status, TelemetryRecord::StatusWidth);
+    UpdateRow();
+}
+
+void Tlog::SetUltimaAcao(const QString &ultimaacao)
+{
+    m_record.ultimaacao = cut(ultimaacao, TelemetryRecord::UltimaAcaoWidth);
+    UpdateRow();
+}
+
+void Tlog::SetChipset(const QString &Chipset)
+{
+    m_record.Chipset = cut(Chipset, TelemetryRecord::ChipsetWidth);
+    UpdateRow();
+}
+
+void Tlog::SetCodigoProduto(const QString &codigo)
+{
+    m_record.CodigoProduto = cut(codigo, TelemetryRecord::CodigoProdutoWidth);
+    UpdateRow();
+}
+
+void Tlog::SetLog(const QString &text)
+{
+    m_record.log += Platform::clock().now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QStringLiteral("  -  ") + text
+        + QStringLiteral("\r\n");
+    UpdateRow();
+}
+
+void Tlog::SetClientProblemSolved(const QString &answer)
+{
+    m_record.ClientProblemSolved = cut(answer, TelemetryRecord::ClientProblemSolvedWidth);
+}
+
+void Tlog::UpdateRow()
+{
+    // Before inicializar there is no row: the record keeps the values.
+    if (!m_rowId || m_connection.isEmpty())
+        return;
+    EstatisticaTable table(m_connection);
+    if (!table.UpdateRow(*m_rowId, m_record, TProtocol::GetProtocol()))
+        qWarning().noquote() << "log: linha do atendimento não atualizada:" << table.lastError();
+}
+
+QStringList Tlog::SystemLogArguments() const
+{
+    const ProductFacts product = productFacts ? productFacts() : ProductFacts{};
+    const TelemetryRecord &r = m_record;
+    const QStringList plain = {product.idproduto, r.MacAddress, r.Usuario, r.Owner, r.Os, r.Chipset, r.CodigoProduto,
+                               r.ultimaacao, r.SysVersion, r.log, TProtocol::GetProtocol(), rvUtils->DadosClienteNome,
+                               rvUtils->DadosClienteCPF, r.status, rvUtils->InfoCidade, rvUtils->InfoEstado, rvUtils->InfoIp,
+                               rvUtils->InfoCpu, rvUtils->InfoMemoria, rvUtils->InfoDiscoCapacidade, rvUtils->InfoDiscoFree,
+                               product.grupo, product.modelo, rvUtils->ClientFeedBackIndex, rvUtils->ClientFeedBackText,
+                               r.ClientProblemSolved};
+    QStringList quoted;
+    for (const QString &v : plain)
+        quoted << FixedText::quoted(v);
+    return quoted;
+}
+
+void Tlog::SendLogRest()
+{
+    if (LogAlreadySent)
+        return;
+    IDmRestovo service;
+    const IDmRestovo::CallResult result = service.RegisterSystemLog(SystemLogArguments());
+    // Any answer counts as delivered; failures leave the row unsent locally.
+    if (result.answered)
+        LogAlreadySent = true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include "protocol/TelemetryRecord.h"
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// The run's telemetry record: mirrored into its operation-log row after every
+// change, sent once to the telemetry service at the end of the run.
+class Tlog : public QObject {
+    Q_OBJECT
+public:
+    explicit Tlog(QObject *parent = nullptr);
+
+    // The log database connection (Qt SQL connection name); empty: no row.
+    void setConnectionName(const QString &name) { m_connection = name; }
+
+    void inicializar();
+    void SetStatus(const QString &status);
+    void SetUltimaAcao(const QString &ultimaacao);
+    void SetChipset(const QString &Chipset);
+    void SetCodigoProduto(const QString &codigo);
+    void SetLog(const QString &text);
+    void SetClientProblemSolved(const QString &answer);
+    void SetMacAddress();
+    void SetUsuarioandOwner();
+    void SendLogRest();
+
+    // The 26 values after the key, in the service's order (quoted).
+    QStringList SystemLogArguments() const;
+
+    const TelemetryRecord &record() const { return m_record; }
+    std::optional<qint64> rowId() const { return m_rowId; }
+    bool LogAlreadySent = false;
+
+    // Where the chosen product and group come from: the catalogue's current
+    // rows (id and description of the product, description of the group).
+    struct ProductFacts {
+        QString idproduto;
+        QString grupo;
+        QString modelo;
+    };
+    std::function<ProductFacts()> productFacts;
+
+private:
+    void UpdateRow();
+    TelemetryRecord m_record;
+    QString m_connection;
+    std::optional<qint64> m_rowId;
+};

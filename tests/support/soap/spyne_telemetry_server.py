@@ -1,0 +1,52 @@
+#!/usr/bin/python3
+"""A telemetry web service written with spyne (Debian's python3-spyne), so the
+client's envelopes are read by a SOAP stack we did not write.
+
+usage: spyne_telemetry_server.py RECORD_FILE
+Prints the port it listens on (127.0.0.1) and serves until killed. Every call
+appends one JSON line {"operation": ..., "args": [...]} to RECORD_FILE.
+"""
+import json
+import logging
+import sys
+from wsgiref.simple_server import make_server, WSGIRequestHandler
+
+from spyne import Application, Boolean, ServiceBase, Unicode, rpc
+from spyne.protocol.soap import Soap11
+from spyne.server.wsgi import WsgiApplication
+
+RECORD_FILE = sys.argv[1]
+
+def record(operation, args):
+    with open(RECORD_FILE, "a", encoding="utf-8") as f:
+        f.write(json.dumps({"operation": operation, "args": list(args)}, ensure_ascii=False) + "\n")
+
+
+class IDmRestovo(ServiceBase):
+    @rpc(Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, _returns=Boolean)
+    def RegisterSystemLog(ctx, authkey, idproduto, macadress, usuario, owner, os, chipset, nb, ultimaacao, sysversion, log, protocolo, clientenome, clientecpf, status, cidade, estado, ip, cpu, memoria, disco_capacidade, disco_free, Grupo, Modelo, aIdFeedBack, aTextFeedBack, aFbProblemSolved):
+        record("RegisterSystemLog", [authkey, idproduto, macadress, usuario, owner, os, chipset, nb, ultimaacao, sysversion, log, protocolo, clientenome, clientecpf, status, cidade, estado, ip, cpu, memoria, disco_capacidade, disco_free, Grupo, Modelo, aIdFeedBack, aTextFeedBack, aFbProblemSolved])
+        return True
+
+    @rpc(Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, Unicode, _returns=Boolean)
+    def RegisterAtLog(ctx, authkey, nomefantasia, cnpj, protocolo, clientecpf, clientenome, datacompra, assuntoemail, tituloemail, emailcliente, pathnf):
+        record("RegisterAtLog", [authkey, nomefantasia, cnpj, protocolo, clientecpf, clientenome, datacompra, assuntoemail, tituloemail, emailcliente, pathnf])
+        return True
+
+
+class QuietHandler(WSGIRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def main():
+    logging.basicConfig(level=logging.ERROR)
+    app = Application([IDmRestovo], tns="urn:idmserver-IDmRestovo",
+                      in_protocol=Soap11(validator="soft"), out_protocol=Soap11())
+    server = make_server("127.0.0.1", 0, WsgiApplication(app), handler_class=QuietHandler)
+    print(server.server_port, flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
