@@ -1,13 +1,17 @@
 #include "platform/Platform.h"
 #include "platform/Clock.h"
 #include "platform/Environment.h"
+#include "platform/Processes.h"
 #include "platform/Registry.h"
+#include "platform/SerialPortMap.h"
 #include "platform/Shell.h"
 #include "platform/Wmi.h"
 #include "platform/linux/FileRegistry.h"
 #include "platform/linux/LinuxEnvironment.h"
+#include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/LinuxWmi.h"
+#include "platform/linux/SysfsSerialPortMap.h"
 
 namespace Platform {
 namespace {
@@ -17,6 +21,8 @@ struct Services {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<Wmi> wmi;
+    std::unique_ptr<Processes> processes;
+    std::unique_ptr<SerialPortMap> serialPorts;
 };
 Services &services()
 {
@@ -37,11 +43,15 @@ Environment &environment() { return get(services().environment, [] { return std:
 Clock &clock() { return get(services().clock, [] { return std::make_unique<RealClock>(); }); }
 Shell &shell() { return get(services().shell, [] { return std::make_unique<LinuxShell>(); }); }
 Wmi &wmi() { return get(services().wmi, [] { return std::make_unique<LinuxWmi>(); }); }
+Processes &processes() { return get(services().processes, [] { return std::make_unique<LinuxProcesses>(); }); }
+SerialPortMap &serialPorts() { return get(services().serialPorts, [] { return std::make_unique<SysfsSerialPortMap>(); }); }
 
 void setRegistry(std::unique_ptr<Registry> r) { services().registry = std::move(r); }
 void setEnvironment(std::unique_ptr<Environment> e) { services().environment = std::move(e); }
 void setClock(std::unique_ptr<Clock> c) { services().clock = std::move(c); }
 void setShell(std::unique_ptr<Shell> s) { services().shell = std::move(s); }
 void setWmi(std::unique_ptr<Wmi> w) { services().wmi = std::move(w); }
+void setProcesses(std::unique_ptr<Processes> p) { services().processes = std::move(p); }
+void setSerialPorts(std::unique_ptr<SerialPortMap> m) { services().serialPorts = std::move(m); }
 void reset() { services() = Services{}; }
 }

@@ -1,9 +1,19 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <memory>
 
-// Starting programs and documents. Processes that the program waits for,
-// batch files and process lists are added beside these as they are needed.
+// A program started through the shell. Dropping the handle never ends the program.
+class ShellProcess {
+public:
+    // The exit code a program reports while it is still running.
+    static constexpr quint32 kStillActive = 259;
+    virtual ~ShellProcess() = default;
+    // The program's exit code, or kStillActive while it runs.
+    virtual quint32 exitCode() = 0;
+};
+
+// Starting programs and documents.
 class Shell {
 public:
     virtual ~Shell() = default;
@@ -12,4 +22,11 @@ public:
     // Opens a document or web address with the user's default program
     // (maximized where the desktop allows it).
     virtual bool openDocument(const QString &target) = 0;
+    // Starts fileName (a program, or a one-line batch file .bat/.cmd) with
+    // its parameters written as one Windows command-line text, in workingDir
+    // (empty: the current folder), without a window when hide is true.
+    // "taskkill.exe /T /F /IM name" ends that image and its children.
+    // nullptr when it cannot be started.
+    virtual std::unique_ptr<ShellProcess> execute(const QString &fileName, const QString &parameters,
+                                                  const QString &workingDir, bool hide) = 0;
 };

@@ -19,13 +19,28 @@ private:
     QVariantMap m_props; // lower-cased names
 };
 
-// The small WQL subset the program issues: SELECT props FROM class [WHERE cond].
+// One "property = value" test of a WHERE clause. Text values compare without
+// regard to case, as WMI compares strings.
+struct WqlCondition {
+    QString property;
+    QVariant value; // QString, bool or qlonglong
+    bool matches(const WmiRow &row) const;
+};
+
+// The small WQL subset the program issues:
+// SELECT props FROM class [WHERE prop = value [AND prop = value ...]]
+// where a value is 'text' (inner quotes doubled), "text", true, false or an integer.
 struct WqlQuery {
     QStringList properties; // "*" for all
     QString className;      // as written
     QString where;          // raw condition text, empty when none
+    QList<WqlCondition> conditions;
+    // nullopt for anything outside the subset, a WHERE clause included.
     static std::optional<WqlQuery> parse(const QString &wql);
     bool isClass(const QString &name) const { return className.compare(name, Qt::CaseInsensitive) == 0; }
+    bool matches(const WmiRow &row) const;
+    // The rows that pass every condition, in order.
+    QList<WmiRow> filter(const QList<WmiRow> &rows) const;
 };
 
 // WMI namespace root\CIMV2 of the local machine. A query the backend does not

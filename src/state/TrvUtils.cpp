@@ -2,6 +2,7 @@
 #include "app/AppLifetime.h"
 #include "app/Instances.h"
 #include "platform/Archive.h"
+#include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/Platform.h"
 #include "platform/Registry.h"
@@ -13,9 +14,17 @@
 #include "shell/TformMsg.h"
 #include "platform/Clock.h"
 #include "state/AppSettings.h"
+#include "state/BatchFileWriter.h"
+#include "state/InputValidation.h"
+#include "state/ProcessPresence.h"
+#include "state/ProgramRunner.h"
+#include "state/RewriterCleanup.h"
+#include "state/SystemInventory.h"
 #include "state/SystemRules.h"
 #include "state/TWMI.h"
+#include <QCoreApplication>
 #include <QDebug>
+#include <QLocale>
 #include <QDir>
 #include <QFile>
 
@@ -41,7 +50,8 @@ void TrvUtils::StartUp()
     IschamarPostoColeta = false;
     // 6. a fresh protocol number from here on
     TProtocol::Initialize(Platform::clock().now());
-    // 7. the machine inventory joins here.
+    // 7. the machine inventory
+    ColetaInventario();
     // 8. picture cache under TEMP; without TEMP, the system's temporary folder
     QString temp = GetEnvVarValue(QStringLiteral("TEMP"));
     if (temp.isEmpty())
@@ -63,7 +73,9 @@ void TrvUtils::StartUp()
     ShowProblemSolved = false;
     // 13.
     Iswin7Plus = SystemRules::isWin7Plus(WMI->Version, WMI->OSType);
-    // 14. vendor tools left running and 15. the adb USB file join here.
+    // 14. vendor tools left running
+    KillRewriter();
+    // 15. the adb USB file joins here.
     // 16.
     win32Dir = SystemRules::win32Dir(GetSpecialFolder(Csidl::Windows), IsWindows64);
 }
@@ -162,4 +174,63 @@ void TrvUtils::ForceDir(const QString &path)
 {
     if (!path.isEmpty())
         QDir().mkpath(path);
+}
+
+quint32 TrvUtils::ExecuteAndWait(const QString &FileName, const QString &RunParameters, const QString &WorkingDir, bool Hide)
+{
+    ExitCode = ProgramRunner::kNoExitCode;
+    const ProgramRunner::Hooks hooks{[] { QCoreApplication::processEvents(QEventLoop::AllEvents); },
+                                     [] { return AppLifetime::terminateRequested(); }};
+    ExitCode = ProgramRunner::executeAndWait(Platform::shell(), Platform::clock(), hooks, FileName, RunParameters, WorkingDir, Hide);
+    return ExitCode;
+}
+
+quint32 TrvUtils::ExecuteNoWait(const QString &FileName, const QString &RunParameters, const QString &WorkingDir, bool Hide)
+{
+    return ProgramRunner::executeNoWait(Platform::shell(), FileName, RunParameters, WorkingDir, Hide);
+}
+
+bool TrvUtils::processExists(const QString &exeFileName) const
+{
+    QStringList captions;
+    auto q = WMI->CreateQuery(QStringLiteral("SELECT Caption FROM Win32_Process"));
+    while (q->Next())
+        captions << q->text(QStringLiteral("Caption"));
+    return ProcessPresence::isRunning(exeFileName, captions);
+}
+
+void TrvUtils::CriaBatNoSlash(const QString &BATFileName, const QString &Command)
+{
+    if (!BatchFileWriter::write(BATFileName, Command))
+        qWarning().noquote() << "command file not written:" << BATFileName;
+}
+
+void TrvUtils::KillRewriter()
+{
+    for (const QString &tool : RewriterCleanup::leftOverTools)
+        ExecuteNoWait(QStringLiteral("taskkill.exe"), RewriterCleanup::taskKillParameters(tool), QString(), true);
+}
+
+void TrvUtils::ColetaInventario()
+{
+    SystemInventory inventory{InfoCpu, InfoMemoria, InfoDiscoCapacidade, InfoDiscoFree, AdWmiName, AdWmiVersion, AdWmiSku};
+    inventory.Collect(*WMI);
+    InfoCpu = inventory.InfoCpu;
+    InfoMemoria = inventory.InfoMemoria;
+    InfoDiscoCapacidade = inventory.InfoDiscoCapacidade;
+    InfoDiscoFree = inventory.InfoDiscoFree;
+    AdWmiName = inventory.AdWmiName;
+    AdWmiVersion = inventory.AdWmiVersion;
+    AdWmiSku = inventory.AdWmiSku;
+}
+
+bool TrvUtils::isCPF(const QString &CPF) { return InputValidation::isCpf(CPF); }
+
+bool TrvUtils::IsValidEmail(const QString &Value) { return InputValidation::isValidEmail(Value); }
+
+bool TrvUtils::IsValidDate(const QString &aData)
+{
+    static const auto format = InputValidation::ShortDateFormat::fromQtFormat(
+        QLocale(QLocale::Portuguese, QLocale::Brazil).dateFormat(QLocale::ShortFormat));
+    return InputValidation::isValidDate(aData, format, Platform::clock().now().date());
 }

@@ -25,7 +25,7 @@ public:
     QString ISODir;     // ExecPath + "Iso/"
     QString ImgDir;     // TEMP + "/WinMemoryCache/"
     QString win32Dir;
-    int ExitCode = 999; // exit code of the last process run
+    quint32 ExitCode = 999; // exit code of the last process run (999: none)
 
     // ---- server base addresses ----
     QString RewritersServer;
@@ -99,6 +99,29 @@ public:
     bool IsclientDataColected();
     bool IsCpfDone() { return IsclientDataColected(); }
     void HideCpfData();
+
+    // ---- external programs ----
+    // Starts a program or one-line batch file and waits for it, checking once
+    // a second while window messages run; its exit code (999 when it could
+    // not start), also left in ExitCode.
+    quint32 ExecuteAndWait(const QString &FileName, const QString &RunParameters, const QString &WorkingDir, bool Hide);
+    // Starts it and returns at once: always 999.
+    quint32 ExecuteNoWait(const QString &FileName, const QString &RunParameters, const QString &WorkingDir, bool Hide);
+    // The name occurs in the joined captions of the running processes.
+    bool processExists(const QString &exeFileName) const;
+    // Writes a command file (CR LF lines, no byte-order mark); errors ignored.
+    static void CriaBatNoSlash(const QString &BATFileName, const QString &Command);
+    // Ends every chip vendor tool an earlier run may have left running.
+    void KillRewriter();
+
+    // ---- machine inventory ----
+    void ColetaInventario();
+
+    // ---- input validation ----
+    static bool isCPF(const QString &CPF);
+    static bool IsValidEmail(const QString &Value);
+    // In the short date format of a Brazilian system (day/month/year).
+    static bool IsValidDate(const QString &aData);
 
     static QString GetSpecialFolder(int csidl);
     static QString VersaoExe(const QString &fileName);

@@ -174,7 +174,7 @@ void TestProtocol::rowFollowsEverySetter()
     openLogDatabase(m_platform->dir.filePath(QStringLiteral("Restovologs.mdat")));
     m_platform->wmi->setRows(QStringLiteral("Win32_ComputerSystem"),
                              {WmiRow{{QStringLiteral("UserName"), QStringLiteral("maria")}, {QStringLiteral("PrimaryOwnerName"), QStringLiteral("Maria S")}}});
-    m_platform->wmi->setRows(QStringLiteral("Win32_NetworkAdapterConfiguration"), {WmiRow{{QStringLiteral("MACAddress"), QStringLiteral("AA:BB:CC:DD:EE:FF")}}});
+    m_platform->wmi->setRows(QStringLiteral("Win32_NetworkAdapterConfiguration"), {WmiRow{{QStringLiteral("MACAddress"), QStringLiteral("AA:BB:CC:DD:EE:FF")}, {QStringLiteral("IPEnabled"), true}}});
     Log->setConnectionName(kLogConnection);
     rvUtils->DadosClienteNome = QStringLiteral("Maria da Silva");
     rvUtils->DadosClienteCPF = QStringLiteral("52998224725");

@@ -2,7 +2,8 @@
 #include "platform/Wmi.h"
 #include <QMap>
 
-// Scripted WMI: rows per class name (case-insensitive); every query is recorded.
+// Scripted WMI: rows per class name (case-insensitive), filtered by the
+// query's WHERE conditions; every query is recorded.
 class FakeWmi : public Wmi {
 public:
     QList<WmiRow> query(const QString &wql) override
@@ -11,7 +12,7 @@ public:
         const auto q = WqlQuery::parse(wql);
         if (!q)
             return {};
-        return rows.value(q->className.toLower());
+        return q->filter(rows.value(q->className.toLower()));
     }
     void setRows(const QString &className, QList<WmiRow> r) { rows.insert(className.toLower(), std::move(r)); }
 

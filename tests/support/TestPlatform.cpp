@@ -33,6 +33,12 @@ TestPlatform::TestPlatform()
     wmi->setRows(QStringLiteral("Win32_Processor"),
                  {WmiRow{{QStringLiteral("AddressWidth"), 64}, {QStringLiteral("Name"), QStringLiteral("Intel(R) Core(TM) i5")}}});
     Platform::setWmi(std::move(w));
+    auto procs = std::make_unique<FakeProcesses>();
+    processes = procs.get();
+    Platform::setProcesses(std::move(procs));
+    auto ports = std::make_unique<FakeSerialPortMap>();
+    serialPorts = ports.get();
+    Platform::setSerialPorts(std::move(ports));
     QDir().mkpath(workingFolder());
     AppLifetime::resetForTests();
     AppLifetime::setQuitsApplication(false);

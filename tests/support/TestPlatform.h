@@ -1,5 +1,7 @@
 #pragma once
 #include "FakeEnvironment.h"
+#include "FakeProcesses.h"
+#include "FakeSerialPortMap.h"
 #include "FakeWmi.h"
 #include "RecordingShell.h"
 #include "platform/Clock.h"
@@ -24,4 +26,6 @@ public:
     ManualClock *clock;
     RecordingShell *shell;
     FakeWmi *wmi;
+    FakeProcesses *processes;
+    FakeSerialPortMap *serialPorts;
 };

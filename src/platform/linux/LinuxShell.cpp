@@ -1,5 +1,53 @@
 #include "platform/linux/LinuxShell.h"
+#include "platform/BatchFileText.h"
+#include "platform/Platform.h"
+#include "platform/ProgramLookup.h"
+#include "platform/Processes.h"
+#include "platform/TaskKillRequest.h"
+#include "platform/WindowsCommandLine.h"
+#include "platform/linux/SpawnedProcess.h"
+#include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+
+namespace {
+bool isBatchFile(const QString &fileName)
+{
+    return fileName.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive) || fileName.endsWith(QLatin1String(".cmd"), Qt::CaseInsensitive);
+}
+
+std::unique_ptr<ShellProcess> runTaskKill(const QStringList &arguments)
+{
+    const auto request = TaskKillRequest::parse(arguments);
+    if (!request)
+        return std::make_unique<FinishedProcess>(TaskKillRequest::kBadArguments);
+    const int ended = Platform::processes().killTree(request->imageName);
+    return std::make_unique<FinishedProcess>(ended > 0 ? TaskKillRequest::kDone : TaskKillRequest::kNotFound);
+}
+
+std::unique_ptr<ShellProcess> start(const WindowsCommandLine &line, const QString &workingDir)
+{
+    const QStringList &args = line.arguments;
+    if (TaskKillRequest::isTaskKill(args.first()))
+        return runTaskKill(args.mid(1));
+    const QString program = ProgramLookup::resolve(args.first(), workingDir,
+                                                   ProgramLookup::pathFolders(qEnvironmentVariable("PATH")));
+    if (program.isEmpty()) {
+        qWarning().noquote() << "program not found:" << args.first();
+        return nullptr;
+    }
+    SpawnedProcess::Request r;
+    r.program = program;
+    r.arguments = QStringList{program} + args.mid(1);
+    r.workingDir = workingDir;
+    r.stdoutFile = line.stdoutFile;
+    r.appendStdout = line.appendStdout;
+    r.stderrFile = line.stderrFile;
+    r.stderrToStdout = line.stderrToStdout;
+    return SpawnedProcess::start(r);
+}
+}
 
 bool LinuxShell::startDetached(const QString &program, const QStringList &arguments)
 {
@@ -10,4 +58,28 @@ bool LinuxShell::openDocument(const QString &target)
 {
     // xdg-open gets the target as one argument; no shell sees it.
     return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
+}
+
+std::unique_ptr<ShellProcess> LinuxShell::execute(const QString &fileName, const QString &parameters,
+                                                  const QString &workingDir, bool /*hide*/)
+{
+    if (fileName.isEmpty())
+        return nullptr;
+    if (isBatchFile(fileName)) {
+        // The batch file's own parameters are not used by any of our one-line files.
+        const QString path = ProgramLookup::resolve(fileName, workingDir, {}, false);
+        QFile f(path);
+        if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+            return nullptr;
+        const auto command = BatchFileText::commandLine(QString::fromUtf8(f.readAll()));
+        const auto line = command ? WindowsCommandLine::parseBatchLine(*command) : std::nullopt;
+        if (!line) {
+            qWarning().noquote() << "batch file not run (not one plain command):" << path;
+            return nullptr;
+        }
+        return start(*line, workingDir);
+    }
+    WindowsCommandLine line;
+    line.arguments = QStringList{fileName} + WindowsCommandLine::splitArguments(parameters);
+    return start(line, workingDir);
 }

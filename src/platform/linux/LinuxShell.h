@@ -1,8 +1,15 @@
 #pragma once
 #include "platform/Shell.h"
 
+// Programs run directly with an argument vector; a one-line batch file is
+// run by reading its line, splitting it with Windows' quoting rules and
+// starting that program (working folder first, then PATH), honouring its
+// output redirection. No command interpreter ever sees a line. The window
+// flag has no meaning here: programs get no console window either way.
 class LinuxShell : public Shell {
 public:
     bool startDetached(const QString &program, const QStringList &arguments) override;
     bool openDocument(const QString &target) override;
+    std::unique_ptr<ShellProcess> execute(const QString &fileName, const QString &parameters, const QString &workingDir,
+                                          bool hide) override;
 };

@@ -1,12 +1,23 @@
 #pragma once
 #include "platform/Wmi.h"
 
-// Answers WQL from Linux's own sources (/etc/os-release, uname, /proc, /sys).
+// Answers the program's WQL from Linux's own sources under a root folder
+// ("/" on a real machine; a fixture tree in tests): etc/os-release and
+// uname, proc/cpuinfo, proc/meminfo, sys/class/dmi/id, statvfs, sys/class/net,
+// proc/<pid>, sys/bus/usb/devices, sys/block with the mounts.
 class LinuxWmi : public Wmi {
 public:
+    explicit LinuxWmi(QString root = QStringLiteral("/"));
     QList<WmiRow> query(const QString &wql) override;
 
 private:
+    QString path(const QString &relative) const;
+    QList<WmiRow> rowsOf(const WqlQuery &q) const;
     QList<WmiRow> operatingSystem() const;
     QList<WmiRow> processors() const;
+    QList<WmiRow> computerSystemProduct() const;
+    QList<WmiRow> computerSystem() const;
+    QList<WmiRow> processes() const;
+
+    QString m_root; // without a trailing '/'
 };

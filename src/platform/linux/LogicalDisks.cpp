@@ -1,0 +1,134 @@
+#include "platform/linux/LogicalDisks.h"
+#include "platform/linux/SysfsText.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/statvfs.h>
+
+namespace {
+constexpr int kDriveRemovable = 2;
+constexpr int kDriveFixed = 3;
+constexpr quint64 kSectorBytes = 512;
+
+struct Space {
+    quint64 size = 0;
+    quint64 free = 0;
+};
+
+std::optional<Space> spaceOf(const QString &path)
+{
+    struct statvfs s {};
+    if (::statvfs(QFile::encodeName(path).constData(), &s) != 0)
+        return std::nullopt;
+    return Space{quint64(s.f_blocks) * s.f_frsize, quint64(s.f_bavail) * s.f_frsize};
+}
+
+QString devName(const QString &device)
+{
+    if (!device.startsWith(QLatin1String("/dev/")))
+        return {};
+    return QFileInfo(device).fileName();
+}
+}
+
+QString LogicalDisks::windowsFileSystem(const QString &linuxType)
+{
+    const QString t = linuxType.toLower();
+    if (t.isEmpty())
+        return {};
+    if (t == QLatin1String("vfat") || t == QLatin1String("fat32"))
+        return QStringLiteral("FAT32");
+    if (t == QLatin1String("msdos") || t == QLatin1String("fat") || t == QLatin1String("fat16"))
+        return QStringLiteral("FAT");
+    if (t == QLatin1String("exfat"))
+        return QStringLiteral("exFAT");
+    if (t == QLatin1String("ntfs") || t == QLatin1String("ntfs3") || t == QLatin1String("fuseblk"))
+        return QStringLiteral("NTFS");
+    if (t == QLatin1String("udf"))
+        return QStringLiteral("UDF");
+    if (t == QLatin1String("iso9660"))
+        return QStringLiteral("CDFS");
+    return linuxType.toUpper();
+}
+
+QString LogicalDisks::udevFileSystem(const QString &udevDataText)
+{
+    for (const QString &line : udevDataText.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("E:ID_FS_TYPE=")))
+            return line.mid(13).trimmed();
+    return {};
+}
+
+QList<WmiRow> LogicalDisks::read(const QString &root)
+{
+    QList<WmiRow> rows;
+    QString mountsText = SysfsText::read(root + QStringLiteral("/proc/self/mounts"));
+    if (mountsText.isEmpty())
+        mountsText = SysfsText::read(root + QStringLiteral("/proc/mounts"));
+    const QList<MountEntry> mounts = MountTable::parse(mountsText);
+
+    QString systemDevice;
+    QString systemType;
+    for (const MountEntry &m : mounts)
+        if (m.mountPoint == QLatin1String("/")) { // the last mount over "/" is the visible one
+            systemDevice = devName(m.device);
+            systemType = m.fsType;
+        }
+    WmiRow system{{QStringLiteral("Caption"), QStringLiteral("C:")}, {QStringLiteral("Name"), QStringLiteral("C:")},
+                  {QStringLiteral("DeviceID"), QStringLiteral("C:")}, {QStringLiteral("DriveType"), kDriveFixed},
+                  {QStringLiteral("FileSystem"), windowsFileSystem(systemType)}};
+    if (const auto s = spaceOf(root)) {
+        system.set(QStringLiteral("Size"), QString::number(s->size));
+        system.set(QStringLiteral("FreeSpace"), QString::number(s->free));
+    }
+    rows << system;
+
+    const QString block = root + QStringLiteral("/sys/block/");
+    for (const QString &disk : QDir(block).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString diskDir = block + disk + QLatin1Char('/');
+        if (SysfsText::read(diskDir + QStringLiteral("removable")) != QLatin1String("1"))
+            continue;
+        if (SysfsText::read(diskDir + QStringLiteral("size")).toULongLong() == 0) // no medium
+            continue;
+        QStringList volumes;
+        for (const QString &sub : QDir(diskDir).entryList({disk + QLatin1Char('*')}, QDir::Dirs, QDir::Name))
+            if (QFile::exists(diskDir + sub + QStringLiteral("/partition")))
+                volumes << sub;
+        const bool whole = volumes.isEmpty();
+        if (whole)
+            volumes << disk;
+        if (disk == systemDevice || volumes.contains(systemDevice))
+            continue;
+        for (const QString &volume : volumes) {
+            const QString volDir = whole ? diskDir : diskDir + volume + QLatin1Char('/');
+            WmiRow row{{QStringLiteral("DriveType"), kDriveRemovable}};
+            const MountEntry *mount = nullptr;
+            for (const MountEntry &m : mounts)
+                if (devName(m.device) == volume) {
+                    mount = &m;
+                    break;
+                }
+            QString name;
+            QString fs;
+            if (mount) {
+                name = mount->mountPoint;
+                fs = mount->fsType;
+                if (const auto s = spaceOf(mount->mountPoint)) {
+                    row.set(QStringLiteral("Size"), QString::number(s->size));
+                    row.set(QStringLiteral("FreeSpace"), QString::number(s->free));
+                }
+            } else {
+                name = QStringLiteral("/dev/") + volume;
+                fs = udevFileSystem(SysfsText::read(root + QStringLiteral("/run/udev/data/b") + SysfsText::read(volDir + QStringLiteral("dev"))));
+                row.set(QStringLiteral("Size"), QString::number(SysfsText::read(volDir + QStringLiteral("size")).toULongLong() * kSectorBytes));
+            }
+            row.set(QStringLiteral("Name"), name);
+            row.set(QStringLiteral("Caption"), name);
+            row.set(QStringLiteral("DeviceID"), name);
+            // an unknown file system reads as null, as Windows shows a raw volume
+            row.set(QStringLiteral("FileSystem"), fs.isEmpty() ? QVariant() : QVariant(windowsFileSystem(fs)));
+            rows << row;
+        }
+    }
+    return rows;
+}

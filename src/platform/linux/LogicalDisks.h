@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/Wmi.h"
+#include "platform/linux/MountTable.h"
+
+// Logical disks as Windows would list them: the system volume (the file
+// system mounted at "/") as "C:", DriveType 3; and every volume of a
+// removable disk (the kernel's removable flag) as DriveType 2, named by its
+// mount point, or by its device node while unmounted. A disk that holds the
+// system volume is never listed as removable. Size and FreeSpace are
+// decimal texts of bytes, as WMI gives 64-bit numbers.
+class LogicalDisks {
+public:
+    // Reads <root>/sys/block, <root>/proc/self/mounts and <root>/run/udev/data;
+    // the system volume's figures come from the file system holding <root>.
+    static QList<WmiRow> read(const QString &root);
+
+    // Windows' names for the file systems it reads; others upper-cased.
+    static QString windowsFileSystem(const QString &linuxType);
+    // The file-system type recorded by udev ("E:ID_FS_TYPE=vfat"); empty when none.
+    static QString udevFileSystem(const QString &udevDataText);
+};
