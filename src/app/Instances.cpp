@@ -9,3 +9,4 @@ TShowProtocol *ShowProtocol = nullptr;
 Tlog *Log = nullptr;
 TclientFeedBack *clientFeedBack = nullptr;
 TformSolvedProblem *formSolvedProblem = nullptr;
+TformCadastraClienteCpf *formCadastraClienteCpf = nullptr;

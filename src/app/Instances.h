@@ -12,6 +12,7 @@ class TShowProtocol;
 class Tlog;
 class TclientFeedBack;
 class TformSolvedProblem;
+class TformCadastraClienteCpf;
 
 extern TformPrincipal *formPrincipal;
 extern TrvUtils *rvUtils;
@@ -23,3 +24,4 @@ extern TShowProtocol *ShowProtocol;
 extern Tlog *Log;
 extern TclientFeedBack *clientFeedBack;
 extern TformSolvedProblem *formSolvedProblem;
+extern TformCadastraClienteCpf *formCadastraClienteCpf;

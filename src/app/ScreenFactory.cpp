@@ -2,6 +2,7 @@
 #include "app/Instances.h"
 #include "protocol/TProtocol.h"
 #include "protocol/TShowProtocol.h"
+#include "protocol/TformCadastraClienteCpf.h"
 #include "protocol/TclientFeedBack.h"
 #include "protocol/TformSolvedProblem.h"
 #include "protocol/Tlog.h"
@@ -43,7 +44,7 @@ void CreateScreens()
     // TformEscolhaDispositivo
     // TformEscolhaTipoSistema
     make<TrvUtils>(rvUtils, [] { return new TrvUtils; });
-    // TformCadastraClienteCpf
+    make<TformCadastraClienteCpf>(formCadastraClienteCpf, [] { return new TformCadastraClienteCpf; });
     make<TformMsg>(formMsg, [] { return new TformMsg(formPrincipal); });
     // Tdm, TFormCacheImgs
     make<TProtocol>(Protocol, [] { return new TProtocol; });

@@ -2,6 +2,7 @@
 #include "app/Instances.h"
 #include "platform/Platform.h"
 #include "protocol/Tlog.h"
+#include "protocol/TformCadastraClienteCpf.h"
 #include "platform/Shell.h"
 #include "shell/PictureButton.h"
 #include "shell/StagePanel.h"
@@ -114,6 +115,7 @@ void TformPrincipal::FormShow()
     case FirstScreen::UpdateSystem:
     case FirstScreen::CollectionPointRegistration:
     case FirstScreen::CustomerIdentification:
+        Fs.ExibirForm(panelStage, formCadastraClienteCpf);
         break;
     case FirstScreen::SystemTypeMenu:
         Log->inicializar();

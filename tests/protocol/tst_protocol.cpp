@@ -8,6 +8,8 @@
 #include "protocol/SoapRpc.h"
 #include "protocol/TProtocol.h"
 #include "protocol/TShowProtocol.h"
+#include "protocol/TformCadastraClienteCpf.h"
+#include <QLineEdit>
 #include "protocol/TclientFeedBack.h"
 #include "protocol/TformSolvedProblem.h"
 #include "protocol/Tlog.h"
@@ -91,6 +93,14 @@ private Q_SLOTS:
     void protocolScreenShowsAndCopies();
     void protocolSaveProposesSafeName();
     void protocolSaveCancelledIsInvalid();
+
+    void customerContinue_data();
+    void customerContinue();
+    void customerNeverAgain_data();
+    void customerNeverAgain();
+    void customerSkipStoresNothing();
+    void clientDataCollected_data();
+    void clientDataCollected();
 
 private:
     std::unique_ptr<TestPlatform> m_platform;
@@ -496,6 +506,119 @@ void TestProtocol::protocolSaveCancelledIsInvalid()
     ShowProtocol->ShowModal();
     QCOMPARE(modal.messages, QStringList{QStringLiteral("Atenção, local de salvamento inválido")});
     QCOMPARE(QDir(rvUtils->ExecPath).entryList({QStringLiteral("*.html")}), QStringList());
+}
+
+void TestProtocol::customerContinue_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("cpf");
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::newRow("9-character name") << "Ana Silva" << "52998224725" << "É necessário o preenchimento do Nome";
+    QTest::newRow("10-character name") << "Ana Silvas" << "52998224725" << "";
+    QTest::newRow("CPF with points and dash") << "Maria da Silva" << "529.982.247-25" << "Formato do CPF é inválido";
+    QTest::newRow("CPF wrong check digit") << "Maria da Silva" << "52998224724" << "Formato do CPF é inválido";
+    QTest::newRow("name without CPF") << "Maria da Silva" << "" << "Formato do CPF é inválido";
+}
+
+void TestProtocol::customerContinue()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, cpf);
+    QFETCH(QString, message);
+    openLogDatabase(m_platform->dir.filePath(QStringLiteral("Restovologs.mdat")));
+    Log->setConnectionName(kLogConnection);
+    formCadastraClienteCpf->show();
+    formCadastraClienteCpf->nome->setText(nome);
+    formCadastraClienteCpf->cpf->setText(cpf);
+    ModalAnswerer modal;
+    if (!message.isEmpty())
+        modal.click(QStringLiteral("BtnOk"));
+    QTest::mouseClick(formCadastraClienteCpf->BtContinuar, Qt::LeftButton);
+    const QString key = RegistryKeys::restovo;
+    if (!message.isEmpty()) {
+        QCOMPARE(modal.messages, QStringList{message});
+        QVERIFY(!m_platform->registry->keyExists(key));
+        QVERIFY(!Log->rowId().has_value());
+        return;
+    }
+    QCOMPARE(modal.messages, QStringList());
+    QCOMPARE(m_platform->registry->readTextOrEmpty(key, QStringLiteral("DadosClienteNome")), nome);
+    QCOMPARE(m_platform->registry->readTextOrEmpty(key, QStringLiteral("DadosClienteCPF")), cpf);
+    QCOMPARE(m_platform->registry->readInt(key, QStringLiteral("DadosPularCPF")), std::optional<qint32>(0));
+    QCOMPARE(rvUtils->DadosClienteNome, nome);
+    QVERIFY(Log->rowId().has_value());
+    QCOMPARE(lastRow().value(QStringLiteral("ClienteCPF")).toString(), cpf);
+    QVERIFY(rvUtils->IsclientDataColected());
+}
+
+void TestProtocol::customerNeverAgain_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("no stays") << "BtnNao" << false;
+    QTest::newRow("yes hides") << "BtnSim" << true;
+}
+
+void TestProtocol::customerNeverAgain()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, hidden);
+    formCadastraClienteCpf->show();
+    ModalAnswerer modal;
+    modal.click(answer);
+    QTest::mouseClick(formCadastraClienteCpf->Image1, Qt::LeftButton);
+    QCOMPARE(modal.messages, QStringList{QStringLiteral("Atenção, não exibir novamente este cadastro ?")});
+    QCOMPARE(m_platform->registry->readFlag(RegistryKeys::restovo, QStringLiteral("DadosPularCPF")), hidden);
+    QCOMPARE(rvUtils->IsclientDataColected(), hidden);
+    if (hidden) {
+        // the telemetry carries an empty name and CPF
+        QCOMPARE(Log->SystemLogArguments().at(11), QStringLiteral("''"));
+        QCOMPARE(Log->SystemLogArguments().at(12), QStringLiteral("''"));
+    }
+}
+
+void TestProtocol::customerSkipStoresNothing()
+{
+    formCadastraClienteCpf->show();
+    formCadastraClienteCpf->nome->setText(QStringLiteral("Maria da Silva"));
+    formCadastraClienteCpf->cpf->setText(QStringLiteral("52998224725"));
+    QTest::mouseClick(formCadastraClienteCpf->BtPular, Qt::LeftButton);
+    QVERIFY(!m_platform->registry->keyExists(RegistryKeys::restovo));
+    QVERIFY(rvUtils->DadosClienteNome.isEmpty());
+    QVERIFY(!rvUtils->IsclientDataColected());
+    // shown again, the boxes are empty
+    formCadastraClienteCpf->hide();
+    formCadastraClienteCpf->show();
+    QVERIFY(formCadastraClienteCpf->nome->text().isEmpty());
+}
+
+void TestProtocol::clientDataCollected_data()
+{
+    QTest::addColumn<QVariant>("pular");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("cpf");
+    QTest::addColumn<bool>("collected");
+    QTest::newRow("never again") << QVariant(1) << "" << "" << true;
+    QTest::newRow("name and CPF") << QVariant(0) << "Maria da Silva" << "52998224725" << true;
+    QTest::newRow("name without CPF") << QVariant(0) << "Maria da Silva" << "" << false;
+    QTest::newRow("flag missing") << QVariant() << "Maria da Silva" << "52998224725" << false;
+}
+
+void TestProtocol::clientDataCollected()
+{
+    QFETCH(QVariant, pular);
+    QFETCH(QString, nome);
+    QFETCH(QString, cpf);
+    QFETCH(bool, collected);
+    QVERIFY(!rvUtils->IsclientDataColected()); // no key at all
+    const QString key = RegistryKeys::restovo;
+    m_platform->registry->createKey(key);
+    if (pular.isValid())
+        m_platform->registry->writeInt(key, QStringLiteral("DadosPularCPF"), pular.toInt());
+    m_platform->registry->writeText(key, QStringLiteral("DadosClienteNome"), nome);
+    m_platform->registry->writeText(key, QStringLiteral("DadosClienteCPF"), cpf);
+    QCOMPARE(rvUtils->IsclientDataColected(), collected);
+    QCOMPARE(rvUtils->DadosClienteCPF, collected && pular.toInt() == 0 ? cpf : QString());
 }
 
 QTEST_MAIN(TestProtocol)

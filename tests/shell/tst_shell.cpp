@@ -2,6 +2,7 @@
 #include "app/Instances.h"
 #include "app/ScreenFactory.h"
 #include "platform/Registry.h"
+#include "protocol/TformCadastraClienteCpf.h"
 #include "shell/FirstScreenChoice.h"
 #include "shell/PictureButton.h"
 #include "shell/StagePanel.h"
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void cleanup();
     void mainWindowLayout();
     void formShowFillsLabels();
+    void unknownCustomerIsAskedFirst();
     void msgPadrao_data();
     void msgPadrao();
     void modalScreenCoversTheStage();
@@ -75,6 +77,15 @@ void TestShell::formShowFillsLabels()
     QVERIFY(QTest::qWaitForWindowExposed(formPrincipal));
     QCOMPARE(formPrincipal->Lwindows->text(), QStringLiteral("Microsoft Windows 10 Pro - 64 bits\n10.0.19045 (18)"));
     QCOMPARE(formPrincipal->lversao->text(), QStringLiteral("Versão: 3.1.0.7"));
+}
+
+void TestShell::unknownCustomerIsAskedFirst()
+{
+    formPrincipal->show();
+    QVERIFY(QTest::qWaitForWindowExposed(formPrincipal));
+    QCOMPARE(formPrincipal->Fs.atual.data(), static_cast<QWidget *>(formCadastraClienteCpf));
+    QCOMPARE(formCadastraClienteCpf->parentWidget(), formPrincipal->panelStage);
+    QVERIFY(formCadastraClienteCpf->isVisible());
 }
 
 void TestShell::msgPadrao_data()
