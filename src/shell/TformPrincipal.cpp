@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QShortcut>
 
 TformPrincipal::TformPrincipal(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::Window)
 {
@@ -75,14 +76,18 @@ TformPrincipal::TformPrincipal(QWidget *parent) : QWidget(parent, Qt::FramelessW
         move(screen->availableGeometry().center() - rect().center());
 
     // Shortcuts are seen application-wide, whichever screen has the focus.
-    qApp->installEventFilter(this);
+    const QString letter = AppSettings::text(AppSettings::Keys::shortcutLetter, AppSettings::Defaults::shortcutLetter).toUpper();
+    QList<int> keys{Qt::Key_D};
+    if (letter.size() == 1 && letter != QLatin1String("D"))
+        keys << letter.at(0).unicode();
+    for (const int key : keys) {
+        auto *shortcut = new QShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key(key))), this);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, key] { AppShortCut(key, Qt::ControlModifier | Qt::AltModifier); });
+    }
 }
 
-TformPrincipal::~TformPrincipal()
-{
-    if (qApp)
-        qApp->removeEventFilter(this);
-}
+TformPrincipal::~TformPrincipal() = default;
 
 void TformPrincipal::OpenLink(int index)
 {
@@ -139,19 +144,4 @@ bool TformPrincipal::AppShortCut(int key, Qt::KeyboardModifiers modifiers)
     if (letter.size() == 1 && key == letter.at(0).unicode())
         Q_EMIT CollectionPointShortcut();
     return false;
-}
-
-bool TformPrincipal::eventFilter(QObject *watched, QEvent *event)
-{
-    // A key event travels from the focus widget up to its window: act on its
-    // first delivery only.
-    QWidget *focus = QApplication::focusWidget();
-    const bool firstDelivery = watched->isWidgetType()
-        && (watched == focus || (!focus && static_cast<QWidget *>(watched)->isWindow()));
-    if (event->type() == QEvent::KeyPress && firstDelivery) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        if (!ke->isAutoRepeat() && AppShortCut(ke->key(), ke->modifiers()))
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -44,7 +44,6 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void OpenLink(int index);
