@@ -169,6 +169,7 @@ void TestLinuxSources::procStat_data()
     QTest::newRow("plain") << QByteArray("4242 (flash_tool.exe) S 1 4242 4242 0 -1 4194560 ...") << true << "flash_tool.exe" << 'S' << qint64(1);
     QTest::newRow("blank and parenthesis in name") << QByteArray("77 (a) b (c)) R 76 77 0") << true << "a) b (c)" << 'R' << qint64(76);
     QTest::newRow("zombie") << QByteArray("9 (adb) Z 8 9") << true << "adb" << 'Z' << qint64(8);
+    QTest::newRow("kernel thread") << QByteArray("12 (kworker/0:0H-events_highpri) I 2 0 0 0 -1 69238880 0") << true << "kworker/0:0H-events_highpri" << 'I' << qint64(2);
     QTest::newRow("truncated") << QByteArray("9 (adb") << false << "" << '?' << qint64(0);
     QTest::newRow("empty") << QByteArray() << false << "" << '?' << qint64(0);
 }
@@ -187,6 +188,7 @@ void TestLinuxSources::procStat()
     QCOMPARE(s->comm, comm);
     QCOMPARE(s->state, state);
     QCOMPARE(s->parentPid, ppid);
+    QCOMPARE(s->isKernelThread(), comm.startsWith(QLatin1String("kworker")));
 }
 
 void TestLinuxSources::caption_data()
