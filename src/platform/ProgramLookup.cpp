@@ -17,7 +17,7 @@ QString inFolder(const QString &dir, const QStringList &names, bool caseInsensit
     for (const QString &n : names) {
         const QFileInfo f(QDir(dir).filePath(n));
         if (usable(f, mustExecute))
-            return f.absoluteFilePath();
+            return QDir::cleanPath(f.absoluteFilePath());
     }
     if (!caseInsensitive)
         return {};
@@ -27,7 +27,7 @@ QString inFolder(const QString &dir, const QStringList &names, bool caseInsensit
             if (e.compare(n, Qt::CaseInsensitive) == 0) {
                 const QFileInfo f(QDir(dir).filePath(e));
                 if (usable(f, mustExecute))
-                    return f.absoluteFilePath();
+                    return QDir::cleanPath(f.absoluteFilePath());
             }
     return {};
 }

@@ -14,6 +14,8 @@ public:
     // A null QVariant when the property is missing or null.
     QVariant value(const QString &name) const;
     bool has(const QString &name) const;
+    // Property names (lower-cased), in name order.
+    QStringList names() const { return m_props.keys(); }
 
 private:
     QVariantMap m_props; // lower-cased names

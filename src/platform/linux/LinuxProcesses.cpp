@@ -31,13 +31,15 @@ QList<ProcessInfo> LinuxProcesses::list()
             continue;
         const QString dir = m_root + QLatin1Char('/') + name;
         const auto stat = ProcStat::parse(readAll(dir + QStringLiteral("/stat")));
-        if (!stat || stat->state == 'Z' || stat->state == 'X')
+        if (!stat || stat->state == 'Z' || stat->state == 'X' || stat->isKernelThread())
             continue;
         QStringList commandLine;
         for (const QByteArray &part : readAll(dir + QStringLiteral("/cmdline")).split('\0'))
             if (!part.isEmpty())
                 commandLine << QString::fromUtf8(part);
-        const QString exe = QFileInfo(dir + QStringLiteral("/exe")).symLinkTarget();
+        QString exe = QFileInfo(dir + QStringLiteral("/exe")).symLinkTarget();
+        if (exe.endsWith(QLatin1String(" (deleted)")))
+            exe.chop(10);
         out.append({pid, stat->parentPid, ProcessCaption::choose(stat->comm, commandLine, exe)});
     }
     return out;

@@ -2,7 +2,7 @@
 #include "platform/Processes.h"
 
 // Processes from /proc (the root is a parameter so tests can read a copy).
-// Zombies are not listed: they have ended.
+// Zombies (they have ended) and the kernel's own threads are not listed.
 class LinuxProcesses : public Processes {
 public:
     explicit LinuxProcesses(QString procRoot = QStringLiteral("/proc"));

@@ -16,6 +16,8 @@ std::optional<ProcStat> ProcStat::parse(const QByteArray &text)
     s.parentPid = rest[1].toLongLong(&ok);
     if (!ok)
         return std::nullopt;
+    if (rest.size() > 6)
+        s.flags = rest[6].toULongLong();
     s.comm = QString::fromUtf8(text.mid(open + 1, close - open - 1));
     s.state = rest[0][0];
     return s;

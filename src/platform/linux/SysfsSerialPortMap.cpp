@@ -25,7 +25,7 @@ QList<SerialPortMap::Entry> SysfsSerialPortMap::entries()
             continue;
         if (name.startsWith(QLatin1String("ttyS")) && SysfsText::read(dir + QStringLiteral("/type")) == kNoHardware)
             continue;
-        const QString target = device.isSymLink() ? device.symLinkTarget() : device.absoluteFilePath();
+        const QString target = device.canonicalFilePath();
         out.append({target, QStringLiteral("/dev/") + name});
     }
     return out;
