@@ -1,3 +1,4 @@
+#include "support/SpyneTelemetryServer.h"
 #include <QProcess>
 #include <QTest>
 
@@ -9,6 +10,8 @@ private Q_SLOTS:
     void wqlRefusesAQueryOutsideTheSubset();
     void processesListsItsCaller();
     void serialPortsRuns();
+    void soapReachesARealService();
+    void soapReportsAnUnreachableService();
 
 private:
     static QString run(const QStringList &args, int *exitCode);
@@ -57,6 +60,30 @@ void TestDiag::serialPortsRuns()
     const QString out = run({QStringLiteral("serial-ports")}, &rc);
     QVERIFY(rc == 0 || rc == 1);
     QVERIFY(out.contains(QStringLiteral("porta(s)")) || out.contains(QStringLiteral("inexistente")));
+}
+
+void TestDiag::soapReachesARealService()
+{
+    SpyneTelemetryServer server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    int rc = -1;
+    const QString out = run({QStringLiteral("soap"), server.endpoint()}, &rc);
+    QCOMPARE(rc, 0);
+    QVERIFY(out.contains(QStringLiteral("RegisterSystemLog: resposta true")));
+    QVERIFY(out.contains(QStringLiteral("RegisterAtLog: resposta true")));
+    const auto calls = server.calls();
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls.at(0).args.size(), 27);
+    QCOMPARE(calls.at(1).args.size(), 11);
+    QVERIFY(!out.contains(calls.at(0).args.first())); // the key is never printed
+}
+
+void TestDiag::soapReportsAnUnreachableService()
+{
+    int rc = -1;
+    const QString out = run({QStringLiteral("soap"), QStringLiteral("http://127.0.0.1:9/soap")}, &rc);
+    QCOMPARE(rc, 1);
+    QVERIFY(out.contains(QStringLiteral("RegisterSystemLog: falhou")));
 }
 
 QTEST_GUILESS_MAIN(TestDiag)
