@@ -1,5 +1,8 @@
 #include "app/ScreenFactory.h"
 #include "app/Instances.h"
+#include "catalogue/Tdm.h"
+#include "shell/TformEscolhaDispositivo.h"
+#include "shell/TformEscolhaTipoSistema.h"
 #include "shell/TNewWaitForm.h"
 #include "shell/TformMsg.h"
 #include "shell/TformPrincipal.h"
@@ -35,12 +38,13 @@ void CreateScreens()
     // the catalogue module exists; the message box exists before the first
     // question; the operation log exists before the first screen shows.
     make<TformPrincipal>(formPrincipal, [] { return new TformPrincipal; });
-    // TformEscolhaDispositivo
-    // TformEscolhaTipoSistema
+    make<TformEscolhaDispositivo>(formEscolhaDispositivo, [] { return new TformEscolhaDispositivo; });
+    make<TformEscolhaTipoSistema>(formEscolhaTipoSistema, [] { return new TformEscolhaTipoSistema; });
     make<TrvUtils>(rvUtils, [] { return new TrvUtils; });
     // TformCadastraClienteCpf
     make<TformMsg>(formMsg, [] { return new TformMsg(formPrincipal); });
-    // Tdm, TFormCacheImgs, TProtocol, TShowProtocol, TFormBaixaInstalaDrivers,
+    make<Tdm>(dm, [] { return new Tdm; });
+    // TFormCacheImgs, TProtocol, TShowProtocol, TFormBaixaInstalaDrivers,
     // TFormDescompactaFirmwares, TFormRegravaMtkStep1, TFormRegravaMtkStep2,
     // TFormRegravacaoSucesso, TFormRegravaAllwinnerStep1, TFormRegravaAllwinnerStep2,
     // TFormRegravaRockChipStep1, TFormRegravaRockChipStep2, TFormSpreadstrumGetPort,

@@ -4,6 +4,7 @@
 #include "platform/Shell.h"
 #include "shell/PictureButton.h"
 #include "shell/StagePanel.h"
+#include "shell/TformEscolhaTipoSistema.h"
 #include "state/AppSettings.h"
 #include "state/TrvUtils.h"
 #include <QApplication>
@@ -111,8 +112,16 @@ void TformPrincipal::FormShow()
     switch (ChooseFirstScreen(GatherFirstScreenFacts())) {
     case FirstScreen::UpdateSystem:
     case FirstScreen::CollectionPointRegistration:
+        break;
     case FirstScreen::CustomerIdentification:
+        // The customer identification screen joins here (it then calls
+        // GetSetVisualDbVersion and shows the menu itself). Until it does,
+        // the run goes on to the menu.
+        [[fallthrough]];
     case FirstScreen::SystemTypeMenu:
+        // The start of the operation log (Tlog::inicializar) joins here.
+        rvUtils->GetSetVisualDbVersion();
+        Fs.ExibirForm(panelStage, formEscolhaTipoSistema);
         break;
     }
 }

@@ -1,18 +1,26 @@
 #include "state/TrvUtils.h"
 #include "app/AppLifetime.h"
 #include "app/Instances.h"
+#include "catalogue/CatalogueSql.h"
+#include "catalogue/CatalogueVersion.h"
+#include "catalogue/DownloadQueue.h"
+#include "catalogue/ProductRecord.h"
+#include "catalogue/Tdm.h"
 #include "platform/Archive.h"
 #include "platform/Environment.h"
 #include "platform/Platform.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
+#include "shell/TformEscolhaTipoSistema.h"
 #include "shell/TformMsg.h"
+#include "shell/TformPrincipal.h"
 #include "state/AppSettings.h"
 #include "state/SystemRules.h"
 #include "state/TWMI.h"
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 TrvUtils::TrvUtils(QObject *owner) : QObject(owner) { StartUp(); }
 
@@ -117,4 +125,51 @@ void TrvUtils::ForceDir(const QString &path)
 {
     if (!path.isEmpty())
         QDir().mkpath(path);
+}
+
+void TrvUtils::SetInfoDispositivo()
+{
+    const ProductRecord r = ProductRecord::FromRow(dm->Produtos.Record(), dm->grupos.Text(QStringLiteral("descricao")),
+                                                   dm->GrupoAux.RecordCount(), ImgDir, ExecPath, ItemChipset);
+    ItemModelo = r.ItemModelo;
+    ItemCodigo = r.ItemCodigo;
+    ItemnomeImg = r.ItemnomeImg;
+    ItemIDdispositivo = r.ItemIDdispositivo;
+    ItemIsoLink = r.ItemIsoLink;
+    ItemBurnmode = r.ItemBurnmode;
+    ItemMd5 = r.ItemMd5;
+    ItemChipset = r.ItemChipset;
+}
+
+bool TrvUtils::MontaFilaDownload()
+{
+    AfilaDownload.clear();
+    AfilaDownloadMD5.clear();
+    QList<QSqlRecord> auxiliary;
+    if (!IsCustomization) {
+        dm->DownloadAux.SetSql(CatalogueSql::auxiliaryDownloads(dm->Produtos.Integer(QStringLiteral("ID"))));
+        if (!dm->DownloadAux.Open()) {
+            // A queue without the extra packages would flash an incomplete firmware.
+            qWarning().noquote() << "fila de download: pacotes extras ilegíveis:" << dm->DownloadAux.LastError();
+            return false;
+        }
+        auxiliary = dm->DownloadAux.Rows();
+    }
+    const DownloadQueue q = DownloadQueue::Build(ItemIsoLink, ItemMd5, IsCustomization, auxiliary);
+    AfilaDownload = q.urls;
+    AfilaDownloadMD5 = q.md5s;
+    return true;
+}
+
+void TrvUtils::GetSetVisualDbVersion()
+{
+    if (!formPrincipal || !dm)
+        return;
+    if (const auto version = CatalogueVersion::Read(*dm))
+        formPrincipal->lversao->setText(CatalogueVersion::LabelWith(formPrincipal->lversao->text(), *version));
+}
+
+void TrvUtils::VoltarAcao(QWidget *form)
+{
+    formPrincipal->Fs.ExibirForm(form, formEscolhaTipoSistema);
 }

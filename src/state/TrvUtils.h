@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
 class TWMI;
 
 // The service state of one run: the chosen product, the fixed folders, the
@@ -94,6 +95,18 @@ public:
     void RessetRegistryData();
     bool MsgPadrao(const QString &aTexto, bool SimNao);
     void SetIsCustom(bool iscustom) { IsCustomization = iscustom; }
+
+    // ---- catalogue and menus ----
+    // Loads the current row of dm->Produtos into the Item fields.
+    void SetInfoDispositivo();
+    // Fills AfilaDownload / AfilaDownloadMD5 for the current product. False
+    // (both lists empty) when its extra packages could not be read.
+    bool MontaFilaDownload();
+    // Appends "/" + catalogue version to the main window's version label;
+    // leaves it as it was when the catalogue cannot tell.
+    void GetSetVisualDbVersion();
+    // Brings the system-type menu back in place of the given screen.
+    void VoltarAcao(QWidget *form);
 
     static QString GetSpecialFolder(int csidl);
     static QString VersaoExe(const QString &fileName);
