@@ -62,6 +62,7 @@ TformEscolhaDispositivo::TformEscolhaDispositivo(QWidget *parent) : QWidget(pare
     QFont mf = modelo->font();
     mf.setPointSize(13);
     modelo->setFont(mf);
+    modelo->lineEdit()->setFont(mf);
     label_tablet = makeLabel(this, "label_tablet",
                              QStringLiteral("O modelo do seu produto, está impresso na parte inferior da tampa traseira."),
                              QRect(50, 240, 460, 50), hint);
@@ -123,6 +124,7 @@ void TformEscolhaDispositivo::FormShow()
     QFont f = Mastermodel->font();
     f.setPointSize(DeviceChoiceRules::GroupFontSize(rvUtils->ItemProductType));
     Mastermodel->setFont(f);
+    Mastermodel->lineEdit()->setFont(f); // the edit part does not follow on its own
     modelo->hide();
     Label2->hide();
     Mastermodel->show();

@@ -15,6 +15,8 @@ CatalogueFixture::CatalogueFixture(const QString &filePath) : m_path(filePath)
     db.setDatabaseName(filePath);
     if (!db.open())
         qFatal("fixture: cannot open %s", qPrintable(filePath));
+    // Test files need no durability; each insert would otherwise wait for the disk.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = OFF"));
     QString error;
     if (!SchemaScript::run(db, SchemaScript::catalogue, &error))
         qFatal("fixture: schema failed: %s", qPrintable(error));

@@ -24,7 +24,7 @@ void screen(QPainter &p, const QRectF &r, const QString &label)
     p.drawRoundedRect(r, 6, 6);
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setBold(true);
-    f.setPixelSize(int(std::min(r.width(), r.height()) / 7));
+    f.setPixelSize(int(std::min(r.width() / 9, r.height() / 7)));
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(r.adjusted(10, 10, -10, -10), Qt::AlignCenter | Qt::TextWordWrap, label);
