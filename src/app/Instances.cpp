@@ -1,7 +1,10 @@
 #include "app/Instances.h"
 
 TformPrincipal *formPrincipal = nullptr;
+TformEscolhaDispositivo *formEscolhaDispositivo = nullptr;
+TformEscolhaTipoSistema *formEscolhaTipoSistema = nullptr;
 TrvUtils *rvUtils = nullptr;
+Tdm *dm = nullptr;
 TformMsg *formMsg = nullptr;
 TNewWaitForm *NewWaitForm = nullptr;
 TProtocol *Protocol = nullptr;

@@ -4,7 +4,10 @@
 // once at start in a fixed order (see ScreenFactory) and never freed during
 // the run. Each is null until created.
 class TformPrincipal;
+class TformEscolhaDispositivo;
+class TformEscolhaTipoSistema;
 class TrvUtils;
+class Tdm;
 class TformMsg;
 class TNewWaitForm;
 class TProtocol;
@@ -15,7 +18,10 @@ class TformSolvedProblem;
 class TformCadastraClienteCpf;
 
 extern TformPrincipal *formPrincipal;
+extern TformEscolhaDispositivo *formEscolhaDispositivo;
+extern TformEscolhaTipoSistema *formEscolhaTipoSistema;
 extern TrvUtils *rvUtils;
+extern Tdm *dm;
 extern TformMsg *formMsg;
 extern TNewWaitForm *NewWaitForm;
 extern TProtocol *Protocol;

@@ -1,11 +1,16 @@
 #include "app/ScreenFactory.h"
 #include "app/Instances.h"
+#include "app/ServiceWiring.h"
+#include "shell/ServiceSeams.h"
 #include "protocol/TProtocol.h"
 #include "protocol/TShowProtocol.h"
 #include "protocol/TformCadastraClienteCpf.h"
 #include "protocol/TclientFeedBack.h"
 #include "protocol/TformSolvedProblem.h"
 #include "protocol/Tlog.h"
+#include "catalogue/Tdm.h"
+#include "shell/TformEscolhaDispositivo.h"
+#include "shell/TformEscolhaTipoSistema.h"
 #include "shell/TNewWaitForm.h"
 #include "shell/TformMsg.h"
 #include "shell/TformPrincipal.h"
@@ -41,12 +46,13 @@ void CreateScreens()
     // the catalogue module exists; the message box exists before the first
     // question; the operation log exists before the first screen shows.
     make<TformPrincipal>(formPrincipal, [] { return new TformPrincipal; });
-    // TformEscolhaDispositivo
-    // TformEscolhaTipoSistema
+    make<TformEscolhaDispositivo>(formEscolhaDispositivo, [] { return new TformEscolhaDispositivo; });
+    make<TformEscolhaTipoSistema>(formEscolhaTipoSistema, [] { return new TformEscolhaTipoSistema; });
     make<TrvUtils>(rvUtils, [] { return new TrvUtils; });
     make<TformCadastraClienteCpf>(formCadastraClienteCpf, [] { return new TformCadastraClienteCpf; });
     make<TformMsg>(formMsg, [] { return new TformMsg(formPrincipal); });
-    // Tdm, TFormCacheImgs
+    make<Tdm>(dm, [] { return new Tdm; });
+    // TFormCacheImgs
     make<TProtocol>(Protocol, [] { return new TProtocol; });
     make<TShowProtocol>(ShowProtocol, [] { return new TShowProtocol(formPrincipal); });
     // TFormBaixaInstalaDrivers, TFormDescompactaFirmwares, TFormRegravaMtkStep1, TFormRegravaMtkStep2,
@@ -66,10 +72,12 @@ void CreateScreens()
     make<TNewWaitForm>(NewWaitForm, [] { return new TNewWaitForm; });
     // TFormCheckMd5FromUrl, TFormSpdtRewriteThread, TFormTelasStep1, TFormTelasStep2,
     // TFormSucessTelas, TescolhadispositivoCustomizacao
+    WireServices();
 }
 
 void DestroyScreens()
 {
+    seams() = ServiceSeams{};
     auto &d = destroyers();
     while (!d.empty()) {
         d.back()();

@@ -1,41 +1,26 @@
 #include "protocol/EstatisticaTable.h"
+#include "catalogue/CatalogueSql.h"
+#include "catalogue/DbConnection.h"
+#include "catalogue/SqlDataSet.h"
+#include "catalogue/Tdm.h"
 #include "protocol/TelemetryRecord.h"
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
 
 std::optional<qint64> EstatisticaTable::InsertRow(const TelemetryRecord &r, const QString &protocolo)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("Insert into estatistica (Macaddress,sysversion,os,usuario,owner,status,ultimaacao,clientenome,clientecpf,protocolo) "
-                             "values (?,?,?,?,?,?,?,?,?,?)"));
-    for (const QString &v : {r.MacAddress, r.SysVersion, r.Os, r.Usuario, r.Owner, r.status, r.ultimaacao, r.ClienteNome, r.ClienteCpf, protocolo})
-        q.addBindValue(v);
-    if (!q.exec()) {
-        m_lastError = q.lastError().text();
+    const QStringList values{r.MacAddress, r.SysVersion, r.Os, r.Usuario, r.Owner, r.status, r.ultimaacao, r.ClienteNome, r.ClienteCpf, protocolo};
+    if (!Tdm::Execute(m_connection, CatalogueSql::newLogRow(values), &m_lastError))
         return std::nullopt;
-    }
     // The run's row is the newest one not yet sent.
-    QSqlQuery current(db);
-    if (!current.exec(QStringLiteral("select * from estatistica where enviado='N' order by id desc limit 1")) || !current.next()) {
-        m_lastError = current.lastError().text();
+    SqlDataSet current(m_connection, CatalogueSql::newestUnsentLogRow());
+    if (!current.Open() || current.IsEmpty()) {
+        m_lastError = current.LastError();
         return std::nullopt;
     }
-    return current.value(QStringLiteral("ID")).toLongLong();
+    return current.Integer(QStringLiteral("ID"));
 }
 
 bool EstatisticaTable::UpdateRow(qint64 id, const TelemetryRecord &r, const QString &protocolo)
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection));
-    q.prepare(QStringLiteral("update estatistica set chipset=?, nb=?, Status= ?,ultimaacao=?, log=?, protocolo=? where id=?"));
-    for (const QString &v : {r.Chipset, r.CodigoProduto, r.status, r.ultimaacao, r.log, protocolo})
-        q.addBindValue(v);
-    q.addBindValue(id);
-    if (!q.exec()) {
-        m_lastError = q.lastError().text();
-        return false;
-    }
-    return true;
+    return Tdm::Execute(m_connection, CatalogueSql::logRowUpdate(r.Chipset, r.CodigoProduto, r.status, r.ultimaacao, r.log, protocolo, id),
+                        &m_lastError);
 }

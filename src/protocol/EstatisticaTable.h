@@ -2,13 +2,14 @@
 #include <QString>
 #include <optional>
 
+class DbConnection;
 struct TelemetryRecord;
 
-// The run's row in the operation-log table "estatistica". Every value goes
-// in as a bound parameter; the texts are stored exactly as given.
+// The run's row in the operation-log table "estatistica". Values go in as
+// bound parameters and are stored exactly as given.
 class EstatisticaTable {
 public:
-    explicit EstatisticaTable(QString connectionName) : m_connection(std::move(connectionName)) {}
+    explicit EstatisticaTable(DbConnection &connection) : m_connection(connection) {}
 
     // Inserts the run's row (not sent) and returns the id of the newest unsent row.
     std::optional<qint64> InsertRow(const TelemetryRecord &r, const QString &protocolo);
@@ -17,6 +18,6 @@ public:
     QString lastError() const { return m_lastError; }
 
 private:
-    QString m_connection;
+    DbConnection &m_connection;
     QString m_lastError;
 };

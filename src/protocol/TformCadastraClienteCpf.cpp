@@ -4,6 +4,8 @@
 #include "platform/Registry.h"
 #include "protocol/Tlog.h"
 #include "shell/PictureButton.h"
+#include "shell/TformEscolhaTipoSistema.h"
+#include "shell/TformPrincipal.h"
 #include "state/TrvUtils.h"
 #include <QFrame>
 #include <QLabel>
@@ -92,6 +94,8 @@ void TformCadastraClienteCpf::NaoMostrarNovamente()
 void TformCadastraClienteCpf::IrParaMenu(bool refreshCatalogueVersion)
 {
     Log->inicializar();
-    Q_UNUSED(refreshCatalogueVersion);
-    // The catalogue version label and the system-type menu join here.
+    if (refreshCatalogueVersion)
+        rvUtils->GetSetVisualDbVersion();
+    if (formPrincipal && formEscolhaTipoSistema)
+        formPrincipal->Fs.ExibirForm(this, formEscolhaTipoSistema);
 }

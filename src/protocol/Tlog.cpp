@@ -2,6 +2,7 @@
 #include "app/Instances.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "catalogue/DbConnection.h"
 #include "protocol/EstatisticaTable.h"
 #include "protocol/FixedText.h"
 #include "protocol/IDmRestovo.h"
@@ -9,7 +10,6 @@
 #include "state/TWMI.h"
 #include "state/TrvUtils.h"
 #include <QDebug>
-#include <QSqlDatabase>
 
 using FixedText::cut;
 
@@ -17,11 +17,10 @@ Tlog::Tlog(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("lo
 
 void Tlog::inicializar()
 {
-    if (!m_connection.isEmpty()) {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        db.close();
-        if (!db.open())
-            qWarning() << "log: banco de registros não abriu";
+    if (m_connection) {
+        m_connection->close();
+        if (!m_connection->ensureOpen())
+            qWarning().noquote() << "log: banco de registros não abriu:" << m_connection->lastError();
     }
     m_record.SysVersion = cut(rvUtils->ExecVersion, TelemetryRecord::SysVersionWidth);
     m_record.Os = cut(rvUtils->OSInfo, TelemetryRecord::OsWidth);
@@ -32,8 +31,8 @@ void Tlog::inicializar()
     m_record.ClienteNome = cut(rvUtils->DadosClienteNome, TelemetryRecord::ClienteNomeWidth);
     m_record.ClienteCpf = cut(rvUtils->DadosClienteCPF, TelemetryRecord::ClienteCpfWidth);
     m_record.ClientProblemSolved = QStringLiteral("1");
-    if (!m_connection.isEmpty()) {
-        EstatisticaTable table(m_connection);
+    if (m_connection && m_connection->isOpen()) {
+        EstatisticaTable table(*m_connection);
         m_rowId = table.InsertRow(m_record, TProtocol::GetProtocol());
         if (!m_rowId)
             qWarning().noquote() << "log: linha do atendimento não criada:" << table.lastError();
@@ -95,9 +94,9 @@ void Tlog::SetClientProblemSolved(const QString &answer)
 void Tlog::UpdateRow()
 {
     // Before inicializar there is no row: the record keeps the values.
-    if (!m_rowId || m_connection.isEmpty())
+    if (!m_rowId || !m_connection || !m_connection->isOpen())
         return;
-    EstatisticaTable table(m_connection);
+    EstatisticaTable table(*m_connection);
     if (!table.UpdateRow(*m_rowId, m_record, TProtocol::GetProtocol()))
         qWarning().noquote() << "log: linha do atendimento não atualizada:" << table.lastError();
 }

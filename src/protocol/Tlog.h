@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+class DbConnection;
+
 // The run's telemetry record: mirrored into its operation-log row after every
 // change, sent once to the telemetry service at the end of the run.
 class Tlog : public QObject {
@@ -12,8 +14,8 @@ class Tlog : public QObject {
 public:
     explicit Tlog(QObject *parent = nullptr);
 
-    // The log database connection (Qt SQL connection name); empty: no row.
-    void setConnectionName(const QString &name) { m_connection = name; }
+    // The operation-log database; without one the record is kept in memory only.
+    void setConnection(DbConnection *connection) { m_connection = connection; }
 
     void inicializar();
     void SetStatus(const QString &status);
@@ -45,6 +47,6 @@ public:
 private:
     void UpdateRow();
     TelemetryRecord m_record;
-    QString m_connection;
+    DbConnection *m_connection = nullptr;
     std::optional<qint64> m_rowId;
 };

@@ -32,9 +32,11 @@ void PictureButton::paintEvent(QPaintEvent *)
     if (!text().isEmpty()) {
         QFont f = font();
         f.setBold(true);
+        if (m_captionPixelSize > 0)
+            f.setPixelSize(m_captionPixelSize);
         p.setFont(f);
         p.setPen(m_captionColor);
-        p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text());
+        p.drawText(m_captionRect.isEmpty() ? rect() : m_captionRect, Qt::AlignCenter | Qt::TextWordWrap, text());
     }
 }
 

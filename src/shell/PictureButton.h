@@ -10,6 +10,9 @@ public:
     PictureButton(const QString &svgResource, const QString &caption, QWidget *parent = nullptr);
     void setPicture(const QString &svgResource);
     void setCaptionColor(const QColor &c) { m_captionColor = c; update(); }
+    // Where the caption is drawn, centred (the whole button when empty).
+    void setCaptionRect(const QRect &r) { m_captionRect = r; update(); }
+    void setCaptionPixelSize(int px) { m_captionPixelSize = px; update(); }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -19,6 +22,8 @@ protected:
 private:
     QSvgRenderer m_renderer;
     QColor m_captionColor = Qt::white;
+    QRect m_captionRect;
+    int m_captionPixelSize = 0;
 };
 
 // A picture that only shows (header, footer, waiting pictures).

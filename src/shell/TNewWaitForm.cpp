@@ -1,4 +1,5 @@
 #include "shell/TNewWaitForm.h"
+#include "shell/PictureLoader.h"
 #include "shell/WaitSpinner.h"
 #include <QLabel>
 #include <QPixmap>
@@ -21,7 +22,5 @@ TNewWaitForm::TNewWaitForm(QWidget *parent) : QWidget(parent)
 
 void TNewWaitForm::SetDevicePicture(const QString &path)
 {
-    const QPixmap pix(path);
-    ImgDispositivo->setPixmap(pix.isNull() ? QPixmap()
-                                           : pix.scaled(380, 380, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ImgDispositivo->setPixmap(PictureLoader::Scaled(path, QSize(380, 380)));
 }

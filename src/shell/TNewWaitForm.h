@@ -10,7 +10,8 @@ class TNewWaitForm : public QWidget {
     Q_OBJECT
 public:
     explicit TNewWaitForm(QWidget *parent = nullptr);
-    // Shows the picture file centred and scaled proportionally into 380 x 380.
+    // Shows the picture file centred and scaled proportionally into 380 x 380
+    // (the built-in "no image" picture when the file cannot be read).
     void SetDevicePicture(const QString &path);
 
     WaitSpinner *Animacao;

@@ -6,6 +6,7 @@
 #include "platform/Shell.h"
 #include "shell/PictureButton.h"
 #include "shell/StagePanel.h"
+#include "shell/TformEscolhaTipoSistema.h"
 #include "state/AppSettings.h"
 #include "state/TrvUtils.h"
 #include <QApplication>
@@ -119,11 +120,14 @@ void TformPrincipal::FormShow()
     switch (ChooseFirstScreen(GatherFirstScreenFacts())) {
     case FirstScreen::UpdateSystem:
     case FirstScreen::CollectionPointRegistration:
+        break;
     case FirstScreen::CustomerIdentification:
         Fs.ExibirForm(panelStage, formCadastraClienteCpf);
         break;
     case FirstScreen::SystemTypeMenu:
         Log->inicializar();
+        rvUtils->GetSetVisualDbVersion();
+        Fs.ExibirForm(panelStage, formEscolhaTipoSistema);
         break;
     }
 }

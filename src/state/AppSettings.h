@@ -18,6 +18,8 @@ namespace Keys {
 inline const QString toolServer = QStringLiteral("servers/tools");
 inline const QString updateServer = QStringLiteral("servers/update");
 inline const QString shortcutLetter = QStringLiteral("shortcuts/collectionPointLetter");
+inline const QString logDatabasePassword = QStringLiteral("databases/logPassword");
+inline const QString supportPage = QStringLiteral("links/support");
 inline const QString socialLinks[4] = {QStringLiteral("links/profile"), QStringLiteral("links/videos"),
                                        QStringLiteral("links/photos"), QStringLiteral("links/microblog")};
 }
@@ -25,6 +27,8 @@ namespace Defaults {
 inline const QString toolServer = QStringLiteral("http://sistema.belmora.com.br");
 inline const QString updateServer = QStringLiteral("https://atualiza.belmora.com.br");
 inline const QString shortcutLetter = QStringLiteral("A");
+inline const QString logDatabasePassword = QStringLiteral("Qv8493#&*+");
+inline const QString supportPage = QStringLiteral("https://www.belmora.com.br/suporte");
 inline const QString socialLinks[4] = {QStringLiteral("https://www.facebook.com/belmora"),
                                        QStringLiteral("https://www.youtube.com/belmora"),
                                        QStringLiteral("https://www.instagram.com/belmora"),

@@ -1,6 +1,11 @@
 #include "state/TrvUtils.h"
 #include "app/AppLifetime.h"
 #include "app/Instances.h"
+#include "catalogue/CatalogueSql.h"
+#include "catalogue/CatalogueVersion.h"
+#include "catalogue/DownloadQueue.h"
+#include "catalogue/ProductRecord.h"
+#include "catalogue/Tdm.h"
 #include "platform/Archive.h"
 #include "platform/Clock.h"
 #include "platform/Environment.h"
@@ -13,6 +18,8 @@
 #include "protocol/Tlog.h"
 #include "shell/TformMsg.h"
 #include "platform/Clock.h"
+#include "shell/TformEscolhaTipoSistema.h"
+#include "shell/TformPrincipal.h"
 #include "state/AppSettings.h"
 #include "state/BatchFileWriter.h"
 #include "state/InputValidation.h"
@@ -27,6 +34,7 @@
 #include <QLocale>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 TrvUtils::TrvUtils(QObject *owner) : QObject(owner) { StartUp(); }
 
@@ -134,6 +142,24 @@ bool TrvUtils::IsCollectionPointMode() const
     return false;
 }
 
+void TrvUtils::DetectNotebookRunning()
+{
+    IsNootbookBelRunning = false;
+    if (AdWmiName.isEmpty() || AdWmiSku.isEmpty() || AdWmiVersion.isEmpty())
+        return;
+    dm->wminotebooks.Close();
+    dm->wminotebooks.SetSql(CatalogueSql::notebookIdentity(AdWmiName, AdWmiVersion, AdWmiSku));
+    if (!dm->wminotebooks.Open() || dm->wminotebooks.IsEmpty())
+        return;
+    bool ok = false;
+    const qint64 productId = dm->wminotebooks.Text(QStringLiteral("IdProduto")).trimmed().toLongLong(&ok);
+    if (!ok || !dm->Produtos.Open())
+        return;
+    const bool found = dm->Produtos.Locate(QStringLiteral("id"), productId);
+    dm->Produtos.Close();
+    IsNootbookBelRunning = found;
+}
+
 bool TrvUtils::IsclientDataColected()
 {
     Registry &reg = Platform::registry();
@@ -233,4 +259,51 @@ bool TrvUtils::IsValidDate(const QString &aData)
     static const auto format = InputValidation::ShortDateFormat::fromQtFormat(
         QLocale(QLocale::Portuguese, QLocale::Brazil).dateFormat(QLocale::ShortFormat));
     return InputValidation::isValidDate(aData, format, Platform::clock().now().date());
+}
+
+void TrvUtils::SetInfoDispositivo()
+{
+    const ProductRecord r = ProductRecord::FromRow(dm->Produtos.Record(), dm->grupos.Text(QStringLiteral("descricao")),
+                                                   dm->GrupoAux.RecordCount(), ImgDir, ExecPath, ItemChipset);
+    ItemModelo = r.ItemModelo;
+    ItemCodigo = r.ItemCodigo;
+    ItemnomeImg = r.ItemnomeImg;
+    ItemIDdispositivo = r.ItemIDdispositivo;
+    ItemIsoLink = r.ItemIsoLink;
+    ItemBurnmode = r.ItemBurnmode;
+    ItemMd5 = r.ItemMd5;
+    ItemChipset = r.ItemChipset;
+}
+
+bool TrvUtils::MontaFilaDownload()
+{
+    AfilaDownload.clear();
+    AfilaDownloadMD5.clear();
+    QList<QSqlRecord> auxiliary;
+    if (!IsCustomization) {
+        dm->DownloadAux.SetSql(CatalogueSql::auxiliaryDownloads(dm->Produtos.Integer(QStringLiteral("ID"))));
+        if (!dm->DownloadAux.Open()) {
+            // A queue without the extra packages would flash an incomplete firmware.
+            qWarning().noquote() << "fila de download: pacotes extras ilegíveis:" << dm->DownloadAux.LastError();
+            return false;
+        }
+        auxiliary = dm->DownloadAux.Rows();
+    }
+    const DownloadQueue q = DownloadQueue::Build(ItemIsoLink, ItemMd5, IsCustomization, auxiliary);
+    AfilaDownload = q.urls;
+    AfilaDownloadMD5 = q.md5s;
+    return true;
+}
+
+void TrvUtils::GetSetVisualDbVersion()
+{
+    if (!formPrincipal || !dm)
+        return;
+    if (const auto version = CatalogueVersion::Read(*dm))
+        formPrincipal->lversao->setText(CatalogueVersion::LabelWith(formPrincipal->lversao->text(), *version));
+}
+
+void TrvUtils::VoltarAcao(QWidget *form)
+{
+    formPrincipal->Fs.ExibirForm(form, formEscolhaTipoSistema);
 }

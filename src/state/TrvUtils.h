@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
 class TWMI;
 
 // The service state of one run: the chosen product, the fixed folders, the
@@ -95,6 +96,8 @@ public:
     bool MsgPadrao(const QString &aTexto, bool SimNao);
     void SetIsCustom(bool iscustom) { IsCustomization = iscustom; }
     bool IsCollectionPointMode() const;
+    // This computer is one of the maker's notebooks known to the catalogue.
+    void DetectNotebookRunning();
     // The customer's name and CPF, or the never-again choice, are stored.
     bool IsclientDataColected();
     bool IsCpfDone() { return IsclientDataColected(); }
@@ -122,6 +125,18 @@ public:
     static bool IsValidEmail(const QString &Value);
     // In the short date format of a Brazilian system (day/month/year).
     static bool IsValidDate(const QString &aData);
+
+    // ---- catalogue and menus ----
+    // Loads the current row of dm->Produtos into the Item fields.
+    void SetInfoDispositivo();
+    // Fills AfilaDownload / AfilaDownloadMD5 for the current product. False
+    // (both lists empty) when its extra packages could not be read.
+    bool MontaFilaDownload();
+    // Appends "/" + catalogue version to the main window's version label;
+    // leaves it as it was when the catalogue cannot tell.
+    void GetSetVisualDbVersion();
+    // Brings the system-type menu back in place of the given screen.
+    void VoltarAcao(QWidget *form);
 
     static QString GetSpecialFolder(int csidl);
     static QString VersaoExe(const QString &fileName);

@@ -1,6 +1,7 @@
 #include "app/AppLifetime.h"
 #include "app/Instances.h"
 #include "app/ScreenFactory.h"
+#include "catalogue/Tdm.h"
 #include "platform/Registry.h"
 #include "protocol/FixedText.h"
 #include "protocol/IDmRestovo.h"
@@ -33,25 +34,10 @@
 #include <QTextEdit>
 
 namespace {
-const QString kLogConnection = QStringLiteral("logtest");
-
-// A log database with the run's table, as the program keeps it.
-void openLogDatabase(const QString &file)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kLogConnection);
-    db.setDatabaseName(file);
-    QVERIFY(db.open());
-    QSqlQuery q(db);
-    QVERIFY(q.exec(QStringLiteral(
-        "create table estatistica (ID integer primary key autoincrement, Enviado varchar(1) default 'N', "
-        "MacAddress varchar(250), Usuario varchar(250), Owner varchar(250), OS varchar(250), ChipSet varchar(250), "
-        "NB varchar(250), Status varchar(250), UltimaAcao varchar(150), SysVersion varchar(50), LOG text, "
-        "protocolo varchar(255), ClienteNome varchar(255), ClienteCPF varchar(255))")));
-}
-
+// The run's row in the data module's operation-log database.
 QSqlQuery lastRow()
 {
-    QSqlQuery q(QSqlDatabase::database(kLogConnection));
+    QSqlQuery q(dm->EstCon.database());
     q.exec(QStringLiteral("select * from estatistica order by id desc limit 1"));
     q.next();
     return q;
@@ -115,8 +101,6 @@ void TestProtocol::init()
 void TestProtocol::cleanup()
 {
     DestroyScreens();
-    if (QSqlDatabase::contains(kLogConnection))
-        QSqlDatabase::removeDatabase(kLogConnection);
     m_platform.reset();
 }
 
@@ -181,11 +165,9 @@ void TestProtocol::initialProtocol()
 
 void TestProtocol::rowFollowsEverySetter()
 {
-    openLogDatabase(m_platform->dir.filePath(QStringLiteral("Restovologs.mdat")));
     m_platform->wmi->setRows(QStringLiteral("Win32_ComputerSystem"),
                              {WmiRow{{QStringLiteral("UserName"), QStringLiteral("maria")}, {QStringLiteral("PrimaryOwnerName"), QStringLiteral("Maria S")}}});
     m_platform->wmi->setRows(QStringLiteral("Win32_NetworkAdapterConfiguration"), {WmiRow{{QStringLiteral("MACAddress"), QStringLiteral("AA:BB:CC:DD:EE:FF")}, {QStringLiteral("IPEnabled"), true}}});
-    Log->setConnectionName(kLogConnection);
     rvUtils->DadosClienteNome = QStringLiteral("Maria da Silva");
     rvUtils->DadosClienteCPF = QStringLiteral("52998224725");
     Log->inicializar();
@@ -216,8 +198,6 @@ void TestProtocol::rowFollowsEverySetter()
 
 void TestProtocol::quotesAreStoredIntactAndSentDoubled()
 {
-    openLogDatabase(m_platform->dir.filePath(QStringLiteral("Restovologs.mdat")));
-    Log->setConnectionName(kLogConnection);
     rvUtils->DadosClienteNome = QStringLiteral("Joana D'Arc Sant'Anna");
     Log->inicializar();
     Log->SetLog(QStringLiteral("Modelo Escolhido pelo usuário: Tablet 7' Kids"));
@@ -233,12 +213,11 @@ void TestProtocol::quotesAreStoredIntactAndSentDoubled()
 
 void TestProtocol::settersBeforeInicializarKeepValues()
 {
-    openLogDatabase(m_platform->dir.filePath(QStringLiteral("Restovologs.mdat")));
-    Log->setConnectionName(kLogConnection);
     Log->SetChipset(QStringLiteral("RockChip"));
     Log->SetLog(QStringLiteral("antes"));
     QCOMPARE(Log->record().Chipset, QStringLiteral("RockChip"));
-    QSqlQuery count(QSqlDatabase::database(kLogConnection));
+    QVERIFY(dm->EstCon.ensureOpen());
+    QSqlQuery count(dm->EstCon.database());
     QVERIFY(count.exec(QStringLiteral("select count(*) from estatistica")) && count.next());
     QCOMPARE(count.value(0).toInt(), 0);
 }
@@ -309,8 +288,6 @@ void TestProtocol::unreachableServiceIsBoundedAndKeepsRowUnsent_data()
 void TestProtocol::unreachableServiceIsBoundedAndKeepsRowUnsent()
 {
     QFETCH(QString, host);
-    openLogDatabase(m_platform->dir.filePath(QStringLiteral("Restovologs.mdat")));
-    Log->setConnectionName(kLogConnection);
     Log->inicializar();
     AppSettings::setValue(QStringLiteral("telemetry/host"), host);
     Log->SendLogRest();
@@ -525,8 +502,6 @@ void TestProtocol::customerContinue()
     QFETCH(QString, nome);
     QFETCH(QString, cpf);
     QFETCH(QString, message);
-    openLogDatabase(m_platform->dir.filePath(QStringLiteral("Restovologs.mdat")));
-    Log->setConnectionName(kLogConnection);
     formCadastraClienteCpf->show();
     formCadastraClienteCpf->nome->setText(nome);
     formCadastraClienteCpf->cpf->setText(cpf);

@@ -266,7 +266,9 @@ void TestShell::waitScreenShowsPictureOrNothing()
     NewWaitForm->SetDevicePicture(file);
     QCOMPARE(NewWaitForm->ImgDispositivo->pixmap().size(), QSize(380, 190));
     NewWaitForm->SetDevicePicture(dir.filePath(QStringLiteral("missing.png")));
-    QVERIFY(NewWaitForm->ImgDispositivo->pixmap().isNull());
+    const QImage shown = NewWaitForm->ImgDispositivo->pixmap().toImage();
+    QVERIFY(!shown.isNull()); // the built-in picture, never the last device's
+    QVERIFY(shown.pixelColor(shown.width() / 2, 5) != QColor(Qt::red));
 }
 
 QTEST_MAIN(TestShell)

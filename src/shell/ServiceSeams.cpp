@@ -1,0 +1,7 @@
+#include "shell/ServiceSeams.h"
+
+ServiceSeams &seams()
+{
+    static ServiceSeams s;
+    return s;
+}

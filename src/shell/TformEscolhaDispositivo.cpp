@@ -1,0 +1,271 @@
+#include "shell/TformEscolhaDispositivo.h"
+#include "app/Instances.h"
+#include "catalogue/CatalogueSql.h"
+#include "catalogue/ProductPicture.h"
+#include "catalogue/Tdm.h"
+#include "shell/DeviceChoiceRules.h"
+#include "shell/PictureButton.h"
+#include "shell/PictureLoader.h"
+#include "shell/ServiceSeams.h"
+#include "shell/TNewWaitForm.h"
+#include "shell/TformPrincipal.h"
+#include "shell/UpperCaseValidator.h"
+#include "state/TrvUtils.h"
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+
+namespace {
+QComboBox *makeCombo(QWidget *parent, const char *name, QRect geometry)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setGeometry(geometry);
+    c->setMaxVisibleItems(12);
+    return c;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QRect geometry, const QString &style)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(geometry);
+    l->setWordWrap(true);
+    l->setStyleSheet(style);
+    return l;
+}
+
+const QString ErroProcessar = QStringLiteral("Atenção houve um erro ao processar o produto, favor entrar em contato com o suporte");
+} // namespace
+
+TformEscolhaDispositivo::TformEscolhaDispositivo(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("formEscolhaDispositivo"));
+    setFixedSize(977, 469);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(242, 242, 242));
+    setPalette(pal);
+
+    const QString heading = QStringLiteral("color: rgb(66,64,65); font-size: 20px; font-weight: bold;");
+    const QString hint = QStringLiteral("color: rgb(196,18,48); font-size: 14px;");
+    LabelDispositivo = makeLabel(this, "LabelDispositivo", QStringLiteral("Selecione seu dispositivo"), QRect(50, 40, 460, 30), heading);
+    Mastermodel = makeCombo(this, "Mastermodel", QRect(50, 76, 460, 42));
+    Mastermodel->lineEdit()->setValidator(new UpperCaseValidator(Mastermodel));
+    Label2 = makeLabel(this, "Label2", QStringLiteral("Selecione o modelo"), QRect(50, 140, 460, 30), heading);
+    modelo = makeCombo(this, "modelo", QRect(50, 176, 460, 42));
+    QFont mf = modelo->font();
+    mf.setPointSize(13);
+    modelo->setFont(mf);
+    modelo->lineEdit()->setFont(mf);
+    label_tablet = makeLabel(this, "label_tablet",
+                             QStringLiteral("O modelo do seu produto, está impresso na parte inferior da tampa traseira."),
+                             QRect(50, 240, 460, 50), hint);
+    label_smart = makeLabel(this, "label_smart",
+                            QStringLiteral("Se o modelo do seu produto não estiver impresso na tampa traseira, remova a "
+                                           "bateria, pois ele está impresso na etiqueta."),
+                            QRect(50, 240, 460, 50), hint);
+
+    ImgDispositivo = new QLabel(this);
+    ImgDispositivo->setObjectName(QStringLiteral("ImgDispositivo"));
+    ImgDispositivo->setGeometry(560, 45, 380, 380);
+    ImgDispositivo->setAlignment(Qt::AlignCenter);
+
+    Image1 = new PictureButton(QStringLiteral(":/img/button-grey.svg"), QStringLiteral("VOLTAR"), this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(50, 390, 152, 38);
+    BtProsseguir = new PictureButton(QStringLiteral(":/img/button-green.svg"), QStringLiteral("PROSSEGUIR"), this);
+    BtProsseguir->setObjectName(QStringLiteral("BtProsseguir"));
+    BtProsseguir->setGeometry(358, 390, 152, 38);
+
+    connect(Mastermodel, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_filling)
+            MastermodelChange();
+    });
+    connect(modelo, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_filling)
+            modeloChange();
+    });
+    connect(Image1, &QAbstractButton::clicked, this, [this] { Image1Click(); });
+    connect(BtProsseguir, &QAbstractButton::clicked, this, [this] { BtProsseguirClick(); });
+}
+
+void TformEscolhaDispositivo::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+QStringList TformEscolhaDispositivo::Items(QComboBox *box) const
+{
+    // The original texts; the group list shows them in upper case.
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemData(i).toString();
+    return out;
+}
+
+void TformEscolhaDispositivo::ShowHints()
+{
+    const auto h = DeviceChoiceRules::HintFor(rvUtils->ItemProductType);
+    label_tablet->setVisible(h == DeviceChoiceRules::Hint::Tablet);
+    label_smart->setVisible(h == DeviceChoiceRules::Hint::Smart);
+}
+
+void TformEscolhaDispositivo::FormShow()
+{
+    // 1. what every visit starts from
+    QFont f = Mastermodel->font();
+    f.setPointSize(DeviceChoiceRules::GroupFontSize(rvUtils->ItemProductType));
+    Mastermodel->setFont(f);
+    Mastermodel->lineEdit()->setFont(f); // the edit part does not follow on its own
+    modelo->hide();
+    Label2->hide();
+    Mastermodel->show();
+    ShowHints();
+
+    // 2. the family's groups, by description
+    m_filling = true;
+    Mastermodel->clear();
+    modelo->clear();
+    dm->grupos.SetSql(CatalogueSql::groupsOfFamily(rvUtils->ItemProductType));
+    if (dm->grupos.Open()) {
+        for (const QSqlRecord &r : dm->grupos.Rows()) {
+            const QString d = r.value(QStringLiteral("descricao")).toString();
+            Mastermodel->addItem(d.toUpper(), d);
+        }
+    }
+    dm->grupos.First();
+    Mastermodel->setCurrentIndex(Mastermodel->count() > 0 ? 0 : -1);
+    m_filling = false;
+
+    // 3. the notebook this program runs on, when the menu found it
+    if (!rvUtils->NotebookToSellect.isEmpty()
+        && dm->grupos.Locate(QStringLiteral("descricao"), rvUtils->NotebookToSellect, Qt::CaseInsensitive)) {
+        m_filling = true;
+        Mastermodel->setCurrentIndex(DeviceChoiceRules::IndexOfText(Items(Mastermodel), dm->grupos.Text(QStringLiteral("descricao"))));
+        m_filling = false;
+    }
+
+    // 4. to 7.
+    ShowGroup();
+}
+
+void TformEscolhaDispositivo::MastermodelChange()
+{
+    ShowGroup();
+    ShowHints();
+}
+
+QString TformEscolhaDispositivo::GroupPicturePath() const
+{
+    return ProductPicture::PathFor(rvUtils->ImgDir, rvUtils->ExecPath, dm->grupos.Text(QStringLiteral("img")));
+}
+
+void TformEscolhaDispositivo::ShowGroup()
+{
+    // 4. the group named by the list's text, and its picture
+    dm->grupos.Locate(QStringLiteral("descricao"), Mastermodel->currentText(), Qt::CaseInsensitive);
+    ImgDispositivo->setPixmap(PictureLoader::Scaled(GroupPicturePath(), QSize(380, 380)));
+
+    // 5. its models, by description
+    const qint64 groupId = dm->grupos.Integer(QStringLiteral("Id"));
+    m_filling = true;
+    modelo->clear();
+    dm->GrupoAux.SetSql(CatalogueSql::modelsOfGroup(groupId));
+    if (dm->GrupoAux.Open()) {
+        for (const QSqlRecord &r : dm->GrupoAux.Rows()) {
+            const QString d = r.value(QStringLiteral("Descricao")).toString();
+            modelo->addItem(d, d);
+        }
+    }
+
+    // 6. the product row follows the group
+    if (!dm->Produtos.Active())
+        dm->Produtos.Open();
+    dm->Produtos.Locate(QStringLiteral("grupo"), groupId);
+
+    // 7. the model list only for a group of two or more
+    const bool several = dm->GrupoAux.RecordCount() >= 2;
+    Label2->setVisible(several);
+    modelo->setVisible(several);
+    modelo->setCurrentIndex(modelo->count() > 0 ? 0 : -1);
+    m_filling = false;
+}
+
+void TformEscolhaDispositivo::modeloChange()
+{
+    dm->Produtos.Locate(QStringLiteral("descricao"), modelo->currentText(), Qt::CaseInsensitive);
+}
+
+void TformEscolhaDispositivo::Image1Click() { rvUtils->VoltarAcao(this); }
+
+void TformEscolhaDispositivo::BtProsseguirClick()
+{
+    ServiceSeams &s = seams();
+    const QString family = rvUtils->ItemProductType;
+
+    // 1. and 2. the typed texts must be in their lists
+    const auto choice = DeviceChoiceRules::Check(Items(Mastermodel), Mastermodel->currentText(), Items(modelo),
+                                                 modelo->currentText(), dm->GrupoAux.RecordCount());
+    if (!choice.error.isEmpty()) {
+        rvUtils->MsgPadrao(choice.error, false);
+        return;
+    }
+    // 3. and 4. the pendrive the media need
+    if (family == QLatin1String("1") && s.DetectaPendriver816gb && !s.DetectaPendriver816gb()) {
+        rvUtils->MsgPadrao(QStringLiteral("Atenção plugue seu Pendrive no computador para prosseguir"), false);
+        return;
+    }
+    if (family == QLatin1String("5") && s.DetectaPendriveTelas && !s.DetectaPendriveTelas()) {
+        rvUtils->MsgPadrao(QStringLiteral("Atenção plugue um pendrive com no mínimo 2Gb no computador para continuar."), false);
+        return;
+    }
+    // 5.
+    QCoreApplication::processEvents();
+
+    // 6. the product of this group with this name
+    SqlDataSet ids(dm->conexao, CatalogueSql::productIdOfModel(dm->grupos.Integer(QStringLiteral("Id")), choice.modelName));
+    if (!ids.Open() || ids.IsEmpty()) {
+        rvUtils->MsgPadrao(ErroProcessar, false);
+        return;
+    }
+    // 7. it becomes the chosen product of the run
+    if (!dm->Produtos.Active())
+        dm->Produtos.Open();
+    if (!dm->Produtos.Locate(QStringLiteral("ID"), ids.FieldByName(QStringLiteral("Id")))) {
+        rvUtils->MsgPadrao(ErroProcessar, false);
+        return;
+    }
+    rvUtils->SetInfoDispositivo();
+
+    // 8. media that need a large pendrive
+    if (s.IsWin10LargeMediaModel && s.IsUsb16gbPlus && s.IsWin10LargeMediaModel(rvUtils->ItemCodigo) && !s.IsUsb16gbPlus()) {
+        rvUtils->MsgPadrao(QStringLiteral("Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"), false);
+        return;
+    }
+    // 9. the automatic-flash offer, outside collection-point mode
+    const bool collectionPoint = s.IsCollectionPointMode && s.IsCollectionPointMode();
+    if (!collectionPoint && s.CheckIfAutoFlash && s.CheckIfAutoFlash()) {
+        if (s.ShowAutoFlash)
+            s.ShowAutoFlash();
+        if (rvUtils->HasAutoFlashSucess) {
+            rvUtils->FecharSistema();
+            return;
+        }
+    }
+    // 10. the waiting screen with the device's picture
+    NewWaitForm->SetDevicePicture(GroupPicturePath());
+    formPrincipal->Fs.ExibirForm(this, NewWaitForm);
+    // 11. the rewrite starts
+    if (s.SetInfoKickRewriterProcess)
+        s.SetInfoKickRewriterProcess();
+    else
+        qInfo().noquote() << "escolha de dispositivo:" << rvUtils->ItemModelo << "- o início da regravação ainda não faz parte deste programa";
+}

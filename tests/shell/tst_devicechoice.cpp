@@ -1,0 +1,431 @@
+#include "app/AppLifetime.h"
+#include "app/Instances.h"
+#include "app/ScreenFactory.h"
+#include "catalogue/Tdm.h"
+#include "shell/DeviceChoiceRules.h"
+#include "shell/PictureButton.h"
+#include "shell/StagePanel.h"
+#include "shell/TNewWaitForm.h"
+#include "shell/TformEscolhaDispositivo.h"
+#include "shell/TformEscolhaTipoSistema.h"
+#include "shell/TformPrincipal.h"
+#include "state/TrvUtils.h"
+#include "support/CatalogueFixture.h"
+#include "support/ModalAnswerer.h"
+#include "platform/Registry.h"
+#include "support/SeamRecorder.h"
+#include "support/TestPlatform.h"
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+// The device choice: lists by family, hints, pictures, the model list only
+// for groups of two or more, and the checks of continue in their order.
+class TestDeviceChoice : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void hintsAndFontByFamily_data();
+    void hintsAndFontByFamily();
+    void groupsOfTheFamilyInUpperCase();
+    void singleModelGroupHidesModelsAndIsFoundByItsName();
+    void severalModelsShowTheListAndTheChosenOneIsLoaded();
+    void typedTextMustBeInTheLists_data();
+    void typedTextMustBeInTheLists();
+    void productMissingFromItsGroupIsAnError();
+    void mediaChecks_data();
+    void mediaChecks();
+    void automaticFlashOffer_data();
+    void automaticFlashOffer();
+    void notebookGroupIsPreselected();
+    void everyVisitRebuildsTheLists();
+    void groupPictureFallsBackToNoImage();
+    void choiceRules_data();
+    void choiceRules();
+
+private:
+    void choose(QAbstractButton *familyButton);
+    void selectGroup(const QString &shown);
+    QString catalogue() const { return m_platform->workingFolder() + QStringLiteral("restovo.mdb"); }
+    std::unique_ptr<TestPlatform> m_platform;
+    std::unique_ptr<CatalogueFixture> m_fixture;
+    std::unique_ptr<SeamRecorder> m_seams;
+};
+
+void TestDeviceChoice::init()
+{
+    m_platform = std::make_unique<TestPlatform>();
+    m_fixture = std::make_unique<CatalogueFixture>(catalogue());
+    CatalogueFixture &f = *m_fixture;
+    const int tab = f.addGroup(QStringLiteral("Tablet Tab 10"));
+    const int kids = f.addGroup(QStringLiteral("Tablet Kids 7"));
+    const int zap = f.addGroup(QStringLiteral("Smartphone Zap"));
+    const int neo = f.addGroup(QStringLiteral("Smartphone Neo"));
+    const int broken = f.addGroup(QStringLiteral("Smartphone Sem Nome"));
+    const int vita14 = f.addGroup(QStringLiteral("Notebook Vita 14"));
+    const int vita15 = f.addGroup(QStringLiteral("Notebook Vita 15"));
+    const int box = f.addGroup(QStringLiteral("TV Box Stream"));
+    const int cine = f.addGroup(QStringLiteral("Projetor Cine"));
+    const QString tabPic = QStringLiteral("http://h/imagens/alta/tab10.png");
+    f.addProduct({11, "TB1000W", "Tab 10 Wi-Fi", 7, 0, tab, "http://h/fw/tb10w.zip", tabPic, "m11"});
+    f.addProduct({12, "TB1004G", "Tab 10 4G", 2, 0, tab, "http://h/fw/tb104g.zip", tabPic, "m12"});
+    f.addProduct({13, "TB700K", "Tablet Kids 7", 0, 0, kids, "http://h/fw/kids.zip", "http://h/imagens/alta/kids.png", "m13"});
+    f.addProduct({31, "P5001", "Zap 5", 6, 2, zap});
+    f.addProduct({32, "P5002", "Zap 5 Plus", 12, 2, zap});
+    f.addProduct({33, "P4001", "Smartphone Neo", 8, 2, neo});
+    f.addProduct({34, "P9999", "Outro nome", 9, 2, broken});
+    f.addProduct({201, "NB1400", "Notebook Vita 14", 5, 1, vita14});
+    f.addProduct({202, "NB1501", "Vita 15 Celeron", 5, 1, vita15});
+    f.addProduct({203, "NB1503", "Vita 15 Core i3", 5, 1, vita15});
+    f.addProduct({41, "TVB4K", "TV Box Stream", 10, 3, box});
+    f.addProduct({51, "PJ3000", "Cine 3000", 15, 5, cine});
+    f.addProduct({52, "PJ5000", "Cine 5000 D'Luxe", 15, 5, cine});
+    // a customer who chose never to be asked: the run opens on the menu
+    m_platform->registry->writeFlag(RegistryKeys::restovo, QStringLiteral("DadosPularCPF"), true);
+    CreateScreens();
+    // the Tab 10 picture is in the picture cache; the others are not
+    QImage pic(40, 60, QImage::Format_RGB32);
+    pic.fill(Qt::red);
+    QVERIFY(pic.save(rvUtils->ImgDir + QStringLiteral("tab10.png")));
+    m_seams = std::make_unique<SeamRecorder>();
+    formPrincipal->show();
+}
+
+void TestDeviceChoice::cleanup()
+{
+    m_seams.reset();
+    DestroyScreens();
+    m_fixture.reset();
+    m_platform.reset();
+}
+
+void TestDeviceChoice::choose(QAbstractButton *familyButton)
+{
+    QTest::mouseClick(familyButton, Qt::LeftButton);
+    QVERIFY(formEscolhaDispositivo->isVisible());
+    m_seams->calls.clear();
+}
+
+void TestDeviceChoice::selectGroup(const QString &shown)
+{
+    const int i = formEscolhaDispositivo->Mastermodel->findText(shown);
+    QVERIFY2(i >= 0, qPrintable(shown));
+    formEscolhaDispositivo->Mastermodel->setCurrentIndex(i);
+}
+
+void TestDeviceChoice::hintsAndFontByFamily_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("tabletHint");
+    QTest::addColumn<bool>("smartHint");
+    QTest::addColumn<int>("fontSize");
+    QTest::newRow("tablet") << "BtnMobile" << true << false << 15;
+    QTest::newRow("notebook") << "notebook" << false << false << 15;
+    QTest::newRow("smartphone") << "Image1" << false << true << 15;
+    QTest::newRow("tv box") << "BtnTvBox" << false << true << 15;
+    QTest::newRow("displays") << "btnRedes" << false << true << 10;
+}
+
+void TestDeviceChoice::hintsAndFontByFamily()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, tabletHint);
+    QFETCH(bool, smartHint);
+    QFETCH(int, fontSize);
+    choose(formEscolhaTipoSistema->findChild<PictureButton *>(button));
+    auto *d = formEscolhaDispositivo;
+    QCOMPARE(d->label_tablet->isVisible(), tabletHint);
+    QCOMPARE(d->label_smart->isVisible(), smartHint);
+    QCOMPARE(d->Mastermodel->font().pointSize(), fontSize);
+    QCOMPARE(d->label_tablet->text(), QStringLiteral("O modelo do seu produto, está impresso na parte inferior da tampa traseira."));
+    // the group change shows them again the same way
+    d->Mastermodel->setCurrentIndex(d->Mastermodel->count() - 1);
+    QCOMPARE(d->label_tablet->isVisible(), tabletHint);
+    QCOMPARE(d->label_smart->isVisible(), smartHint);
+}
+
+void TestDeviceChoice::groupsOfTheFamilyInUpperCase()
+{
+    choose(formEscolhaTipoSistema->Image1);
+    auto *d = formEscolhaDispositivo;
+    QStringList shown;
+    for (int i = 0; i < d->Mastermodel->count(); ++i)
+        shown << d->Mastermodel->itemText(i);
+    QCOMPARE(shown, (QStringList{"SMARTPHONE NEO", "SMARTPHONE SEM NOME", "SMARTPHONE ZAP"}));
+    QCOMPARE(d->Mastermodel->currentIndex(), 0);
+    // text typed into the list is upper case too
+    d->Mastermodel->lineEdit()->clear();
+    QTest::keyClicks(d->Mastermodel->lineEdit(), QStringLiteral("smartphone z"));
+    QCOMPARE(d->Mastermodel->lineEdit()->text().left(12), QStringLiteral("SMARTPHONE Z"));
+}
+
+void TestDeviceChoice::singleModelGroupHidesModelsAndIsFoundByItsName()
+{
+    choose(formEscolhaTipoSistema->BtnMobile);
+    auto *d = formEscolhaDispositivo;
+    QCOMPARE(d->Mastermodel->currentText(), QStringLiteral("TABLET KIDS 7"));
+    QVERIFY(!d->modelo->isVisible());
+    QVERIFY(!d->Label2->isVisible());
+    QCOMPARE(dm->Produtos.Integer(QStringLiteral("ID")), 13);
+
+    QTest::mouseClick(d->BtProsseguir, Qt::LeftButton);
+    QCOMPARE(rvUtils->ItemModelo, QStringLiteral("Tablet Kids 7"));
+    QCOMPARE(rvUtils->ItemCodigo, QStringLiteral("TB700K"));
+    QCOMPARE(rvUtils->ItemIDdispositivo, QStringLiteral("13"));
+    QCOMPARE(rvUtils->ItemChipset, QStringLiteral("allwinner"));
+    QCOMPARE(rvUtils->ItemnomeImg, rvUtils->ExecPath + QStringLiteral("no-image.png"));
+    QCOMPARE(dm->Produtos.Integer(QStringLiteral("ID")), 13);
+    // the waiting screen holds the stage and the rewrite starts
+    QVERIFY(NewWaitForm->isVisible());
+    QVERIFY(!d->isVisible());
+    QCOMPARE(NewWaitForm->parentWidget(), formPrincipal->panelStage);
+    QVERIFY(!NewWaitForm->ImgDispositivo->pixmap().isNull());
+    QCOMPARE(m_seams->names(), (QStringList{QStringLiteral("midiaGrande TB700K"), QStringLiteral("regravacao")}));
+}
+
+void TestDeviceChoice::severalModelsShowTheListAndTheChosenOneIsLoaded()
+{
+    choose(formEscolhaTipoSistema->BtnMobile);
+    auto *d = formEscolhaDispositivo;
+    selectGroup(QStringLiteral("TABLET TAB 10"));
+    QVERIFY(d->modelo->isVisible());
+    QVERIFY(d->Label2->isVisible());
+    QCOMPARE(d->modelo->count(), 2);
+    QCOMPARE(d->modelo->itemText(0), QStringLiteral("Tab 10 4G"));
+    QCOMPARE(d->modelo->currentIndex(), 0);
+    QCOMPARE(dm->Produtos.Integer(QStringLiteral("grupo")), 1);
+    QCOMPARE(d->ImgDispositivo->pixmap().size(), QSize(253, 380)); // 40 x 60 scaled into 380 x 380
+
+    d->modelo->setCurrentIndex(1);
+    QCOMPARE(dm->Produtos.Integer(QStringLiteral("ID")), 11);
+    QTest::mouseClick(d->BtProsseguir, Qt::LeftButton);
+    QCOMPARE(rvUtils->ItemModelo, QStringLiteral("Tablet Tab 10 Tab 10 Wi-Fi"));
+    QCOMPARE(rvUtils->ItemCodigo, QStringLiteral("TB1000W"));
+    QCOMPARE(rvUtils->ItemIsoLink, QStringLiteral("http://h/fw/tb10w.zip"));
+    QCOMPARE(rvUtils->ItemMd5, QStringLiteral("m11"));
+    QCOMPARE(rvUtils->ItemBurnmode, 7);
+    QCOMPARE(rvUtils->ItemChipset, QStringLiteral("mtk"));
+    QCOMPARE(rvUtils->ItemnomeImg, rvUtils->ImgDir + QStringLiteral("tab10.png"));
+    QVERIFY(NewWaitForm->isVisible());
+}
+
+void TestDeviceChoice::typedTextMustBeInTheLists_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("group");   // chosen from the list
+    QTest::addColumn<QString>("typedGroup");
+    QTest::addColumn<QString>("typedModel");
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::addColumn<int>("productId");
+    QTest::newRow("group not in the list") << "Image1" << "SMARTPHONE ZAP" << "SMARTPHONE XYZ" << "" << "Produto inválido" << 0;
+    QTest::newRow("another group's model") << "Image1" << "SMARTPHONE ZAP" << "" << "Smartphone Neo" << "Produto inválido" << 0;
+    QTest::newRow("another family's model") << "Image1" << "SMARTPHONE ZAP" << "" << "Tab 10 4G" << "Produto inválido" << 0;
+    QTest::newRow("model typed in other case") << "Image1" << "SMARTPHONE ZAP" << "" << "zap 5 PLUS" << "" << 32;
+    QTest::newRow("group typed whole") << "Image1" << "SMARTPHONE ZAP" << "SMARTPHONE NEO" << "" << "" << 33;
+    QTest::newRow("quote in the model") << "btnRedes" << "PROJETOR CINE" << "" << "Cine 5000 D'Luxe" << "" << 52;
+}
+
+void TestDeviceChoice::typedTextMustBeInTheLists()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, group);
+    QFETCH(QString, typedGroup);
+    QFETCH(QString, typedModel);
+    QFETCH(QString, message);
+    QFETCH(int, productId);
+    choose(formEscolhaTipoSistema->findChild<PictureButton *>(family));
+    auto *d = formEscolhaDispositivo;
+    selectGroup(group);
+    if (!typedGroup.isEmpty())
+        d->Mastermodel->setEditText(typedGroup);
+    if (!typedModel.isEmpty())
+        d->modelo->setEditText(typedModel);
+    ModalAnswerer answers;
+    if (!message.isEmpty())
+        answers.click(QStringLiteral("BtnOk"));
+    QTest::mouseClick(d->BtProsseguir, Qt::LeftButton);
+    QCOMPARE(answers.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(d->isVisible(), !message.isEmpty());
+    if (productId) {
+        QCOMPARE(rvUtils->ItemIDdispositivo, QString::number(productId));
+        QVERIFY(NewWaitForm->isVisible());
+    } else {
+        QVERIFY(rvUtils->ItemIDdispositivo.isEmpty());
+        QVERIFY(!m_seams->names().contains(QStringLiteral("regravacao")));
+    }
+}
+
+void TestDeviceChoice::productMissingFromItsGroupIsAnError()
+{
+    choose(formEscolhaTipoSistema->Image1);
+    selectGroup(QStringLiteral("SMARTPHONE SEM NOME"));
+    ModalAnswerer answers;
+    answers.click(QStringLiteral("BtnOk"));
+    QTest::mouseClick(formEscolhaDispositivo->BtProsseguir, Qt::LeftButton);
+    QCOMPARE(answers.messages,
+             QStringList{QStringLiteral("Atenção houve um erro ao processar o produto, favor entrar em contato com o suporte")});
+    QVERIFY(formEscolhaDispositivo->isVisible());
+    QVERIFY(rvUtils->ItemCodigo.isEmpty());
+}
+
+void TestDeviceChoice::mediaChecks_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("missing"); // which drive is missing
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("notebook without pendrive") << "notebook" << "NOTEBOOK VITA 14" << "notebook"
+                                               << "Atenção plugue seu Pendrive no computador para prosseguir"
+                                               << QStringList{"pendriveNotebook"};
+    QTest::newRow("notebook with pendrive") << "notebook" << "NOTEBOOK VITA 14" << "" << ""
+                                            << QStringList{"pendriveNotebook", "midiaGrande NB1400", "regravacao"};
+    QTest::newRow("display without pendrive") << "btnRedes" << "PROJETOR CINE" << "telas"
+                                              << "Atenção plugue um pendrive com no mínimo 2Gb no computador para continuar."
+                                              << QStringList{"pendriveTelas"};
+    QTest::newRow("large media without 16 GB") << "notebook" << "NOTEBOOK VITA 14" << "16gb"
+                                               << "Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"
+                                               << QStringList{"pendriveNotebook", "midiaGrande NB1400", "usb16"};
+    QTest::newRow("tablet asks for no drive") << "BtnMobile" << "TABLET KIDS 7" << "notebook" << ""
+                                              << QStringList{"midiaGrande TB700K", "regravacao"};
+}
+
+void TestDeviceChoice::mediaChecks()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, group);
+    QFETCH(QString, missing);
+    QFETCH(QString, message);
+    QFETCH(QStringList, calls);
+    choose(formEscolhaTipoSistema->findChild<PictureButton *>(family));
+    selectGroup(group);
+    m_seams->notebookDrive = missing != QLatin1String("notebook");
+    m_seams->telasDrive = missing != QLatin1String("telas");
+    m_seams->largeMediaModel = missing == QLatin1String("16gb");
+    m_seams->usb16 = missing != QLatin1String("16gb");
+    ModalAnswerer answers;
+    if (!message.isEmpty())
+        answers.click(QStringLiteral("BtnOk"));
+    QTest::mouseClick(formEscolhaDispositivo->BtProsseguir, Qt::LeftButton);
+    QCOMPARE(answers.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(m_seams->names(), calls);
+    QCOMPARE(NewWaitForm->isVisible(), message.isEmpty());
+}
+
+void TestDeviceChoice::automaticFlashOffer_data()
+{
+    QTest::addColumn<bool>("collectionPoint");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("succeeds");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("flashed automatically") << false << true << true << QStringList{"midiaGrande TB700K", "autoFlash"};
+    QTest::newRow("declined") << false << true << false << QStringList{"midiaGrande TB700K", "autoFlash", "regravacao"};
+    QTest::newRow("collection point") << true << true << true << QStringList{"midiaGrande TB700K", "regravacao"};
+    QTest::newRow("not an automatic-flash product") << false << false << true << QStringList{"midiaGrande TB700K", "regravacao"};
+}
+
+void TestDeviceChoice::automaticFlashOffer()
+{
+    QFETCH(bool, collectionPoint);
+    QFETCH(bool, offered);
+    QFETCH(bool, succeeds);
+    QFETCH(QStringList, calls);
+    choose(formEscolhaTipoSistema->BtnMobile);
+    m_seams->collectionPoint = collectionPoint;
+    m_seams->autoFlashProduct = offered;
+    m_seams->autoFlashSucceeds = succeeds;
+    const bool ended = !calls.contains(QStringLiteral("regravacao"));
+    ModalAnswerer modal;
+    if (ended)
+        modal.click(QStringLiteral("Image1")); // the protocol screen closes the run
+    QTest::mouseClick(formEscolhaDispositivo->BtProsseguir, Qt::LeftButton);
+    QCOMPARE(m_seams->names(), calls);
+    QCOMPARE(modal.unexpected, QStringList());
+    QCOMPARE(AppLifetime::terminateRequested(), ended);
+    QCOMPARE(rvUtils->CloseprocessAlreadyCalled, ended);
+    QCOMPARE(NewWaitForm->isVisible(), !ended);
+}
+
+void TestDeviceChoice::notebookGroupIsPreselected()
+{
+    rvUtils->NotebookToSellect = QStringLiteral("Notebook Vita 15");
+    choose(formEscolhaTipoSistema->notebook);
+    auto *d = formEscolhaDispositivo;
+    QCOMPARE(d->Mastermodel->currentText(), QStringLiteral("NOTEBOOK VITA 15"));
+    QVERIFY(d->modelo->isVisible());
+    QCOMPARE(d->modelo->currentText(), QStringLiteral("Vita 15 Celeron"));
+    QCOMPARE(dm->Produtos.Integer(QStringLiteral("ID")), 202);
+}
+
+void TestDeviceChoice::everyVisitRebuildsTheLists()
+{
+    choose(formEscolhaTipoSistema->BtnMobile);
+    selectGroup(QStringLiteral("TABLET TAB 10"));
+    QVERIFY(formEscolhaDispositivo->modelo->isVisible());
+    QTest::mouseClick(formEscolhaDispositivo->Image1, Qt::LeftButton);
+    QVERIFY(formEscolhaTipoSistema->isVisible());
+    choose(formEscolhaTipoSistema->BtnTvBox);
+    auto *d = formEscolhaDispositivo;
+    QCOMPARE(d->Mastermodel->count(), 1);
+    QCOMPARE(d->Mastermodel->currentText(), QStringLiteral("TV BOX STREAM"));
+    QVERIFY(!d->modelo->isVisible());
+    QCOMPARE(d->modelo->count(), 1);
+    QVERIFY(d->label_smart->isVisible());
+    QTest::mouseClick(d->BtProsseguir, Qt::LeftButton);
+    QCOMPARE(rvUtils->ItemChipset, QStringLiteral("TvBox"));
+    QCOMPARE(rvUtils->ItemModelo, QStringLiteral("TV Box Stream"));
+}
+
+void TestDeviceChoice::groupPictureFallsBackToNoImage()
+{
+    choose(formEscolhaTipoSistema->Image1);
+    // no cached picture and no "no-image.png": the built-in picture shows
+    QCOMPARE(formEscolhaDispositivo->GroupPicturePath(), rvUtils->ExecPath + QStringLiteral("no-image.png"));
+    QCOMPARE(formEscolhaDispositivo->ImgDispositivo->pixmap().size(), QSize(380, 380));
+    // with the working folder's picture, that one
+    QImage noImage(100, 50, QImage::Format_RGB32);
+    noImage.fill(Qt::gray);
+    QVERIFY(noImage.save(rvUtils->ExecPath + QStringLiteral("no-image.png")));
+    selectGroup(QStringLiteral("SMARTPHONE ZAP"));
+    QCOMPARE(formEscolhaDispositivo->ImgDispositivo->pixmap().size(), QSize(380, 190));
+}
+
+void TestDeviceChoice::choiceRules_data()
+{
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QString>("groupText");
+    QTest::addColumn<QStringList>("models");
+    QTest::addColumn<QString>("modelText");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("name");
+    const QStringList g{"Tablet Kids 7", "Tablet Tab 10"};
+    const QStringList m{"Tab 10 4G", "Tab 10 Wi-Fi"};
+    QTest::newRow("one model: the group's name") << g << "TABLET KIDS 7" << QStringList{"Tablet Kids 7"} << "" << 1 << "" << "Tablet Kids 7";
+    QTest::newRow("two models: the model's name") << g << "TABLET TAB 10" << m << "tab 10 wi-fi" << 2 << "" << "Tab 10 Wi-Fi";
+    QTest::newRow("unknown group") << g << "TABLET" << m << "Tab 10 4G" << 2 << "Produto inválido" << "";
+    QTest::newRow("unknown model") << g << "TABLET TAB 10" << m << "Tab 10" << 2 << "Produto inválido" << "";
+    QTest::newRow("empty lists") << QStringList{} << "" << QStringList{} << "" << 0 << "Produto inválido" << "";
+}
+
+void TestDeviceChoice::choiceRules()
+{
+    QFETCH(QStringList, groups);
+    QFETCH(QString, groupText);
+    QFETCH(QStringList, models);
+    QFETCH(QString, modelText);
+    QFETCH(int, count);
+    QFETCH(QString, error);
+    QFETCH(QString, name);
+    const auto c = DeviceChoiceRules::Check(groups, groupText, models, modelText, count);
+    QCOMPARE(c.error, error);
+    QCOMPARE(c.modelName, name);
+}
+
+QTEST_MAIN(TestDeviceChoice)
+#include "tst_devicechoice.moc"

@@ -1,0 +1,375 @@
+#include "app/AppLifetime.h"
+#include "app/Instances.h"
+#include "app/ScreenFactory.h"
+#include "catalogue/CatalogueSql.h"
+#include "catalogue/Tdm.h"
+#include "shell/FamilySteps.h"
+#include "shell/PictureButton.h"
+#include "shell/StagePanel.h"
+#include "shell/TformEscolhaDispositivo.h"
+#include "shell/TformEscolhaTipoSistema.h"
+#include "shell/TformPrincipal.h"
+#include "state/TrvUtils.h"
+#include "support/CatalogueFixture.h"
+#include "support/ModalAnswerer.h"
+#include "platform/Registry.h"
+#include "support/SeamRecorder.h"
+#include "support/TestPlatform.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+using Step = FamilySteps::Step;
+Q_DECLARE_METATYPE(QList<Step>)
+
+// The system-type menu: the steps of every family in their order, the
+// feedback and battery exits, the picture cache once per run, the catalogue
+// error, customization and the notebook preselection.
+class TestMenu : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void familyStepOrder_data();
+    void familyStepOrder();
+    void familyButtons_data();
+    void familyButtons();
+    void firstShowPutsMenuOnStageWithCatalogueVersion();
+    void feedbackWithoutAnswerStaysOnMenu();
+    void earlierFeedbackAnswerStillCounts();
+    void pictureCacheRunsOncePerRun();
+    void batteryWarningEndingTheRunStops();
+    void missingCatalogueIsShownAndMenuStays();
+    void customizationButton();
+    void helpOpensSupportPage();
+    void backFromDeviceChoiceShowsMenu();
+    void notebookPreselection_data();
+    void notebookPreselection();
+    void noPreselectionTimerOnOtherComputers();
+
+private:
+    void catalogueWithNotebooks();
+    void showMenu();
+    QString catalogue() const { return m_platform->workingFolder() + QStringLiteral("restovo.mdb"); }
+    std::unique_ptr<TestPlatform> m_platform;
+    std::unique_ptr<CatalogueFixture> m_fixture;
+    std::unique_ptr<SeamRecorder> m_seams;
+};
+
+void TestMenu::init()
+{
+    m_platform = std::make_unique<TestPlatform>();
+    m_platform->environment->versions.insert(m_platform->environment->executable, {1u << 16, 7u});
+    m_fixture = std::make_unique<CatalogueFixture>(catalogue());
+    catalogueWithNotebooks();
+    // a customer who chose never to be asked: the run opens on the menu
+    m_platform->registry->writeFlag(RegistryKeys::restovo, QStringLiteral("DadosPularCPF"), true);
+    CreateScreens();
+    m_seams = std::make_unique<SeamRecorder>();
+}
+
+void TestMenu::cleanup()
+{
+    m_seams.reset();
+    DestroyScreens();
+    m_fixture.reset();
+    m_platform.reset();
+}
+
+void TestMenu::catalogueWithNotebooks()
+{
+    CatalogueFixture &f = *m_fixture;
+    const int tab = f.addGroup(QStringLiteral("Tablet Tab 10"));
+    const int vita14 = f.addGroup(QStringLiteral("Notebook Vita 14"));
+    const int vita15 = f.addGroup(QStringLiteral("Notebook Vita 15"));
+    const int zap = f.addGroup(QStringLiteral("Smartphone Zap"));
+    const int box = f.addGroup(QStringLiteral("TV Box Stream"));
+    const int cine = f.addGroup(QStringLiteral("Projetor Cine"));
+    f.addProduct({11, "TB1000W", "Tab 10 Wi-Fi", 7, 0, tab});
+    f.addProduct({201, "NB1400", "Notebook Vita 14", 5, 1, vita14});
+    f.addProduct({202, "NB1501", "Vita 15 Celeron", 5, 1, vita15});
+    f.addProduct({203, "NB1503", "Vita 15 Core i3", 5, 1, vita15});
+    f.addProduct({31, "P5001", "Zap 5", 6, 2, zap});
+    f.addProduct({41, "TVB4K", "TV Box Stream", 10, 3, box});
+    f.addProduct({51, "PJ3000", "Cine 3000", 15, 5, cine});
+    f.addCustomization("P5001", "Zap 5", "http://h/c.zip", "cc");
+    f.addNotebook("202", "VITA 15", "1.0", "NB1501-BR");
+    f.addNotebook("999", "VITA 99", "1.0", "NB9999-BR"); // a product the catalogue lacks
+    f.addNotebook("", "VITA 00", "1.0", "NB0000-BR");    // no product id at all
+    f.setVersion(42);
+}
+
+void TestMenu::showMenu()
+{
+    formPrincipal->show();
+    QVERIFY(formEscolhaTipoSistema->isVisible());
+}
+
+// ---- order of the steps ----
+
+void TestMenu::familyStepOrder_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QList<Step>>("steps");
+    const QList<Step> batteryFamily = {Step::Feedback,     Step::SetProductType,   Step::WarningBattery,  Step::ReopenCatalogue,
+                                       Step::PictureCache, Step::SetCustomization, Step::ShowDeviceChoice};
+    QTest::newRow("tablet") << "0" << batteryFamily;
+    QTest::newRow("notebook") << "1" << batteryFamily;
+    QTest::newRow("smartphone") << "2" << batteryFamily;
+    QTest::newRow("tv box") << "3"
+                            << QList<Step>{Step::Feedback, Step::ReopenCatalogue, Step::SetProductType, Step::PictureCache,
+                                           Step::SetCustomization, Step::ShowDeviceChoice};
+    QTest::newRow("displays") << "5"
+                              << QList<Step>{Step::Feedback,         Step::ReopenCatalogue, Step::ProtocolTelas,   Step::SetProductType,
+                                             Step::PictureCache,     Step::SetCustomization, Step::TelemetryTelas, Step::ShowDeviceChoice};
+    QTest::newRow("customization is no repair family") << "6" << QList<Step>{};
+    QTest::newRow("unknown") << "4" << QList<Step>{};
+}
+
+void TestMenu::familyStepOrder()
+{
+    QFETCH(QString, family);
+    QFETCH(QList<Step>, steps);
+    QCOMPARE(FamilySteps::For(family), steps);
+}
+
+void TestMenu::familyButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("customization");
+    // The catalogue held 7 products when the menu showed; an 8th is added
+    // before the click, so "produtos=8" shows the catalogue was read again.
+    auto battery = [](const QString &t) {
+        return QStringList{"feedback [tipo= produtos=7]", "bateria [tipo=" + t + " produtos=7]",
+                           "ultimaAcao cacheFiles [tipo=" + t + " produtos=8]", "log CacheFiles [tipo=" + t + " produtos=8]",
+                           "cache [tipo=" + t + " produtos=8]"};
+    };
+    QTest::newRow("tablet") << "BtnMobile" << "TABLET" << "0" << battery("0") << true;
+    QTest::newRow("notebook") << "notebook" << "NOTEBOOK" << "1" << battery("1") << false;
+    QTest::newRow("smartphone") << "Image1" << "SMARTPHONE" << "2" << battery("2") << false;
+    QTest::newRow("tv box") << "BtnTvBox" << "TV BOX" << "3"
+                            << QStringList{"feedback [tipo= produtos=7]", "ultimaAcao cacheFiles [tipo=3 produtos=8]",
+                                           "log CacheFiles [tipo=3 produtos=8]", "cache [tipo=3 produtos=8]"}
+                            << false;
+    QTest::newRow("displays") << "btnRedes" << "TELAS E PROJETORES" << "5"
+                              << QStringList{"feedback [tipo= produtos=7]",
+                                             "protocolo 01/15/000 [tipo= produtos=8]",
+                                             "ultimaAcao cacheFiles [tipo=5 produtos=8]",
+                                             "log CacheFiles [tipo=5 produtos=8]",
+                                             "cache [tipo=5 produtos=8]",
+                                             "ultimaAcao Telas [tipo=5 produtos=8]",
+                                             "log TelasInicio [tipo=5 produtos=8]"}
+                              << false;
+}
+
+void TestMenu::familyButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    QFETCH(QString, family);
+    QFETCH(QStringList, calls);
+    QFETCH(bool, customization);
+    showMenu();
+    QVERIFY(dm->Produtos.Open());
+    m_fixture->addProduct({99, "NOVO", "Produto novo", 1, 0, 1});
+    rvUtils->SetIsCustom(true); // left by an earlier choice in this run
+    m_seams->calls.clear();
+
+    auto *b = formEscolhaTipoSistema->findChild<PictureButton *>(button);
+    QVERIFY(b);
+    QCOMPARE(b->text(), caption);
+    QCOMPARE(b->size(), QSize(200, 204));
+    QTest::mouseClick(b, Qt::LeftButton);
+
+    QCOMPARE(m_seams->calls, calls);
+    QCOMPARE(rvUtils->ItemProductType, family);
+    QCOMPARE(rvUtils->IsCustomization, customization);
+    QVERIFY(formEscolhaDispositivo->isVisible());
+    QVERIFY(!formEscolhaTipoSistema->isVisible());
+    QCOMPARE(formPrincipal->Fs.atual.data(), formEscolhaDispositivo);
+    QCOMPARE(formEscolhaDispositivo->parentWidget(), formPrincipal->panelStage);
+}
+
+// ---- start, exits and once-per-run steps ----
+
+void TestMenu::firstShowPutsMenuOnStageWithCatalogueVersion()
+{
+    showMenu();
+    QCOMPARE(formEscolhaTipoSistema->parentWidget(), formPrincipal->panelStage);
+    QCOMPARE(formEscolhaTipoSistema->geometry(), QRect(0, 0, 977, 469));
+    QCOMPARE(formPrincipal->lversao->text(), QStringLiteral("Versão: 1.0.0.7/42"));
+    QVERIFY(!formEscolhaTipoSistema->IsImgCacheOnThisSessionDone);
+    QVERIFY(formEscolhaTipoSistema->ImgAjuda->isVisible());
+    QCOMPARE(formEscolhaTipoSistema->ImgAjuda->text(), QStringLiteral("AJUDA"));
+}
+
+void TestMenu::feedbackWithoutAnswerStaysOnMenu()
+{
+    showMenu();
+    m_seams->feedbackAnswer.clear();
+    m_seams->calls.clear();
+    QTest::mouseClick(formEscolhaTipoSistema->BtnMobile, Qt::LeftButton);
+    QCOMPARE(m_seams->names(), QStringList{QStringLiteral("feedback")});
+    QVERIFY(formEscolhaTipoSistema->isVisible());
+    QVERIFY(!formEscolhaDispositivo->isVisible());
+    QVERIFY(rvUtils->ItemProductType.isEmpty());
+    QVERIFY(!formEscolhaTipoSistema->IsImgCacheOnThisSessionDone);
+}
+
+void TestMenu::earlierFeedbackAnswerStillCounts()
+{
+    showMenu();
+    rvUtils->ClientFeedBackIndex = QStringLiteral("3");
+    m_seams->feedbackAnswer.clear(); // closed without a new answer
+    QTest::mouseClick(formEscolhaTipoSistema->Image1, Qt::LeftButton);
+    QVERIFY(formEscolhaDispositivo->isVisible());
+    QCOMPARE(rvUtils->ClientFeedBackIndex, QStringLiteral("3"));
+}
+
+void TestMenu::pictureCacheRunsOncePerRun()
+{
+    showMenu();
+    QTest::mouseClick(formEscolhaTipoSistema->BtnMobile, Qt::LeftButton);
+    QVERIFY(formEscolhaTipoSistema->IsImgCacheOnThisSessionDone);
+    QTest::mouseClick(formEscolhaDispositivo->Image1, Qt::LeftButton); // back
+    QVERIFY(formEscolhaTipoSistema->isVisible());
+    QTest::mouseClick(formEscolhaTipoSistema->BtnTvBox, Qt::LeftButton);
+    QVERIFY(formEscolhaDispositivo->isVisible());
+    QCOMPARE(m_seams->names().count(QStringLiteral("cache")), 1);
+    QCOMPARE(m_seams->names().count(QStringLiteral("log CacheFiles")), 1);
+    QCOMPARE(rvUtils->ItemProductType, QStringLiteral("3"));
+}
+
+void TestMenu::batteryWarningEndingTheRunStops()
+{
+    showMenu();
+    m_seams->batteryEndsRun = true;
+    m_seams->calls.clear();
+    ModalAnswerer modal;
+    modal.click(QStringLiteral("Image1")); // the protocol screen ends the run
+    QTest::mouseClick(formEscolhaTipoSistema->Image1, Qt::LeftButton);
+    QCOMPARE(modal.screens, QStringList{QStringLiteral("ShowProtocol")});
+    QCOMPARE(m_seams->names(), (QStringList{QStringLiteral("feedback"), QStringLiteral("bateria")}));
+    QVERIFY(AppLifetime::terminateRequested());
+    QVERIFY(!formEscolhaDispositivo->isVisible());
+    QVERIFY(!formEscolhaTipoSistema->IsImgCacheOnThisSessionDone);
+}
+
+void TestMenu::missingCatalogueIsShownAndMenuStays()
+{
+    showMenu();
+    QFile::remove(catalogue());
+    dm->conexao.close();
+    ModalAnswerer answers;
+    answers.click(QStringLiteral("BtnOk"));
+    QTest::mouseClick(formEscolhaTipoSistema->BtnTvBox, Qt::LeftButton);
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY2(answers.messages.first().contains(QStringLiteral("catálogo de produtos")), qPrintable(answers.messages.first()));
+    QVERIFY(answers.messages.first().contains(QStringLiteral("restovo.mdb")));
+    QVERIFY(formEscolhaTipoSistema->isVisible());
+    QVERIFY(!formEscolhaDispositivo->isVisible());
+    QVERIFY(!m_seams->names().contains(QStringLiteral("cache")));
+}
+
+void TestMenu::customizationButton()
+{
+    showMenu();
+    m_seams->calls.clear();
+    QCOMPARE(formEscolhaTipoSistema->bCustomization->text(), QStringLiteral("CUSTOMIZAÇÃO"));
+    QTest::mouseClick(formEscolhaTipoSistema->bCustomization, Qt::LeftButton);
+    QCOMPARE(m_seams->names(), (QStringList{QStringLiteral("protocolo 01/16/000"), QStringLiteral("customizacao")}));
+    QCOMPARE(rvUtils->ItemProductType, QStringLiteral("6"));
+    QVERIFY(dm->custom.Active());
+    QCOMPARE(dm->custom.Text(QStringLiteral("modelo")), QStringLiteral("Zap 5"));
+}
+
+void TestMenu::helpOpensSupportPage()
+{
+    showMenu();
+    QTest::mouseClick(formEscolhaTipoSistema->ImgAjuda, Qt::LeftButton);
+    QCOMPARE(m_platform->shell->opened, QStringList{QStringLiteral("https://www.belmora.com.br/suporte")});
+}
+
+void TestMenu::backFromDeviceChoiceShowsMenu()
+{
+    showMenu();
+    QTest::mouseClick(formEscolhaTipoSistema->notebook, Qt::LeftButton);
+    QVERIFY(formEscolhaDispositivo->isVisible());
+    QTest::mouseClick(formEscolhaDispositivo->Image1, Qt::LeftButton);
+    QVERIFY(formEscolhaTipoSistema->isVisible());
+    QVERIFY(!formEscolhaDispositivo->isVisible());
+    QCOMPARE(formPrincipal->Fs.atual.data(), formEscolhaTipoSistema);
+    QCOMPARE(formPrincipal->Fs.anterior.data(), formEscolhaDispositivo);
+}
+
+// ---- notebook preselection ----
+
+void TestMenu::notebookPreselection_data()
+{
+    QTest::addColumn<QString>("wmiName");
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<QString>("question"); // empty: no question is asked
+    QTest::addColumn<QString>("selected"); // NotebookToSellect afterwards
+    const QString q = QStringLiteral("Foi detectado que o sistema está sendo executado no notebook:Vita 15 Celeron. \n\n"
+                                     "Deseja selecionar o notebook acima para recuperação ?");
+    QTest::newRow("yes") << "VITA 15" << true << q << "Notebook Vita 15";
+    QTest::newRow("no") << "VITA 15" << false << q << "";
+    QTest::newRow("product missing") << "VITA 99" << true << "" << "";
+    QTest::newRow("no product id") << "VITA 00" << true << "" << "";
+}
+
+void TestMenu::notebookPreselection()
+{
+    QFETCH(QString, wmiName);
+    QFETCH(bool, answerYes);
+    QFETCH(QString, question);
+    QFETCH(QString, selected);
+    // The recognition finds this computer's identity row, as it would on
+    // one of the maker's notebooks.
+    m_seams->onDetectNotebook = [wmiName] {
+        dm->wminotebooks.SetSql(SqlStatement(QStringLiteral("SELECT * FROM wminotebooks WHERE WmiName = :n")).bind(":n", wmiName));
+        rvUtils->IsNootbookBelRunning = dm->wminotebooks.Open() && !dm->wminotebooks.IsEmpty();
+    };
+    rvUtils->NotebookToSellect = QStringLiteral("antigo");
+    ModalAnswerer answers;
+    answers.click(answerYes ? QStringLiteral("BtnSim") : QStringLiteral("BtnNao"));
+    showMenu();
+    QTimer *tick = formEscolhaTipoSistema->TickNotebook;
+    QVERIFY(tick->isActive());
+    QVERIFY(tick->isSingleShot());
+    QTRY_VERIFY_WITH_TIMEOUT(!tick->isActive(), 2000); // interval 0 on the test clock: fires at once
+    QCoreApplication::processEvents();
+
+    QCOMPARE(answers.messages, question.isEmpty() ? QStringList{} : QStringList{question});
+    QCOMPARE(rvUtils->NotebookToSellect, selected);
+    // the product query is back on its own SQL, whatever happened
+    QCOMPARE(dm->Produtos.Sql(), CatalogueSql::allProducts());
+    if (!selected.isEmpty()) {
+        QCOMPARE(rvUtils->ItemProductType, QStringLiteral("1"));
+        QVERIFY(m_seams->names().contains(QStringLiteral("feedback")));
+        QVERIFY(formEscolhaDispositivo->isVisible());
+        QCOMPARE(formEscolhaDispositivo->Mastermodel->currentText(), QStringLiteral("NOTEBOOK VITA 15"));
+        QVERIFY(formEscolhaDispositivo->modelo->isVisible());
+    } else {
+        QVERIFY(formEscolhaTipoSistema->isVisible());
+        QVERIFY(rvUtils->ItemProductType.isEmpty());
+        QVERIFY(!dm->Produtos.Active());
+        QVERIFY(!m_seams->names().contains(QStringLiteral("feedback")));
+    }
+}
+
+void TestMenu::noPreselectionTimerOnOtherComputers()
+{
+    rvUtils->IsNootbookBelRunning = false;
+    showMenu();
+    QCOMPARE(m_seams->names(), QStringList{QStringLiteral("detectaNotebook")});
+    QVERIFY(!formEscolhaTipoSistema->TickNotebook->isActive());
+}
+
+QTEST_MAIN(TestMenu)
+#include "tst_menu.moc"

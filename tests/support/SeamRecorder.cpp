@@ -1,0 +1,70 @@
+#include "SeamRecorder.h"
+#include "app/Instances.h"
+#include "catalogue/Tdm.h"
+#include "shell/ServiceSeams.h"
+#include "state/TrvUtils.h"
+
+SeamRecorder::SeamRecorder()
+{
+    auto note = [this](const QString &what) {
+        const QString rows = dm && dm->Produtos.Active() ? QString::number(dm->Produtos.RecordCount()) : QStringLiteral("fechado");
+        calls << what + QStringLiteral(" [tipo=") + (rvUtils ? rvUtils->ItemProductType : QString()) + QStringLiteral(" produtos=")
+                + rows + QLatin1Char(']');
+    };
+    ServiceSeams &s = seams();
+    s.ShowClientFeedback = [this, note] {
+        note(QStringLiteral("feedback"));
+        if (!feedbackAnswer.isEmpty())
+            rvUtils->ClientFeedBackIndex = feedbackAnswer;
+    };
+    s.WarningBattery = [this, note] {
+        note(QStringLiteral("bateria"));
+        if (batteryEndsRun)
+            rvUtils->FecharSistema();
+    };
+    s.PredownloadImagemsDeProduto = [note] { note(QStringLiteral("cache")); };
+    s.DetectNotebookRunning = [this, note] {
+        note(QStringLiteral("detectaNotebook"));
+        if (onDetectNotebook)
+            onDetectNotebook();
+    };
+    s.SetProtocolo = [note](const QString &st, const QString &op, const QString &err) {
+        note(QStringLiteral("protocolo ") + st + QLatin1Char('/') + op + QLatin1Char('/') + err);
+    };
+    s.SetUltimaAcao = [note](const QString &a) { note(QStringLiteral("ultimaAcao ") + a); };
+    s.SetLog = [note](const QString &l) { note(QStringLiteral("log ") + l); };
+    s.ShowCustomizationChoice = [note](QWidget *) { note(QStringLiteral("customizacao")); };
+    s.DetectaPendriver816gb = [this, note] {
+        note(QStringLiteral("pendriveNotebook"));
+        return notebookDrive;
+    };
+    s.DetectaPendriveTelas = [this, note] {
+        note(QStringLiteral("pendriveTelas"));
+        return telasDrive;
+    };
+    s.IsWin10LargeMediaModel = [this, note](const QString &codigo) {
+        note(QStringLiteral("midiaGrande ") + codigo);
+        return largeMediaModel;
+    };
+    s.IsUsb16gbPlus = [this, note] {
+        note(QStringLiteral("usb16"));
+        return usb16;
+    };
+    s.IsCollectionPointMode = [this] { return collectionPoint; };
+    s.CheckIfAutoFlash = [this] { return autoFlashProduct; };
+    s.ShowAutoFlash = [this, note] {
+        note(QStringLiteral("autoFlash"));
+        rvUtils->HasAutoFlashSucess = autoFlashSucceeds;
+    };
+    s.SetInfoKickRewriterProcess = [note] { note(QStringLiteral("regravacao")); };
+}
+
+SeamRecorder::~SeamRecorder() { seams() = ServiceSeams{}; }
+
+QStringList SeamRecorder::names() const
+{
+    QStringList out;
+    for (const QString &c : calls)
+        out << c.section(QLatin1String(" ["), 0, 0);
+    return out;
+}

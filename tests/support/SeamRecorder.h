@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Installs every hook of ServiceSeams for its lifetime and records each call
+// ("name [tipo=<ItemProductType> produtos=<rows or fechado>]"), answering as
+// the fields below say. Restores empty hooks afterwards.
+class SeamRecorder {
+public:
+    SeamRecorder();
+    ~SeamRecorder();
+    SeamRecorder(const SeamRecorder &) = delete;
+    SeamRecorder &operator=(const SeamRecorder &) = delete;
+
+    // Names only, without the state snapshot.
+    QStringList names() const;
+
+    QStringList calls;
+    // What the feedback question leaves in ClientFeedBackIndex ("" = closed
+    // without an answer, which keeps an earlier one).
+    QString feedbackAnswer = QStringLiteral("1");
+    bool batteryEndsRun = false;
+    bool notebookDrive = true;
+    bool telasDrive = true;
+    bool largeMediaModel = false;
+    bool usb16 = true;
+    bool collectionPoint = false;
+    bool autoFlashProduct = false;
+    bool autoFlashSucceeds = false;
+    // Runs as the notebook recognition (after recording).
+    std::function<void()> onDetectNotebook;
+};
