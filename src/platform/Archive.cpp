@@ -43,6 +43,27 @@ bool isDirectoryEntry(archive_entry *e)
     return archive_entry_filetype(e) == AE_IFDIR || entryName(e).endsWith(QLatin1Char('/'));
 }
 
+// Is `path` (after resolving links) the folder `root` (canonical) or below it?
+bool insideFolder(const QString &root, const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (root.isEmpty() || canonical.isEmpty())
+        return false;
+    return canonical == root || canonical.startsWith(root + QLatin1Char('/'));
+}
+
+// Is any existing part of `rel` below `target` a symbolic link?
+bool linkOnTheWay(const QDir &target, const QString &rel)
+{
+    QString prefix;
+    for (const QString &part : rel.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        prefix = prefix.isEmpty() ? part : prefix + QLatin1Char('/') + part;
+        if (QFileInfo(target.filePath(prefix)).isSymLink())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString safeRelativePath(const QString &storedName)
@@ -93,6 +114,7 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
         return result;
     const QDir target(targetDir);
     target.mkpath(QStringLiteral("."));
+    const QString targetRoot = QFileInfo(targetDir).canonicalFilePath();
     Progress p;
     p.totalSize = totalSize;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
@@ -110,11 +132,21 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
             continue;
         }
         const QString dest = target.filePath(rel);
+        // A link already on disk (a folder on the way or the file itself)
+        // must not lead the write out of the target.
+        if (linkOnTheWay(target, rel)) {
+            result.refused << stored;
+            continue;
+        }
         if (isDirectoryEntry(e)) {
             target.mkpath(rel);
             continue;
         }
         QDir().mkpath(QFileInfo(dest).absolutePath());
+        if (!insideFolder(targetRoot, QFileInfo(dest).absolutePath())) {
+            result.refused << stored;
+            continue;
+        }
         QFile out(dest);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             result.error = QStringLiteral("Não foi possível gravar %1").arg(dest);
