@@ -7,8 +7,14 @@ class TformPrincipal;
 class TrvUtils;
 class TformMsg;
 class TNewWaitForm;
+class TFormDescompactaFirmwares;
+class TDownloadMultiThread;
+class TFormCheckMd5FromUrl;
 
 extern TformPrincipal *formPrincipal;
 extern TrvUtils *rvUtils;
 extern TformMsg *formMsg;
 extern TNewWaitForm *NewWaitForm;
+extern TFormDescompactaFirmwares *FormDescompactaFirmwares;
+extern TDownloadMultiThread *DownloadMultiThread;
+extern TFormCheckMd5FromUrl *FormCheckMd5FromUrl;

@@ -4,6 +4,9 @@
 #include "shell/TformMsg.h"
 #include "shell/TformPrincipal.h"
 #include "state/TrvUtils.h"
+#include "transfers/TDownloadMultiThread.h"
+#include "transfers/TFormCheckMd5FromUrl.h"
+#include "transfers/TFormDescompactaFirmwares.h"
 #include <QObject>
 #include <QWidget>
 #include <functional>
@@ -40,8 +43,9 @@ void CreateScreens()
     make<TrvUtils>(rvUtils, [] { return new TrvUtils; });
     // TformCadastraClienteCpf
     make<TformMsg>(formMsg, [] { return new TformMsg(formPrincipal); });
-    // Tdm, TFormCacheImgs, TProtocol, TShowProtocol, TFormBaixaInstalaDrivers,
-    // TFormDescompactaFirmwares, TFormRegravaMtkStep1, TFormRegravaMtkStep2,
+    // Tdm, TFormCacheImgs, TProtocol, TShowProtocol, TFormBaixaInstalaDrivers
+    make<TFormDescompactaFirmwares>(FormDescompactaFirmwares, [] { return new TFormDescompactaFirmwares(formPrincipal); });
+    // TFormRegravaMtkStep1, TFormRegravaMtkStep2,
     // TFormRegravacaoSucesso, TFormRegravaAllwinnerStep1, TFormRegravaAllwinnerStep2,
     // TFormRegravaRockChipStep1, TFormRegravaRockChipStep2, TFormSpreadstrumGetPort,
     // TFormSpreadstrumRewriter, TFormRegravaIntelStep1, TFormRegravaIntelStep2,
@@ -49,10 +53,11 @@ void CreateScreens()
     // TFormWin10Step2, TFormWin10Step3, TFormWin10Sucesso, TRvAT, TFormColetaDadosAT,
     // TFormColheDadosClienteAT, TFormWarningbateria, TFormQualcommGetPort,
     // TFormQualCommRewriter, TcustomPdfDebug, TCustomTransferFiles, TcustomSucess,
-    // TclientFeedBack, TformSolvedProblem, TFormAuto_flash, TNewDriversInstall,
-    // TDownloadMultiThread
+    // TclientFeedBack, TformSolvedProblem, TFormAuto_flash, TNewDriversInstall
+    make<TDownloadMultiThread>(DownloadMultiThread, [] { return new TDownloadMultiThread(formPrincipal); });
     make<TNewWaitForm>(NewWaitForm, [] { return new TNewWaitForm; });
-    // TFormCheckMd5FromUrl, TFormSpdtRewriteThread, TFormTelasStep1, TFormTelasStep2,
+    make<TFormCheckMd5FromUrl>(FormCheckMd5FromUrl, [] { return new TFormCheckMd5FromUrl(formPrincipal); });
+    // TFormSpdtRewriteThread, TFormTelasStep1, TFormTelasStep2,
     // TFormSucessTelas, TescolhadispositivoCustomizacao
 }
 

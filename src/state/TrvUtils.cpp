@@ -10,6 +10,10 @@
 #include "state/AppSettings.h"
 #include "state/SystemRules.h"
 #include "state/TWMI.h"
+#include "transfers/FirmwareSearch.h"
+#include "transfers/Md5Digest.h"
+#include "transfers/TFormDescompactaFirmwares.h"
+#include "transfers/UrlOperations.h"
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -117,4 +121,35 @@ void TrvUtils::ForceDir(const QString &path)
 {
     if (!path.isEmpty())
         QDir().mkpath(path);
+}
+
+// ---- transfers ----
+
+bool TrvUtils::CheckUrl(const QString &url) { return UrlOperations::CheckUrl(url); }
+
+bool TrvUtils::CheckFileOnlineExists(const QString &OnlineFile) { return UrlOperations::CheckFileOnlineExists(OnlineFile); }
+
+QString TrvUtils::ExtractFileNameFromURL(const QString &url) { return UrlOperations::ExtractFileNameFromURL(url); }
+
+QString TrvUtils::MD5File(const QString &FileName) { return Md5Digest::ofFile(FileName).digest; }
+
+void TrvUtils::DescompactaFirmware()
+{
+    if (FormDescompactaFirmwares)
+        FormDescompactaFirmwares->ShowModal();
+}
+
+QString TrvUtils::localizaArquivos(const QString &Diretorio, const QString &arquivo)
+{
+    return FirmwareSearch::localizaArquivos(Diretorio, arquivo);
+}
+
+QString TrvUtils::LocateFirmwareDeepDir(const QString &root, const QString &FileParam, QString *error)
+{
+    return FirmwareSearch::LocateFirmwareDeepDir(root, FileParam, error);
+}
+
+QString TrvUtils::LocateFirmwareDeepDirReturnFull(const QString &root, const QString &FileParam, QString *error) const
+{
+    return FirmwareSearch::LocateFirmwareDeepDirReturnFull(root, FileParam, ISODir, error);
 }
