@@ -1,6 +1,7 @@
 #include "platform/Http.h"
 #include <QIODevice>
 #include <curl/curl.h>
+#include <chrono>
 #include <mutex>
 
 namespace Http {
@@ -12,6 +13,9 @@ struct Transfer {
     CURL *curl = nullptr;
     bool sinkFailed = false;
     bool accepted = false;
+    bool stalled = false;
+    qint64 lastBytes = -1;
+    std::chrono::steady_clock::time_point lastChange = std::chrono::steady_clock::now();
 };
 
 // Asks the caller about the answer once, before its first body byte.
@@ -71,6 +75,17 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
 int onProgress(void *user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
 {
     auto *t = static_cast<Transfer *>(user);
+    // Stall limit: no new byte for that long ends the transfer (libcurl's own
+    // low-speed check averages over several seconds and reacts late).
+    const auto now = std::chrono::steady_clock::now();
+    if (dlnow != t->lastBytes) {
+        t->lastBytes = dlnow;
+        t->lastChange = now;
+    } else if (t->request->stallTimeoutMs > 0 &&
+               now - t->lastChange > std::chrono::milliseconds(t->request->stallTimeoutMs)) {
+        t->stalled = true;
+        return 1;
+    }
     if (t->request->progress && !t->request->progress(dlnow, dltotal)) {
         t->response->aborted = true;
         return 1;
@@ -114,10 +129,6 @@ Response perform(const Request &request)
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, request.verifyTls ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, request.verifyTls ? 2L : 0L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
-    if (request.stallTimeoutMs > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((request.stallTimeoutMs + 999) / 1000));
-    }
     if (request.totalTimeoutMs > 0)
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeoutMs));
     const QByteArray user = request.userName.toUtf8();
@@ -173,7 +184,9 @@ Response perform(const Request &request)
     if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
         response.contentLength = length;
     response.transportOk = rc == CURLE_OK && !response.refused;
-    if (response.refused)
+    if (t.stalled)
+        response.error = QStringLiteral("nenhum dado por %1 ms").arg(request.stallTimeoutMs);
+    else if (response.refused)
         response.error = QStringLiteral("resposta recusada (status %1)").arg(response.status);
     else if (rc != CURLE_OK)
         response.error = t.sinkFailed ? QStringLiteral("falha ao gravar os dados recebidos")

@@ -21,7 +21,8 @@ struct Request {
     bool followRedirects = false;
     bool verifyTls = true;
     int connectTimeoutMs = 15000;
-    // The transfer fails when fewer than 1 byte/s arrive for this long.
+    // The transfer fails when no byte arrives for this long (from the start
+    // of the request, so a server that accepts and never answers fails too).
     int stallTimeoutMs = 30000;
     // 0: no limit on the whole request.
     int totalTimeoutMs = 0;

@@ -16,7 +16,10 @@ QString SizeText(qint64 bytes, const QLocale &locale)
         ++e;
     }
     const double v = static_cast<double>(bytes) / static_cast<double>(unit);
-    return locale.toString(v, 'f', 2) + QLatin1Char(' ') + QLatin1String(prefixes[e]) + QLatin1Char('B');
+    // Fixed notation: a decimal separator, no thousands grouping.
+    QLocale plain = locale;
+    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
+    return plain.toString(v, 'f', 2) + QLatin1Char(' ') + QLatin1String(prefixes[e]) + QLatin1Char('B');
 }
 
 QString DurationText(double seconds)

@@ -1,8 +1,8 @@
 #pragma once
 
 // How long any transfer waits, in one place. Values are program time and go
-// through the platform clock, so tests with a scaled clock wait less; libcurl
-// counts stalls in whole seconds, so nothing goes below one second.
+// through the platform clock, so tests with a scaled clock wait less; stalls
+// are noticed about once a second, so nothing goes below one second.
 namespace TransferTimeouts {
 
 constexpr int ConnectMs = 15000;  // to open a connection
