@@ -109,6 +109,7 @@ void LoopbackHttpServer::setResource(const QString &path, const Resource &r)
     std::lock_guard lock(m_mutex);
     m_resources[path] = r;
     m_faultsServed[path] = 0;
+    m_rangesServed[path] = 0;
 }
 
 void LoopbackHttpServer::removeResource(const QString &path)
@@ -232,7 +233,14 @@ void LoopbackHttpServer::serve(int fd)
     qint64 first = 0, last = size - 1;
     int status = res.status;
     QByteArray extra;
-    if (status == 200 && res.ranges && !hit.range.isEmpty()) {
+    bool honourRange = res.ranges && !hit.range.isEmpty();
+    if (honourRange && res.rangeAnswers >= 0) {
+        std::lock_guard lock(m_mutex);
+        int &served = m_rangesServed[QString::fromUtf8(hit.path)];
+        honourRange = served < res.rangeAnswers;
+        ++served;
+    }
+    if (status == 200 && honourRange) {
         if (parseRange(hit.range, size, first, last) && first < size && first <= last) {
             status = 206;
             extra += "Content-Range: bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/' +

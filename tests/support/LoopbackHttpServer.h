@@ -23,6 +23,7 @@ public:
         int status = 200;
         QList<QPair<QByteArray, QByteArray>> headers; // e.g. {"Location", "/x"}
         bool ranges = true;          // answer "Range: bytes=a-b" with 206
+        int rangeAnswers = -1;       // only the first N range requests get 206, later ones 200 (-1: all)
         bool sendLength = true;      // Content-Length (else the end is the close)
         qint64 bytesPerSecond = 0;   // per connection; 0 = full speed
         qint64 dropAfter = -1;       // close the connection after this many body bytes
@@ -71,5 +72,6 @@ private:
     std::vector<std::thread> m_connections;
     QMap<QString, Resource> m_resources;
     QMap<QString, int> m_faultsServed;
+    QMap<QString, int> m_rangesServed;
     QList<Hit> m_hits;
 };
