@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <archive.h>
 #include <archive_entry.h>
 #include <memory>
@@ -115,6 +116,7 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
     const QDir target(targetDir);
     target.mkpath(QStringLiteral("."));
     const QString targetRoot = QFileInfo(targetDir).canonicalFilePath();
+    QSet<QString> checkedFolders;
     Progress p;
     p.totalSize = totalSize;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
@@ -133,17 +135,26 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
         }
         const QString dest = target.filePath(rel);
         // A link already on disk (a folder on the way or the file itself)
-        // must not lead the write out of the target.
-        if (linkOnTheWay(target, rel)) {
-            result.refused << stored;
-            continue;
+        // must not lead the write out of the target. Folders already checked
+        // are remembered, so a package of many files is not slowed down.
+        const bool isDir = isDirectoryEntry(e);
+        const qsizetype slash = rel.lastIndexOf(QLatin1Char('/'));
+        const QString folder = isDir ? rel : (slash < 0 ? QString() : rel.left(slash));
+        if (!folder.isEmpty() && !checkedFolders.contains(folder)) {
+            if (linkOnTheWay(target, folder)) {
+                result.refused << stored;
+                continue;
+            }
+            target.mkpath(folder);
+            if (!insideFolder(targetRoot, target.filePath(folder))) {
+                result.refused << stored;
+                continue;
+            }
+            checkedFolders.insert(folder);
         }
-        if (isDirectoryEntry(e)) {
-            target.mkpath(rel);
+        if (isDir)
             continue;
-        }
-        QDir().mkpath(QFileInfo(dest).absolutePath());
-        if (!insideFolder(targetRoot, QFileInfo(dest).absolutePath())) {
+        if (QFileInfo(dest).isSymLink()) {
             result.refused << stored;
             continue;
         }

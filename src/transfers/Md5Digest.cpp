@@ -1,5 +1,5 @@
 #include "transfers/Md5Digest.h"
-#include <QCryptographicHash>
+#include "platform/Md5Hash.h"
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,11 +18,11 @@ Result ofFile(const QString &path)
         r.outcome = Outcome::Unreadable;
         return r;
     }
-    QCryptographicHash hash(QCryptographicHash::Md5);
+    Md5Hash hash;
     QByteArray buffer(BufferSize, Qt::Uninitialized);
     qint64 n;
     while ((n = f.read(buffer.data(), buffer.size())) > 0)
-        hash.addData(QByteArrayView(buffer.constData(), n));
+        hash.addData(buffer.constData(), n);
     if (n < 0) {
         r.outcome = Outcome::Unreadable;
         return r;
