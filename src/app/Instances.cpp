@@ -13,3 +13,6 @@ Tlog *Log = nullptr;
 TclientFeedBack *clientFeedBack = nullptr;
 TformSolvedProblem *formSolvedProblem = nullptr;
 TformCadastraClienteCpf *formCadastraClienteCpf = nullptr;
+TFormDescompactaFirmwares *FormDescompactaFirmwares = nullptr;
+TDownloadMultiThread *DownloadMultiThread = nullptr;
+TFormCheckMd5FromUrl *FormCheckMd5FromUrl = nullptr;

@@ -16,6 +16,9 @@ class Tlog;
 class TclientFeedBack;
 class TformSolvedProblem;
 class TformCadastraClienteCpf;
+class TFormDescompactaFirmwares;
+class TDownloadMultiThread;
+class TFormCheckMd5FromUrl;
 
 extern TformPrincipal *formPrincipal;
 extern TformEscolhaDispositivo *formEscolhaDispositivo;
@@ -31,3 +34,6 @@ extern Tlog *Log;
 extern TclientFeedBack *clientFeedBack;
 extern TformSolvedProblem *formSolvedProblem;
 extern TformCadastraClienteCpf *formCadastraClienteCpf;
+extern TFormDescompactaFirmwares *FormDescompactaFirmwares;
+extern TDownloadMultiThread *DownloadMultiThread;
+extern TFormCheckMd5FromUrl *FormCheckMd5FromUrl;

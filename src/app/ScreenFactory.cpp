@@ -15,6 +15,9 @@
 #include "shell/TformMsg.h"
 #include "shell/TformPrincipal.h"
 #include "state/TrvUtils.h"
+#include "transfers/TDownloadMultiThread.h"
+#include "transfers/TFormCheckMd5FromUrl.h"
+#include "transfers/TFormDescompactaFirmwares.h"
 #include <QObject>
 #include <QWidget>
 #include <functional>
@@ -55,7 +58,9 @@ void CreateScreens()
     // TFormCacheImgs
     make<TProtocol>(Protocol, [] { return new TProtocol; });
     make<TShowProtocol>(ShowProtocol, [] { return new TShowProtocol(formPrincipal); });
-    // TFormBaixaInstalaDrivers, TFormDescompactaFirmwares, TFormRegravaMtkStep1, TFormRegravaMtkStep2,
+    // TFormBaixaInstalaDrivers
+    make<TFormDescompactaFirmwares>(FormDescompactaFirmwares, [] { return new TFormDescompactaFirmwares(formPrincipal); });
+    // TFormRegravaMtkStep1, TFormRegravaMtkStep2,
     // TFormRegravacaoSucesso, TFormRegravaAllwinnerStep1, TFormRegravaAllwinnerStep2,
     // TFormRegravaRockChipStep1, TFormRegravaRockChipStep2, TFormSpreadstrumGetPort,
     // TFormSpreadstrumRewriter, TFormRegravaIntelStep1, TFormRegravaIntelStep2,
@@ -67,10 +72,11 @@ void CreateScreens()
     // TFormQualCommRewriter, TcustomPdfDebug, TCustomTransferFiles, TcustomSucess
     make<TclientFeedBack>(clientFeedBack, [] { return new TclientFeedBack(formPrincipal); });
     make<TformSolvedProblem>(formSolvedProblem, [] { return new TformSolvedProblem(formPrincipal); });
-    // TFormAuto_flash, TNewDriversInstall,
-    // TDownloadMultiThread
+    // TFormAuto_flash, TNewDriversInstall
+    make<TDownloadMultiThread>(DownloadMultiThread, [] { return new TDownloadMultiThread(formPrincipal); });
     make<TNewWaitForm>(NewWaitForm, [] { return new TNewWaitForm; });
-    // TFormCheckMd5FromUrl, TFormSpdtRewriteThread, TFormTelasStep1, TFormTelasStep2,
+    make<TFormCheckMd5FromUrl>(FormCheckMd5FromUrl, [] { return new TFormCheckMd5FromUrl(formPrincipal); });
+    // TFormSpdtRewriteThread, TFormTelasStep1, TFormTelasStep2,
     // TFormSucessTelas, TescolhadispositivoCustomizacao
     WireServices();
 }

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <archive.h>
 #include <archive_entry.h>
 #include <memory>
@@ -41,6 +42,27 @@ QString entryName(archive_entry *e)
 bool isDirectoryEntry(archive_entry *e)
 {
     return archive_entry_filetype(e) == AE_IFDIR || entryName(e).endsWith(QLatin1Char('/'));
+}
+
+// Is `path` (after resolving links) the folder `root` (canonical) or below it?
+bool insideFolder(const QString &root, const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (root.isEmpty() || canonical.isEmpty())
+        return false;
+    return canonical == root || canonical.startsWith(root + QLatin1Char('/'));
+}
+
+// Is any existing part of `rel` below `target` a symbolic link?
+bool linkOnTheWay(const QDir &target, const QString &rel)
+{
+    QString prefix;
+    for (const QString &part : rel.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        prefix = prefix.isEmpty() ? part : prefix + QLatin1Char('/') + part;
+        if (QFileInfo(target.filePath(prefix)).isSymLink())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -93,6 +115,8 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
         return result;
     const QDir target(targetDir);
     target.mkpath(QStringLiteral("."));
+    const QString targetRoot = QFileInfo(targetDir).canonicalFilePath();
+    QSet<QString> checkedFolders;
     Progress p;
     p.totalSize = totalSize;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
@@ -110,11 +134,30 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
             continue;
         }
         const QString dest = target.filePath(rel);
-        if (isDirectoryEntry(e)) {
-            target.mkpath(rel);
+        // A link already on disk (a folder on the way or the file itself)
+        // must not lead the write out of the target. Folders already checked
+        // are remembered, so a package of many files is not slowed down.
+        const bool isDir = isDirectoryEntry(e);
+        const qsizetype slash = rel.lastIndexOf(QLatin1Char('/'));
+        const QString folder = isDir ? rel : (slash < 0 ? QString() : rel.left(slash));
+        if (!folder.isEmpty() && !checkedFolders.contains(folder)) {
+            if (linkOnTheWay(target, folder)) {
+                result.refused << stored;
+                continue;
+            }
+            target.mkpath(folder);
+            if (!insideFolder(targetRoot, target.filePath(folder))) {
+                result.refused << stored;
+                continue;
+            }
+            checkedFolders.insert(folder);
+        }
+        if (isDir)
+            continue;
+        if (QFileInfo(dest).isSymLink()) {
+            result.refused << stored;
             continue;
         }
-        QDir().mkpath(QFileInfo(dest).absolutePath());
         QFile out(dest);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             result.error = QStringLiteral("Não foi possível gravar %1").arg(dest);

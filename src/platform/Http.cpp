@@ -1,6 +1,7 @@
 #include "platform/Http.h"
 #include <QIODevice>
 #include <curl/curl.h>
+#include <chrono>
 #include <mutex>
 
 namespace Http {
@@ -9,14 +10,43 @@ namespace {
 struct Transfer {
     const Request *request;
     Response *response;
+    CURL *curl = nullptr;
     bool sinkFailed = false;
+    bool accepted = false;
+    bool stalled = false;
+    qint64 lastBytes = -1;
+    std::chrono::steady_clock::time_point lastChange = std::chrono::steady_clock::now();
 };
+
+// Asks the caller about the answer once, before its first body byte.
+bool acceptAnswer(Transfer *t)
+{
+    if (t->accepted)
+        return true;
+    t->accepted = true;
+    if (!t->request->accept)
+        return true;
+    long status = 0;
+    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+    t->response->status = static_cast<int>(status);
+    if (t->request->accept(static_cast<int>(status), *t->response))
+        return true;
+    t->response->refused = true;
+    return false;
+}
 
 size_t onBody(char *data, size_t size, size_t count, void *user)
 {
     auto *t = static_cast<Transfer *>(user);
     const size_t n = size * count;
-    if (t->request->sink) {
+    if (!acceptAnswer(t))
+        return 0;
+    if (t->request->onData) {
+        if (!t->request->onData(data, static_cast<qint64>(n))) {
+            t->response->aborted = true;
+            return 0;
+        }
+    } else if (t->request->sink) {
         if (t->request->sink->write(data, static_cast<qint64>(n)) != static_cast<qint64>(n)) {
             t->sinkFailed = true;
             return 0;
@@ -35,6 +65,7 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
     if (line.startsWith("HTTP/")) {
         // A new answer (redirect or 100-continue): keep only the last one's headers.
         t->response->headers.clear();
+        t->accepted = false;
     } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
         t->response->headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
     }
@@ -44,6 +75,17 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
 int onProgress(void *user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t)
 {
     auto *t = static_cast<Transfer *>(user);
+    // Stall limit: no new byte for that long ends the transfer (libcurl's own
+    // low-speed check averages over several seconds and reacts late).
+    const auto now = std::chrono::steady_clock::now();
+    if (dlnow != t->lastBytes) {
+        t->lastBytes = dlnow;
+        t->lastChange = now;
+    } else if (t->request->stallTimeoutMs > 0 &&
+               now - t->lastChange > std::chrono::milliseconds(t->request->stallTimeoutMs)) {
+        t->stalled = true;
+        return 1;
+    }
     if (t->request->progress && !t->request->progress(dlnow, dltotal)) {
         t->response->aborted = true;
         return 1;
@@ -78,6 +120,7 @@ Response perform(const Request &request)
         response.error = QStringLiteral("curl_easy_init falhou");
         return response;
     }
+    t.curl = curl;
     const QByteArray url = request.url.toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -86,12 +129,18 @@ Response perform(const Request &request)
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, request.verifyTls ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, request.verifyTls ? 2L : 0L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
-    if (request.stallTimeoutMs > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>((request.stallTimeoutMs + 999) / 1000));
-    }
     if (request.totalTimeoutMs > 0)
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeoutMs));
+    const QByteArray user = request.userName.toUtf8();
+    const QByteArray password = request.password.toUtf8();
+    if (!user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    }
+    if (request.bufferSize > 0)
+        curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(request.bufferSize));
+    if (request.port > 0)
+        curl_easy_setopt(curl, CURLOPT_PORT, static_cast<long>(request.port));
     const QByteArray agent = request.userAgent.toUtf8();
     if (!agent.isEmpty())
         curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
@@ -125,14 +174,21 @@ Response perform(const Request &request)
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
     const CURLcode rc = curl_easy_perform(curl);
+    // An answer without body (HEAD, empty 200) still goes past the caller.
+    if (rc == CURLE_OK && !acceptAnswer(&t))
+        response.transportOk = false;
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     response.status = static_cast<int>(status);
     curl_off_t length = -1;
     if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
         response.contentLength = length;
-    response.transportOk = rc == CURLE_OK;
-    if (rc != CURLE_OK)
+    response.transportOk = rc == CURLE_OK && !response.refused;
+    if (t.stalled)
+        response.error = QStringLiteral("nenhum dado por %1 ms").arg(request.stallTimeoutMs);
+    else if (response.refused)
+        response.error = QStringLiteral("resposta recusada (status %1)").arg(response.status);
+    else if (rc != CURLE_OK)
         response.error = t.sinkFailed ? QStringLiteral("falha ao gravar os dados recebidos")
                                       : QString::fromUtf8(curl_easy_strerror(rc));
     if (headers)

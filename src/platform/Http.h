@@ -21,15 +21,29 @@ struct Request {
     bool followRedirects = false;
     bool verifyTls = true;
     int connectTimeoutMs = 15000;
-    // The transfer fails when fewer than 1 byte/s arrive for this long.
+    // The transfer fails when no byte arrives for this long (from the start
+    // of the request, so a server that accepts and never answers fails too).
     int stallTimeoutMs = 30000;
     // 0: no limit on the whole request.
     int totalTimeoutMs = 0;
     // Byte range (inclusive); rangeFrom < 0 asks for the whole resource.
     qint64 rangeFrom = -1;
     qint64 rangeTo = -1;
+    // Account and port (0: the scheme's port); empty user: no authentication.
+    QString userName;
+    QString password;
+    int port = 0;
+    // Receive buffer of libcurl in bytes (0: its default).
+    int bufferSize = 0;
     // When set, the body goes here instead of Response::body.
     QIODevice *sink = nullptr;
+    // When set, the body is handed here instead (before `sink`); return false
+    // to abort the transfer.
+    std::function<bool(const char *data, qint64 size)> onData;
+    // Called once with the answer's status and headers before its first body
+    // byte; return false to refuse the body (nothing is delivered, the
+    // transfer is aborted and Response::refused is set).
+    std::function<bool(int status, const struct Response &headers)> accept;
     // Called as data arrives; return false to abort the transfer.
     std::function<bool(qint64 done, qint64 total)> progress;
 };
@@ -41,7 +55,8 @@ struct Response {
     QList<QPair<QByteArray, QByteArray>> headers; // of the last answer, names lower-cased
     qint64 contentLength = -1; // from the answer's headers, -1 when unknown
     QString error;             // readable reason when not ok
-    bool aborted = false;      // the progress callback stopped it
+    bool aborted = false;      // the progress or data callback stopped it
+    bool refused = false;      // the accept callback refused the answer
     bool ok() const { return transportOk && status >= 200 && status < 300; }
     QByteArray header(const QByteArray &name) const;
 };

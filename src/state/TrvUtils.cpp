@@ -30,6 +30,10 @@
 #include "state/SystemRules.h"
 #include "state/TWMI.h"
 #include <QCoreApplication>
+#include "transfers/FirmwareSearch.h"
+#include "transfers/Md5Digest.h"
+#include "transfers/TFormDescompactaFirmwares.h"
+#include "transfers/UrlOperations.h"
 #include <QDebug>
 #include <QLocale>
 #include <QDir>
@@ -306,4 +310,35 @@ void TrvUtils::GetSetVisualDbVersion()
 void TrvUtils::VoltarAcao(QWidget *form)
 {
     formPrincipal->Fs.ExibirForm(form, formEscolhaTipoSistema);
+}
+
+// ---- transfers ----
+
+bool TrvUtils::CheckUrl(const QString &url) { return UrlOperations::CheckUrl(url); }
+
+bool TrvUtils::CheckFileOnlineExists(const QString &OnlineFile) { return UrlOperations::CheckFileOnlineExists(OnlineFile); }
+
+QString TrvUtils::ExtractFileNameFromURL(const QString &url) { return UrlOperations::ExtractFileNameFromURL(url); }
+
+QString TrvUtils::MD5File(const QString &FileName) { return Md5Digest::ofFile(FileName).digest; }
+
+void TrvUtils::DescompactaFirmware()
+{
+    if (FormDescompactaFirmwares)
+        FormDescompactaFirmwares->ShowModal();
+}
+
+QString TrvUtils::localizaArquivos(const QString &Diretorio, const QString &arquivo)
+{
+    return FirmwareSearch::localizaArquivos(Diretorio, arquivo);
+}
+
+QString TrvUtils::LocateFirmwareDeepDir(const QString &root, const QString &FileParam, QString *error)
+{
+    return FirmwareSearch::LocateFirmwareDeepDir(root, FileParam, error);
+}
+
+QString TrvUtils::LocateFirmwareDeepDirReturnFull(const QString &root, const QString &FileParam, QString *error) const
+{
+    return FirmwareSearch::LocateFirmwareDeepDirReturnFull(root, FileParam, ISODir, error);
 }

@@ -143,6 +143,19 @@ public:
     static QString GetEnvVarValue(const QString &name);
     static void ForceDir(const QString &path);
 
+    // ---- transfers: URLs, digests, unpacking, firmware search ----
+    static bool CheckUrl(const QString &url);
+    static bool CheckFileOnlineExists(const QString &OnlineFile);
+    static QString ExtractFileNameFromURL(const QString &url);
+    // Upper-case hexadecimal MD5 of the file; empty when it does not exist.
+    static QString MD5File(const QString &FileName);
+    // Shows the unpacking screen for ItemIsoLink; ItemIsoPlace names the folder after.
+    void DescompactaFirmware();
+    static QString localizaArquivos(const QString &Diretorio, const QString &arquivo);
+    static QString LocateFirmwareDeepDir(const QString &root, const QString &FileParam, QString *error = nullptr);
+    // An empty root searches ISODir.
+    QString LocateFirmwareDeepDirReturnFull(const QString &root, const QString &FileParam, QString *error = nullptr) const;
+
     // The start-up work, run once by the constructor.
     void StartUp();
 

@@ -1,0 +1,94 @@
+#pragma once
+#include "transfers/ResourceState.h"
+#include <QString>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Downloads one file over HTTP in parallel segments, each on its own thread
+// and connection, writing straight into the local file at the segment's
+// offset. The resource state (segments, size) can be read at any time and
+// set before a start: a start with segments continues each one at
+// ResourcePos + BytesProceed in the existing file, when the server and the
+// file still fit the state; otherwise the file is downloaded again from zero.
+//
+// A segment's BytesProceed only counts bytes already handed to the operating
+// system, so a state read at any moment never claims data that is missing
+// after the process is killed.
+class SegmentedDownloader {
+public:
+    SegmentedDownloader();
+    // Stops the transfer and waits for its threads.
+    ~SegmentedDownloader();
+    SegmentedDownloader(const SegmentedDownloader &) = delete;
+    SegmentedDownloader &operator=(const SegmentedDownloader &) = delete;
+
+    // ---- settings (take effect at the next start) ----
+    int ThreadCount = 10;
+    int TryCount = 5;
+    int Port = 0;
+    QString UserName;
+    QString Password;
+    int ConnectTimeoutMs; // program time
+    int StallTimeoutMs;   // program time
+    void setUrl(const QString &url);
+    QString url() const;
+    void setLocalFile(const QString &path);
+    QString localFile() const;
+
+    // ---- resource state ----
+    // Ignored while busy.
+    void clearSegments();
+    void appendSegment(const ResourceStateItem &item);
+    void setResourceSize(qint64 size);
+    ResourceState resourceState() const;
+    qint64 resourceSize() const;
+    qint64 bytesDone() const;
+    ProcessStatus lastStatus() const { return m_status.load(); }
+    // Since the last start: average bytes per (program) second, seconds
+    // elapsed, and seconds still needed at that speed (0 when unknown).
+    double speed() const;
+    double elapsedSeconds() const;
+    double remainingSeconds() const;
+    // Why the last run did not succeed, for logs.
+    QString lastError() const;
+
+    // ---- running ----
+    // Starts in the background; false when a transfer is still running.
+    bool start();
+    // Asks every transfer to end and returns at once.
+    void stop();
+    // Waits until the background work has ended.
+    void wait();
+    bool isBusy() const { return m_busy.load(); }
+
+private:
+    struct Probe {
+        bool ok = false;
+        bool ranges = false;
+        qint64 size = -1; // -1: the server does not say
+    };
+    void run();
+    Probe probe();
+    bool prepareFile(qint64 size);
+    void runSegment(int index);
+    void runWhole();
+    bool pause(int programMs) const;
+    void setError(const QString &e);
+    qint64 tick() const;
+
+    mutable std::mutex m_mutex; // guards everything below that is not atomic
+    QString m_url;
+    QString m_localFile;
+    ResourceState m_state;
+    QString m_error;
+    qint64 m_startTick = 0;
+    qint64 m_endTick = -1;
+    qint64 m_bytesAtStart = 0;
+
+    std::atomic<ProcessStatus> m_status{psUnknown};
+    std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_stop{false};
+    std::thread m_controller;
+};

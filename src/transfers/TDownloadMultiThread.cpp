@@ -1,0 +1,173 @@
+#include "transfers/TDownloadMultiThread.h"
+#include "app/Instances.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "shell/PictureButton.h"
+#include "state/TrvUtils.h"
+#include "transfers/CircularProgress.h"
+#include "transfers/TUMPDownloader.h"
+#include "transfers/TransferTexts.h"
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPixmap>
+
+namespace {
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry, const QString &style)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(geometry);
+    l->setStyleSheet(style);
+    return l;
+}
+const QString InfoStyle = QStringLiteral("color: rgb(66,64,65); font-size: 14px;");
+} // namespace
+
+TDownloadMultiThread::TDownloadMultiThread(QWidget *parent) : ModalScreen(parent)
+{
+    setObjectName(QStringLiteral("DownloadMultiThread"));
+    setStyleSheet(QStringLiteral("TDownloadMultiThread { background: white; }"));
+
+    ImgDispositivo = new QLabel(this);
+    ImgDispositivo->setObjectName(QStringLiteral("ImgDispositivo"));
+    ImgDispositivo->setGeometry(40, 85, 300, 300);
+    ImgDispositivo->setAlignment(Qt::AlignCenter);
+
+    Label1 = makeLabel(this, "Label1", QStringLiteral("Baixando Firmware do dispositivo"), {370, 30, 580, 30},
+                       QStringLiteral("color: rgb(66,64,65); font-size: 20px; font-weight: bold;"));
+    Label2 = makeLabel(this, "Label2",
+                       QStringLiteral("Aguarde o final do download, caso necessário você pode pausar e continuar mais tarde."),
+                       {370, 62, 580, 44}, InfoStyle);
+    Label2->setWordWrap(true);
+
+    progressbar = new CircularProgress(this);
+    progressbar->setObjectName(QStringLiteral("progressbar"));
+    progressbar->setGeometry(370, 120, 170, 170);
+    progressbar->setRange(0, 100);
+
+    Tamanho = makeLabel(this, "Tamanho", {}, {570, 130, 380, 24}, InfoStyle);
+    lprocessado = makeLabel(this, "lprocessado", {}, {570, 160, 380, 24}, InfoStyle);
+    lvelocidade = makeLabel(this, "lvelocidade", {}, {570, 190, 380, 24}, InfoStyle);
+    ltempoEstimado = makeLabel(this, "ltempoEstimado", {}, {570, 220, 380, 24}, InfoStyle);
+    LStatusConexao = makeLabel(this, "LStatusConexao", {}, {570, 250, 380, 24}, InfoStyle);
+    ResetLabels();
+
+    BtPausar = new PictureButton(QStringLiteral(":/img/button-grey.svg"), QStringLiteral("Pausar"), this);
+    BtPausar->setObjectName(QStringLiteral("BtPausar"));
+    BtPausar->setGeometry(370, 330, 170, 40);
+    BtResumir = new PictureButton(QStringLiteral(":/img/button-green.svg"), QStringLiteral("Retomar"), this);
+    BtResumir->setObjectName(QStringLiteral("BtResumir"));
+    BtResumir->setGeometry(555, 330, 170, 40);
+    BtContinuarMaisTarde =
+        new PictureButton(QStringLiteral(":/img/button-red.svg"), QStringLiteral("Continuar mais tarde"), this);
+    BtContinuarMaisTarde->setObjectName(QStringLiteral("BtContinuarMaisTarde"));
+    BtContinuarMaisTarde->setGeometry(740, 330, 210, 40);
+
+    connect(BtPausar, &QAbstractButton::clicked, this, &TDownloadMultiThread::BtPausarClick);
+    connect(BtResumir, &QAbstractButton::clicked, this, &TDownloadMultiThread::BtResumirClick);
+    connect(BtContinuarMaisTarde, &QAbstractButton::clicked, this, &TDownloadMultiThread::BtContinuarMaisTardeClick);
+    connect(&iniciaprocesso, &QTimer::timeout, this, &TDownloadMultiThread::iniciaprocessoTimer);
+    connect(&Tempo, &QTimer::timeout, this, &TDownloadMultiThread::TempoTimer);
+}
+
+TDownloadMultiThread::~TDownloadMultiThread() = default;
+
+qint64 TDownloadMultiThread::TiraPorcentagem(qint64 completada, qint64 Total)
+{
+    return TransferTexts::PercentDone(completada, Total);
+}
+
+void TDownloadMultiThread::ResetLabels()
+{
+    Tamanho->setText(QStringLiteral("Tamanho total: 0kb"));
+    lprocessado->setText(QStringLiteral("bytes processados"));
+    lvelocidade->setText(QStringLiteral("Velocidade: "));
+    ltempoEstimado->setText(QStringLiteral("Tempo Estimado:"));
+    LStatusConexao->setText(QStringLiteral("Tempo decorrido:"));
+}
+
+void TDownloadMultiThread::showEvent(QShowEvent *e)
+{
+    ModalScreen::showEvent(e);
+    FormShow();
+}
+
+void TDownloadMultiThread::FormShow()
+{
+    alreadykicked = false;
+    // A saved state belongs to this URL and to a local file that still exists.
+    TUMPDownloader::DiscardStaleResumeState(UrlPassada, filename);
+    ResetLabels();
+    progressbar->setRange(0, 100);
+    progressbar->setValue(0);
+    const QPixmap picture(rvUtils ? rvUtils->ItemnomeImg : QString());
+    if (!picture.isNull())
+        ImgDispositivo->setPixmap(picture.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QCoreApplication::processEvents();
+    iniciaprocesso.start(Platform::clock().timerInterval(200));
+}
+
+void TDownloadMultiThread::iniciaprocessoTimer()
+{
+    iniciaprocesso.stop();
+    if (alreadykicked)
+        return;
+    alreadykicked = true;
+    // A former showing's transfer ends before a new one touches the file.
+    m_downloader = std::make_unique<TUMPDownloader>();
+    m_downloader->SetDownload(UrlPassada, filename);
+    progressbar->setValue(0);
+    Tempo.stop();
+    m_downloader->StarDownload(Tempo);
+    tempoinicio = static_cast<quint32>(Platform::clock().tickCount());
+}
+
+void TDownloadMultiThread::TempoTimer()
+{
+    if (!m_downloader)
+        return;
+    const quint32 now = static_cast<quint32>(Platform::clock().tickCount());
+    if ((now - tempoinicio) / 1000 == 0)
+        return;
+    if (m_downloader->GetStatusDownload()) {
+        m_downloader->StopDownload(Tempo);
+        if (rvUtils)
+            rvUtils->DownloadExecutadoComSucesso = true;
+        m_downloader.reset();
+        accept();
+        return;
+    }
+    if (m_downloader->GetTotalDeBytesInt() == 0) {
+        m_downloader->SetTotalDeBytes();
+        progressbar->setRange(0, 100);
+        Tamanho->setText(QStringLiteral("Tamanho : ") + m_downloader->GetTotalDeBytesStr());
+    }
+    progressbar->setValue(TiraPorcentagem(m_downloader->GetTotalDeBytesInt(), m_downloader->GetBytesProcessadosInt()));
+    lprocessado->setText(QStringLiteral("Bytes processados : ") + m_downloader->GetBytesProcessadorStr());
+    lvelocidade->setText(QStringLiteral("Velocidade : ") + m_downloader->GetVelocidadeDeDownload());
+    ltempoEstimado->setText(QStringLiteral("Tempo estimado : ") + m_downloader->GetTempoEstimado());
+    LStatusConexao->setText(QStringLiteral("Tempo decorrido : ") + m_downloader->GetTempoDeDownload());
+}
+
+void TDownloadMultiThread::BtPausarClick()
+{
+    if (!m_downloader)
+        return;
+    m_downloader->PauseDownload();
+    m_downloader->StopDownload();
+}
+
+void TDownloadMultiThread::BtResumirClick()
+{
+    if (m_downloader)
+        m_downloader->ResumeDownloadFromPause();
+}
+
+void TDownloadMultiThread::BtContinuarMaisTardeClick()
+{
+    if (m_downloader)
+        m_downloader->StopDownload(Tempo);
+    if (rvUtils)
+        rvUtils->ContinuarDownloadDepois = true;
+    accept();
+}

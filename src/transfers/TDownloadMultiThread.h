@@ -1,0 +1,62 @@
+#pragma once
+#include "shell/ModalScreen.h"
+#include <QTimer>
+#include <memory>
+
+class CircularProgress;
+class PictureButton;
+class QLabel;
+class TUMPDownloader;
+
+// The screen on which a firmware (or customization) file is downloaded, one
+// file per showing: segmented and resumable, with pause, resume and
+// continue-later. The caller sets UrlPassada, filename and Label1, clears
+// rvUtils->DownloadExecutadoComSucesso and shows it modally; afterwards
+// DownloadExecutadoComSucesso or ContinuarDownloadDepois tells what happened.
+class TDownloadMultiThread : public ModalScreen {
+    Q_OBJECT
+public:
+    explicit TDownloadMultiThread(QWidget *parent = nullptr);
+    ~TDownloadMultiThread() override;
+
+    QString UrlPassada;
+    QString filename;
+
+    // 100 - round((total - done) / total x 100); 0 when total is 0.
+    static qint64 TiraPorcentagem(qint64 completada, qint64 Total);
+
+    QLabel *Label1;
+    QLabel *Label2;
+    PictureButton *BtPausar;
+    PictureButton *BtResumir;
+    PictureButton *BtContinuarMaisTarde;
+    QLabel *ImgDispositivo;
+    CircularProgress *progressbar;
+    QLabel *Tamanho;
+    QLabel *lprocessado;
+    QLabel *lvelocidade;
+    QLabel *ltempoEstimado;
+    QLabel *LStatusConexao;
+    QTimer Tempo;
+    QTimer iniciaprocesso;
+
+    void iniciaprocessoTimer();
+    void TempoTimer();
+    void BtPausarClick();
+    void BtResumirClick();
+    void BtContinuarMaisTardeClick();
+
+    // The download of the current showing (null before it starts).
+    TUMPDownloader *downloader() const { return m_downloader.get(); }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void FormShow();
+    void ResetLabels();
+
+    quint32 tempoinicio = 0;
+    bool alreadykicked = false;
+    std::unique_ptr<TUMPDownloader> m_downloader;
+};

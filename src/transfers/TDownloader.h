@@ -1,0 +1,50 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+
+// Fetches a small or medium file (tool package, picture, update package) in
+// one HTTP request: the body is held in memory and the file is written only
+// for a 200 answer with a non-empty body. One retry; redirects count as a
+// failure. Progress goes to OnProgress as a percentage and status texts.
+class TDownloader : public QObject {
+    Q_OBJECT
+public:
+    using Event = std::function<void(TDownloader *)>;
+
+    explicit TDownloader(QObject *AOwner = nullptr);
+    ~TDownloader() override;
+
+    // True when the file was written. Never throws.
+    bool Download(const QString &url, const QString &filename);
+    // A streamed transfer is running (never during Download, which buffers).
+    bool Busy() const { return m_streaming; }
+
+    qint64 Progress() const { return FProgress; }
+    QString Status() const { return FStatus; }
+    QString TamanhoArquivoBaixando() const { return FTamanhoArquivoBaixando; }
+
+    Event OnError;    // once, when both attempts failed
+    Event OnProgress; // at every progress change
+
+    // Waits of one attempt (program time); the defaults are TransferTimeouts'.
+    int ConnectTimeoutMs;
+    int StallTimeoutMs;
+
+    static QString userAgent();
+
+private:
+    bool attempt(const QString &url, const QString &filename);
+    void workBegin(qint64 length);
+    void work(qint64 done);
+    void workEnd();
+    void raiseProgress();
+    static void pumpEvents();
+
+    qint64 FProgress = 0;
+    qint64 WorkCountMax = 0;
+    QString FFileName;
+    QString FStatus;
+    QString FTamanhoArquivoBaixando;
+    bool m_streaming = false;
+};

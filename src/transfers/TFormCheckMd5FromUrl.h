@@ -1,0 +1,31 @@
+#pragma once
+#include "shell/ModalScreen.h"
+#include <QTimer>
+
+class QLabel;
+class WaitSpinner;
+
+// Waiting screen while a downloaded file's MD5 is checked on a worker
+// thread. The caller sets FileName and Md5, clears rvUtils->IsMd5FileOk and
+// shows it modally; when it returns, IsMd5FileOk holds the outcome.
+class TFormCheckMd5FromUrl : public ModalScreen {
+    Q_OBJECT
+public:
+    explicit TFormCheckMd5FromUrl(QWidget *parent = nullptr);
+
+    QString FileName;
+    QString Md5;
+    bool Processado = false;
+
+    WaitSpinner *Animacao;
+    QLabel *Label1;
+    QLabel *Label2;
+    QTimer iniciatempo;
+    QTimer Tickclose;
+
+    void iniciatempoTimer();
+    void TickcloseTimer();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+};

@@ -1,0 +1,158 @@
+#include "transfers/TFormDescompactaFirmwares.h"
+#include "app/Instances.h"
+#include "platform/Archive.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "shell/WaitSpinner.h"
+#include "state/TrvUtils.h"
+#include "transfers/FirmwareUnpackPlan.h"
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace {
+int percent(qint64 done, qint64 total)
+{
+    if (total <= 0)
+        return done > 0 ? 100 : 0;
+    return static_cast<int>(std::clamp<qint64>(done * 100 / total, 0, 100));
+}
+
+int fileCount(const QList<Archive::Entry> &entries)
+{
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const auto &e) { return !e.isDirectory; }));
+}
+} // namespace
+
+TFormDescompactaFirmwares::TFormDescompactaFirmwares(QWidget *parent) : ModalScreen(parent)
+{
+    setObjectName(QStringLiteral("FormDescompactaFirmwares"));
+    setStyleSheet(QStringLiteral("TFormDescompactaFirmwares { background: white; }"));
+    Animacao = new WaitSpinner(this);
+    Animacao->setGeometry((977 - 160) / 2, 60, 160, 160);
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("PanelProgresso"));
+    panel->setGeometry(190, 250, 597, 170);
+    const QString caption = QStringLiteral("Progresso Geral: Descompactando e verificando firmware");
+    const QString labelStyle = QStringLiteral("color: rgb(66,64,65); font-size: 14px;");
+    progressoGeral = new QLabel(caption, panel);
+    progressoGeral->setObjectName(QStringLiteral("progressoGeral"));
+    progressoGeral->setGeometry(0, 0, 597, 24);
+    progressoGeral->setStyleSheet(labelStyle);
+    progressoGeral->hide();
+    AbProgress = new QProgressBar(panel);
+    AbProgress->setObjectName(QStringLiteral("AbProgress"));
+    AbProgress->setGeometry(0, 28, 597, 22);
+    AbProgress->setRange(0, 100);
+    AbProgress->hide();
+    Progressoitem = new QLabel(caption, panel);
+    Progressoitem->setObjectName(QStringLiteral("Progressoitem"));
+    Progressoitem->setGeometry(0, 80, 597, 24);
+    Progressoitem->setStyleSheet(labelStyle);
+    AbProgressItem = new QProgressBar(panel);
+    AbProgressItem->setObjectName(QStringLiteral("AbProgressItem"));
+    AbProgressItem->setGeometry(0, 108, 597, 22);
+    AbProgressItem->setRange(0, 100);
+
+    connect(&tickclose, &QTimer::timeout, this, &TFormDescompactaFirmwares::tickcloseTimer);
+}
+
+void TFormDescompactaFirmwares::showEvent(QShowEvent *e)
+{
+    ModalScreen::showEvent(e);
+    m_started = false;
+    // Activation starts the work; some window systems never activate a
+    // window, so an event-loop turn after showing starts it as well.
+    QTimer::singleShot(0, this, &TFormDescompactaFirmwares::Descompactar);
+}
+
+bool TFormDescompactaFirmwares::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && isVisible())
+        QTimer::singleShot(0, this, &TFormDescompactaFirmwares::Descompactar);
+    return ModalScreen::event(e);
+}
+
+void TFormDescompactaFirmwares::Descompactar()
+{
+    if (m_started || !isVisible())
+        return;
+    m_started = true;
+    const FirmwareUnpackPlan plan = FirmwareUnpackPlan::make(rvUtils->ISODir, rvUtils->ItemIsoLink);
+    FirmwareFilename = plan.FirmwareFilename;
+    extencao = plan.extencao;
+    NomeSemExtencao = plan.NomeSemExtencao;
+    diretorioExtrair = plan.diretorioExtrair;
+    AbProgress->setValue(0);
+    QDir().mkpath(diretorioExtrair);
+    rvUtils->ItemIsoPlace = diretorioExtrair;
+    if (plan.kind == FirmwareUnpackPlan::Rar)
+        DescompactaRar();
+    else if (plan.kind == FirmwareUnpackPlan::Zip)
+        DescompactaZip();
+    tickclose.start(Platform::clock().timerInterval(2000));
+}
+
+void TFormDescompactaFirmwares::DescompactaRar()
+{
+    QString error;
+    const QList<Archive::Entry> entries = Archive::entries(FirmwareFilename, &error);
+    const bool several = fileCount(entries) > 1;
+    progressoGeral->setVisible(several);
+    AbProgress->setVisible(several);
+    Archive::Result r;
+    if (error.isEmpty())
+        r = Archive::extract(FirmwareFilename, diretorioExtrair, [this](const Archive::Progress &p) {
+            AbProgress->setValue(percent(p.totalDone, p.totalSize));
+            AbProgressItem->setValue(percent(p.entryDone, p.entrySize));
+            progressoGeral->setText(QStringLiteral("Progresso Geral: %1%").arg(AbProgress->value()));
+            Progressoitem->setText(QStringLiteral("Progresso : %1%").arg(AbProgressItem->value()));
+            QCoreApplication::processEvents();
+            return true;
+        });
+    if (!r.refused.isEmpty())
+        qWarning().noquote() << "pacote" << FirmwareFilename << "- entradas recusadas:" << r.refused.join(QStringLiteral(", "));
+    if (!error.isEmpty() || !r.ok) {
+        qWarning().noquote() << "pacote" << FirmwareFilename << "não descompactado:" << (error.isEmpty() ? r.error : error);
+        rvUtils->MsgPadrao(QStringLiteral("problemas na imagem de firmware"), false);
+    }
+}
+
+void TFormDescompactaFirmwares::DescompactaZip()
+{
+    QString error;
+    const QList<Archive::Entry> entries = Archive::entries(FirmwareFilename, &error);
+    const bool several = entries.size() > 1;
+    progressoGeral->setVisible(several);
+    AbProgress->setVisible(several);
+    if (!error.isEmpty()) {
+        qWarning().noquote() << "pacote" << FirmwareFilename << "não descompactado:" << error;
+        return;
+    }
+    const Archive::Result r = Archive::extract(FirmwareFilename, diretorioExtrair, [this](const Archive::Progress &p) {
+        const int overall = percent(p.totalDone, p.totalSize);
+        progressoGeral->setText(QStringLiteral("Progresso Geral: %1%").arg(overall));
+        AbProgress->setValue(overall);
+        const int item = percent(p.entryDone, p.entrySize);
+        AbProgressItem->setValue(item);
+        Progressoitem->setText(QStringLiteral("Progresso: %1%").arg(item));
+        QCoreApplication::processEvents();
+        return true;
+    });
+    if (!r.refused.isEmpty())
+        qWarning().noquote() << "pacote" << FirmwareFilename << "- entradas recusadas:" << r.refused.join(QStringLiteral(", "));
+    if (!r.ok)
+        qWarning().noquote() << "pacote" << FirmwareFilename << "não descompactado:" << r.error;
+}
+
+void TFormDescompactaFirmwares::tickcloseTimer()
+{
+    tickclose.stop();
+    FirmwareFilename.clear();
+    diretorioExtrair.clear();
+    accept();
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include "shell/ModalScreen.h"
+#include <QTimer>
+
+class QLabel;
+class QProgressBar;
+class WaitSpinner;
+
+// Unpacks the chosen product's firmware package (".zip" or ".rar") into a
+// folder of its own under the firmware folder, with overall and per-entry
+// progress, and leaves that folder in rvUtils->ItemIsoPlace. Closes itself
+// two seconds after the work ends.
+class TFormDescompactaFirmwares : public ModalScreen {
+    Q_OBJECT
+public:
+    explicit TFormDescompactaFirmwares(QWidget *parent = nullptr);
+
+    QString FirmwareFilename;
+    QString extencao;
+    QString diretorioExtrair;
+    QString NomeSemExtencao;
+
+    WaitSpinner *Animacao;
+    QLabel *progressoGeral;
+    QProgressBar *AbProgress;
+    QLabel *Progressoitem;
+    QProgressBar *AbProgressItem;
+    QTimer tickclose;
+
+    // The unpacking; runs once per showing however often the screen is activated.
+    void Descompactar();
+    void tickcloseTimer();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool event(QEvent *e) override;
+
+private:
+    void DescompactaRar();
+    void DescompactaZip();
+    bool m_started = false;
+};

@@ -1,0 +1,77 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A real HTTP/1.1 server on 127.0.0.1 for tests, one thread per connection
+// (so code that blocks the test's own thread can still be answered). Each
+// path serves a Resource: a body or a generated pattern of any size, a
+// status, extra headers, byte ranges, throttling, and faults (connections
+// that drop or stall after N body bytes). Unknown paths answer 404. Every
+// request is recorded.
+class LoopbackHttpServer {
+public:
+    struct Resource {
+        QByteArray body;
+        qint64 patternSize = -1;     // >= 0: the body is patternBytes(0, patternSize)
+        int status = 200;
+        QList<QPair<QByteArray, QByteArray>> headers; // e.g. {"Location", "/x"}
+        bool ranges = true;          // answer "Range: bytes=a-b" with 206
+        int rangeAnswers = -1;       // only the first N range requests get 206, later ones 200 (-1: all)
+        bool sendLength = true;      // Content-Length (else the end is the close)
+        qint64 bytesPerSecond = 0;   // per connection; 0 = full speed
+        qint64 dropAfter = -1;       // close the connection after this many body bytes
+        qint64 stallAfter = -1;      // stop sending (keep it open) after this many
+        int faultyAnswers = -1;      // drop/stall only the first N answers long enough (-1: all)
+    };
+    struct Hit {
+        QByteArray method;
+        QByteArray path;
+        QByteArray range; // the Range header, empty when none
+        QByteArray userAgent;
+        QMap<QByteArray, QByteArray> headers; // names lower-cased
+    };
+
+    LoopbackHttpServer();
+    ~LoopbackHttpServer();
+
+    quint16 port() const { return m_port; }
+    QString url(const QString &path) const;
+    void setResource(const QString &path, const Resource &r);
+    void removeResource(const QString &path);
+    // Changes the throttle of a resource already served (new connections).
+    void setBytesPerSecond(const QString &path, qint64 bps);
+    QList<Hit> hits() const;
+    QList<Hit> hits(const QByteArray &path) const;
+    void clearHits();
+    // Connections currently open.
+    int openConnections() const { return m_open.load(); }
+
+    // Deterministic content of a generated body.
+    static QByteArray patternBytes(qint64 offset, qint64 length);
+    // MD5 of patternBytes(0, size), 32 upper-case hex digits.
+    static QString patternMd5(qint64 size);
+
+private:
+    void acceptLoop();
+    void serve(int fd);
+    bool sendAll(int fd, const char *data, qint64 n);
+
+    int m_listenFd = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_open{0};
+    std::thread m_acceptThread;
+    mutable std::mutex m_mutex;
+    std::vector<std::thread> m_connections;
+    QMap<QString, Resource> m_resources;
+    QMap<QString, int> m_faultsServed;
+    QMap<QString, int> m_rangesServed;
+    QList<Hit> m_hits;
+};

@@ -1,0 +1,112 @@
+#include "ZipWriter.h"
+#include <QFile>
+#include <QtEndian>
+
+namespace {
+
+quint32 crc32(const QByteArray &data)
+{
+    static quint32 table[256];
+    static bool ready = false;
+    if (!ready) {
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[i] = c;
+        }
+        ready = true;
+    }
+    quint32 c = 0xFFFFFFFFu;
+    for (const char ch : data)
+        c = table[(c ^ static_cast<quint8>(ch)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void put16(QByteArray &out, quint16 v)
+{
+    char b[2];
+    qToLittleEndian(v, b);
+    out.append(b, 2);
+}
+
+void put32(QByteArray &out, quint32 v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+} // namespace
+
+void ZipWriter::addFile(const QString &name, const QByteArray &data) { m_items.append({name, data, 0100644}); }
+
+void ZipWriter::addDirectory(const QString &name)
+{
+    m_items.append({name.endsWith(QLatin1Char('/')) ? name : name + QLatin1Char('/'), {}, 040755});
+}
+
+void ZipWriter::addSymlink(const QString &name, const QString &target)
+{
+    m_items.append({name, target.toUtf8(), 0120777});
+}
+
+QByteArray ZipWriter::bytes() const
+{
+    QByteArray out, central;
+    const quint16 time = (9 << 11) | (5 << 5), date = ((2026 - 1980) << 9) | (1 << 5) | 2;
+    for (const Item &it : m_items) {
+        const QByteArray name = it.name.toUtf8();
+        const quint32 crc = crc32(it.data);
+        const quint32 offset = static_cast<quint32>(out.size());
+        put32(out, 0x04034b50);
+        put16(out, 20);
+        put16(out, 0x0800); // UTF-8 names
+        put16(out, 0);      // stored
+        put16(out, time);
+        put16(out, date);
+        put32(out, crc);
+        put32(out, static_cast<quint32>(it.data.size()));
+        put32(out, static_cast<quint32>(it.data.size()));
+        put16(out, static_cast<quint16>(name.size()));
+        put16(out, 0);
+        out += name;
+        out += it.data;
+
+        put32(central, 0x02014b50);
+        put16(central, (3 << 8) | 20); // made on Unix: the mode is in the external attributes
+        put16(central, 20);
+        put16(central, 0x0800);
+        put16(central, 0);
+        put16(central, time);
+        put16(central, date);
+        put32(central, crc);
+        put32(central, static_cast<quint32>(it.data.size()));
+        put32(central, static_cast<quint32>(it.data.size()));
+        put16(central, static_cast<quint16>(name.size()));
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put32(central, it.mode << 16);
+        put32(central, offset);
+        central += name;
+    }
+    const quint32 centralOffset = static_cast<quint32>(out.size());
+    out += central;
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, static_cast<quint16>(m_items.size()));
+    put16(out, static_cast<quint16>(m_items.size()));
+    put32(out, static_cast<quint32>(central.size()));
+    put32(out, centralOffset);
+    put16(out, 0);
+    return out;
+}
+
+bool ZipWriter::save(const QString &path) const
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes()) >= 0;
+}

@@ -1,0 +1,503 @@
+#include "support/LoopbackHttpServer.h"
+#include "support/TestPlatform.h"
+#include "platform/Http.h"
+#include "platform/Platform.h"
+#include "transfers/IniFile.h"
+#include "transfers/Md5Digest.h"
+#include "transfers/SegmentPlan.h"
+#include "transfers/SegmentedDownloader.h"
+#include "transfers/TUMPDownloader.h"
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+using Resource = LoopbackHttpServer::Resource;
+
+// The segmented downloader and its resume state, against a real server on
+// 127.0.0.1, with program time running 20 times faster than real time.
+class TestSegmentedDownloader : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Http::globalInit(); }
+    void init();
+    void cleanup();
+    void downloadsInTenSegments();
+    void pauseWritesTheSegments();
+    void restartContinuesEverySegment();
+    void killedProcessResumes();
+    void droppedAndStalledConnectionsAreRetried_data();
+    void droppedAndStalledConnectionsAreRetried();
+    void serverWithoutRangesDownloadsWhole();
+    void unknownSizeDownloadsWhole();
+    void rangeAnsweredWith200IsNotWritten();
+    void changedSizeDownloadsAgain();
+    void missingServerFailsAfterItsTries();
+    void staleStateIsDiscarded_data();
+    void staleStateIsDiscarded();
+    void largeValuesAreWrittenIn64Bits();
+    void thirtyTwoBitStateStillReads();
+    void resumeWhileBusyDoesNothing();
+    void completionDeletesTheState();
+
+private:
+    QString file(const QString &name) const { return m_platform->dir.filePath(name); }
+    static QString md5(const QString &path) { return Md5Digest::ofFile(path).digest; }
+    // Polls like the download screen until complete; false on time-out.
+    bool runToCompletion(TUMPDownloader &d, int timeoutMs = 30000);
+    // Range starts the server saw for a path, probe excluded.
+    QList<qint64> rangeStarts(const QByteArray &path) const;
+    ResourceState stateOnDisk() const;
+
+    std::unique_ptr<TestPlatform> m_platform;
+    std::unique_ptr<LoopbackHttpServer> m_server;
+};
+
+static Resource pattern(qint64 size, qint64 bytesPerSecond = 0)
+{
+    Resource r;
+    r.patternSize = size;
+    r.bytesPerSecond = bytesPerSecond;
+    return r;
+}
+
+void TestSegmentedDownloader::init()
+{
+    m_platform = std::make_unique<TestPlatform>();
+    Platform::setClock(std::make_unique<ScaledClock>(20));
+    m_server = std::make_unique<LoopbackHttpServer>();
+}
+
+void TestSegmentedDownloader::cleanup()
+{
+    m_server.reset();
+    m_platform.reset();
+}
+
+bool TestSegmentedDownloader::runToCompletion(TUMPDownloader &d, int timeoutMs)
+{
+    QTimer timer;
+    bool done = false;
+    connect(&timer, &QTimer::timeout, [&] {
+        if (!done && d.GetStatusDownload()) {
+            d.StopDownload(timer);
+            done = true;
+        }
+    });
+    d.StarDownload(timer);
+    QTest::qWaitFor([&] { return done; }, timeoutMs);
+    return done;
+}
+
+QList<qint64> TestSegmentedDownloader::rangeStarts(const QByteArray &path) const
+{
+    QList<qint64> starts;
+    for (const auto &h : m_server->hits(path))
+        if (h.range.startsWith("bytes=") && h.range != "bytes=0-0")
+            starts << h.range.mid(6, h.range.indexOf('-') - 6).toLongLong();
+    std::sort(starts.begin(), starts.end());
+    return starts;
+}
+
+ResourceState TestSegmentedDownloader::stateOnDisk() const
+{
+    IniFile ini(TUMPDownloader::ResumeStateFile());
+    ini.load();
+    ResourceState s;
+    s.ResourceSize = ini.integer(QStringLiteral("ResourceState"), QStringLiteral("ResourceSize"));
+    const qint64 n = ini.integer(QStringLiteral("ResourceState"), QStringLiteral("Count"));
+    for (qint64 i = 0; i < n; ++i) {
+        const QString sec = QStringLiteral("ResourceStateItem") + QString::number(i);
+        s.items.append({ini.integer(sec, QStringLiteral("ResourcePos")), ini.integer(sec, QStringLiteral("BytesToProceed")),
+                        ini.integer(sec, QStringLiteral("BytesProceed"))});
+    }
+    return s;
+}
+
+void TestSegmentedDownloader::downloadsInTenSegments()
+{
+    const qint64 size = 3 * 1024 * 1024 + 7;
+    m_server->setResource(QStringLiteral("/fw.zip"), pattern(size));
+    SegmentedDownloader d;
+    d.setUrl(m_server->url(QStringLiteral("/fw.zip")));
+    d.setLocalFile(file(QStringLiteral("fw.zip")));
+    QVERIFY(d.start());
+    QVERIFY(QTest::qWaitFor([&] { return !d.isBusy(); }, 20000));
+    QCOMPARE(d.lastStatus(), psSuccess);
+    QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size));
+    const ResourceState s = d.resourceState();
+    QCOMPARE(s.ResourceSize, size);
+    auto complete = SegmentPlan::split(size, 10);
+    QCOMPARE(complete.size(), 10);
+    for (auto &i : complete)
+        i.BytesProceed = i.BytesToProceed;
+    QCOMPARE(s.items, complete);
+    QList<qint64> expected;
+    for (const auto &i : s.items)
+        expected << i.ResourcePos;
+    QCOMPARE(rangeStarts("/fw.zip"), expected);
+    QCOMPARE(d.bytesDone(), size);
+}
+
+void TestSegmentedDownloader::pauseWritesTheSegments()
+{
+    const qint64 size = 4 * 1024 * 1024;
+    m_server->setResource(QStringLiteral("/fw.zip"), pattern(size, 64 * 1024));
+    TUMPDownloader d;
+    d.SetDownload(m_server->url(QStringLiteral("/fw.zip")), file(QStringLiteral("fw.zip")));
+    QTimer timer;
+    d.StarDownload(timer);
+    QVERIFY(QTest::qWaitFor([&] { return d.DownLoader->bytesDone() > 200 * 1024; }, 20000));
+    d.PauseDownload();
+    d.StopDownload();
+    const ResourceState written = stateOnDisk();
+    QVERIFY(QTest::qWaitFor([&] { return !d.DownLoader->isBusy(); }, 10000));
+    const ResourceState now = d.DownLoader->resourceState();
+    QCOMPARE(written.ResourceSize, size);
+    QCOMPARE(written.items.size(), 10);
+    QCOMPARE(now.items.size(), 10);
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(written.items[i].ResourcePos, now.items[i].ResourcePos);
+        QCOMPARE(written.items[i].BytesToProceed, now.items[i].BytesToProceed);
+        // never more than what is in the file
+        QVERIFY(written.items[i].BytesProceed <= now.items[i].BytesProceed);
+    }
+    QVERIFY(written.bytesDone() > 200 * 1024);
+    QVERIFY(written.bytesDone() < size);
+    IniFile ini(TUMPDownloader::ResumeStateFile());
+    QVERIFY(ini.load());
+    QCOMPARE(ini.value(QStringLiteral("Download"), QStringLiteral("URL")), m_server->url(QStringLiteral("/fw.zip")));
+    QCOMPARE(ini.value(QStringLiteral("Download"), QStringLiteral("LocalFile")), file(QStringLiteral("fw.zip")));
+}
+
+void TestSegmentedDownloader::restartContinuesEverySegment()
+{
+    const qint64 size = 4 * 1024 * 1024;
+    const QString url = m_server->url(QStringLiteral("/fw.zip"));
+    m_server->setResource(QStringLiteral("/fw.zip"), pattern(size, 64 * 1024));
+    {
+        TUMPDownloader first;
+        first.SetDownload(url, file(QStringLiteral("fw.zip")));
+        QTimer timer;
+        first.StarDownload(timer);
+        QVERIFY(QTest::qWaitFor([&] { return first.DownLoader->bytesDone() > 300 * 1024; }, 20000));
+        first.StopDownload(timer); // writes the state
+    } // the program ends
+    const ResourceState saved = stateOnDisk();
+    QCOMPARE(saved.items.size(), 10);
+    m_server->setBytesPerSecond(QStringLiteral("/fw.zip"), 0);
+    m_server->clearHits();
+
+    TUMPDownloader again;
+    again.SetDownload(url, file(QStringLiteral("fw.zip")));
+    QVERIFY(runToCompletion(again));
+    QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size));
+    QList<qint64> expected;
+    for (const auto &i : saved.items)
+        if (!i.complete())
+            expected << i.ResourcePos + i.BytesProceed;
+    QCOMPARE(rangeStarts("/fw.zip"), expected);
+    QVERIFY(!QFile::exists(TUMPDownloader::ResumeStateFile()));
+}
+
+void TestSegmentedDownloader::killedProcessResumes()
+{
+    const QString diag = qEnvironmentVariable("RESTOVO_BINARY_DIR") + QStringLiteral("/tools/restovo-diag/restovo-diag");
+    if (!QFile::exists(diag))
+        QSKIP("restovo-diag is not built");
+    const qint64 size = 6 * 1024 * 1024;
+    m_server->setResource(QStringLiteral("/big.rar"), pattern(size, 60 * 1024));
+    const QString url = m_server->url(QStringLiteral("/big.rar"));
+    const QString target = file(QStringLiteral("big.rar"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RESTOVO_HOME"), m_platform->workingFolder());
+    const QString stateFile = m_platform->workingFolder() + QStringLiteral("DownlodSettings.ini");
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(diag, {QStringLiteral("download"), url, target});
+    QVERIFY(first.waitForStarted());
+    // Killed once a saved state shows progress.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            IniFile ini(stateFile);
+            if (!ini.load())
+                return false;
+            return ini.integer(QStringLiteral("ResourceStateItem0"), QStringLiteral("BytesProceed")) > 0;
+        },
+        20000));
+    first.kill(); // SIGKILL
+    QVERIFY(first.waitForFinished());
+    IniFile ini(stateFile);
+    QVERIFY(ini.load());
+    const qint64 count = ini.integer(QStringLiteral("ResourceState"), QStringLiteral("Count"));
+    QCOMPARE(count, 10);
+    qint64 savedDone = 0;
+    QList<qint64> expected;
+    for (qint64 i = 0; i < count; ++i) {
+        const QString sec = QStringLiteral("ResourceStateItem") + QString::number(i);
+        const qint64 pos = ini.integer(sec, QStringLiteral("ResourcePos"));
+        const qint64 len = ini.integer(sec, QStringLiteral("BytesToProceed"));
+        const qint64 done = ini.integer(sec, QStringLiteral("BytesProceed"));
+        savedDone += done;
+        if (done < len)
+            expected << pos + done;
+    }
+    QVERIFY(savedDone > 0 && savedDone < size);
+
+    m_server->setBytesPerSecond(QStringLiteral("/big.rar"), 0);
+    m_server->clearHits();
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(diag, {QStringLiteral("download"), url, target});
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(md5(target), LoopbackHttpServer::patternMd5(size));
+    QCOMPARE(rangeStarts("/big.rar"), expected);
+    QVERIFY(!QFile::exists(stateFile));
+}
+
+void TestSegmentedDownloader::droppedAndStalledConnectionsAreRetried_data()
+{
+    QTest::addColumn<Resource>("resource");
+    Resource dropping = pattern(2 * 1024 * 1024);
+    dropping.dropAfter = 50000;
+    dropping.faultyAnswers = 15;
+    QTest::newRow("dropped") << dropping;
+    Resource stalling = pattern(2 * 1024 * 1024);
+    stalling.stallAfter = 30000;
+    stalling.faultyAnswers = 3;
+    QTest::newRow("stalled") << stalling;
+}
+
+void TestSegmentedDownloader::droppedAndStalledConnectionsAreRetried()
+{
+    QFETCH(Resource, resource);
+    m_server->setResource(QStringLiteral("/fw.zip"), resource);
+    SegmentedDownloader d;
+    d.StallTimeoutMs = 20000; // one real second
+    d.setUrl(m_server->url(QStringLiteral("/fw.zip")));
+    d.setLocalFile(file(QStringLiteral("fw.zip")));
+    QVERIFY(d.start());
+    QVERIFY(QTest::qWaitFor([&] { return !d.isBusy(); }, 30000));
+    QCOMPARE(d.lastStatus(), psSuccess);
+    QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(resource.patternSize));
+    QVERIFY(rangeStarts("/fw.zip").size() > 10);
+}
+
+void TestSegmentedDownloader::serverWithoutRangesDownloadsWhole()
+{
+    const qint64 size = 1024 * 1024 + 3;
+    Resource r = pattern(size);
+    r.ranges = false;
+    m_server->setResource(QStringLiteral("/fw.zip"), r);
+    // A state from an earlier run, and a local file of the right size full of junk.
+    const QString target = file(QStringLiteral("fw.zip"));
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, 'J'));
+    }
+    SegmentedDownloader d;
+    d.setUrl(m_server->url(QStringLiteral("/fw.zip")));
+    d.setLocalFile(target);
+    d.setResourceSize(size);
+    for (auto item : SegmentPlan::split(size, 10)) {
+        item.BytesProceed = item.BytesToProceed / 2;
+        d.appendSegment(item);
+    }
+    QVERIFY(d.start());
+    QVERIFY(QTest::qWaitFor([&] { return !d.isBusy(); }, 20000));
+    QCOMPARE(d.lastStatus(), psSuccess);
+    QCOMPARE(md5(target), LoopbackHttpServer::patternMd5(size));
+    const auto hits = m_server->hits("/fw.zip");
+    QCOMPARE(hits.size(), 2); // the probe, then the whole file
+    QCOMPARE(hits[1].range, QByteArray());
+    QCOMPARE(d.resourceState().items.size(), 1);
+}
+
+void TestSegmentedDownloader::unknownSizeDownloadsWhole()
+{
+    const qint64 size = 700001;
+    Resource r = pattern(size);
+    r.ranges = false;
+    r.sendLength = false;
+    m_server->setResource(QStringLiteral("/fw.zip"), r);
+    SegmentedDownloader d;
+    d.setUrl(m_server->url(QStringLiteral("/fw.zip")));
+    d.setLocalFile(file(QStringLiteral("fw.zip")));
+    QVERIFY(d.start());
+    QVERIFY(QTest::qWaitFor([&] { return !d.isBusy(); }, 20000));
+    QCOMPARE(d.lastStatus(), psSuccess);
+    QCOMPARE(d.resourceSize(), size);
+    QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size));
+}
+
+void TestSegmentedDownloader::rangeAnsweredWith200IsNotWritten()
+{
+    // Ranges for the probe, then the whole file for every segment.
+    const qint64 size = 1024 * 1024;
+    Resource r = pattern(size);
+    r.rangeAnswers = 1;
+    m_server->setResource(QStringLiteral("/fw.zip"), r);
+    SegmentedDownloader d;
+    d.TryCount = 2;
+    d.setUrl(m_server->url(QStringLiteral("/fw.zip")));
+    d.setLocalFile(file(QStringLiteral("fw.zip")));
+    QVERIFY(d.start());
+    QVERIFY(QTest::qWaitFor([&] { return !d.isBusy(); }, 20000));
+    QCOMPARE(d.lastStatus(), psErrors);
+    QCOMPARE(d.bytesDone(), 0);
+    QFile f(file(QStringLiteral("fw.zip")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray(size, '\0')); // nothing landed at any offset
+    QCOMPARE(rangeStarts("/fw.zip").size(), 20);
+}
+
+void TestSegmentedDownloader::changedSizeDownloadsAgain()
+{
+    const qint64 oldSize = 1024 * 1024, newSize = oldSize + 100;
+    m_server->setResource(QStringLiteral("/fw.zip"), pattern(newSize));
+    const QString target = file(QStringLiteral("fw.zip"));
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(oldSize, 'J'));
+    }
+    SegmentedDownloader d;
+    d.setUrl(m_server->url(QStringLiteral("/fw.zip")));
+    d.setLocalFile(target);
+    d.setResourceSize(oldSize);
+    for (auto item : SegmentPlan::split(oldSize, 10)) {
+        item.BytesProceed = item.BytesToProceed - 1;
+        d.appendSegment(item);
+    }
+    QVERIFY(d.start());
+    QVERIFY(QTest::qWaitFor([&] { return !d.isBusy(); }, 20000));
+    QCOMPARE(d.lastStatus(), psSuccess);
+    QCOMPARE(md5(target), LoopbackHttpServer::patternMd5(newSize));
+    QList<qint64> fresh;
+    for (const auto &i : SegmentPlan::split(newSize, 10))
+        fresh << i.ResourcePos;
+    QCOMPARE(rangeStarts("/fw.zip"), fresh);
+}
+
+void TestSegmentedDownloader::missingServerFailsAfterItsTries()
+{
+    SegmentedDownloader d;
+    d.setUrl(m_server->url(QStringLiteral("/nothing.zip")));
+    d.setLocalFile(file(QStringLiteral("nothing.zip")));
+    QVERIFY(d.start());
+    QVERIFY(QTest::qWaitFor([&] { return !d.isBusy(); }, 20000));
+    QCOMPARE(d.lastStatus(), psFailed);
+    QCOMPARE(m_server->hits("/nothing.zip").size(), 5);
+    QVERIFY(d.lastError().contains(QStringLiteral("404")));
+}
+
+void TestSegmentedDownloader::staleStateIsDiscarded_data()
+{
+    QTest::addColumn<bool>("sameUrl");
+    QTest::addColumn<bool>("localFileThere");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("same URL, file there") << true << true << true;
+    QTest::newRow("other URL") << false << true << false;
+    QTest::newRow("local file removed") << true << false << false;
+}
+
+void TestSegmentedDownloader::staleStateIsDiscarded()
+{
+    QFETCH(bool, sameUrl);
+    QFETCH(bool, localFileThere);
+    QFETCH(bool, kept);
+    const QString url = QStringLiteral("http://h/fw.zip");
+    const QString target = file(QStringLiteral("fw.zip"));
+    IniFile ini(TUMPDownloader::ResumeStateFile());
+    ini.setValue(QStringLiteral("Download"), QStringLiteral("URL"), sameUrl ? url : QStringLiteral("http://h/other.zip"));
+    QVERIFY(ini.save());
+    if (localFileThere) {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    TUMPDownloader::DiscardStaleResumeState(url, target);
+    QCOMPARE(QFile::exists(TUMPDownloader::ResumeStateFile()), kept);
+}
+
+void TestSegmentedDownloader::largeValuesAreWrittenIn64Bits()
+{
+    const qint64 size = qint64(5) << 30;
+    TUMPDownloader d;
+    d.SetDownload(QStringLiteral("http://h/5g.zip"), file(QStringLiteral("5g.zip")));
+    d.DownLoader->setResourceSize(size);
+    const QList<ResourceStateItem> items = {{0, qint64(3) << 30, (qint64(3) << 30) - 5},
+                                            {qint64(3) << 30, qint64(2) << 30, qint64(1) << 31}};
+    for (const auto &i : items)
+        d.DownLoader->appendSegment(i);
+    d.PauseDownload();
+    QFile f(TUMPDownloader::ResumeStateFile());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    QVERIFY(text.contains("ResourceSize=5368709120"));
+    QVERIFY(text.contains("[ResourceStateItem1]"));
+    QVERIFY(text.contains("ResourcePos=3221225472"));
+
+    TUMPDownloader reader;
+    reader.SetDownload(QStringLiteral("http://h/5g.zip"), file(QStringLiteral("5g.zip")));
+    reader.ResumeDownload();
+    QCOMPARE(reader.DownLoader->resourceSize(), size);
+    QCOMPARE(reader.DownLoader->resourceState().items, items);
+}
+
+void TestSegmentedDownloader::thirtyTwoBitStateStillReads()
+{
+    QFile f(TUMPDownloader::ResumeStateFile());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Download]\r\nURL=http://h/a.zip\r\nLocalFile=C:\\bel-restovo\\Iso\\a.zip\r\n"
+            "[ResourceState]\r\nCount=2\r\nResourceSize=3000\r\n"
+            "[ResourceStateItem0]\r\nResourcePos=0\r\nBytesToProceed=1500\r\nBytesProceed=700\r\n"
+            "[ResourceStateItem1]\r\nResourcePos=1500\r\nBytesToProceed=1500\r\nBytesProceed=1500\r\n"
+            "[ResourceStateItem2]\r\nResourcePos=9\r\nBytesToProceed=9\r\nBytesProceed=9\r\n");
+    f.close();
+    TUMPDownloader d;
+    d.ResumeDownload();
+    QCOMPARE(d.DownLoader->url(), QStringLiteral("http://h/a.zip"));
+    QCOMPARE(d.DownLoader->localFile(), QStringLiteral("C:\\bel-restovo\\Iso\\a.zip"));
+    QCOMPARE(d.DownLoader->resourceSize(), 3000);
+    // The stale third section is never read.
+    QCOMPARE(d.DownLoader->resourceState().items,
+             (QList<ResourceStateItem>{{0, 1500, 700}, {1500, 1500, 1500}}));
+}
+
+void TestSegmentedDownloader::resumeWhileBusyDoesNothing()
+{
+    m_server->setResource(QStringLiteral("/fw.zip"), pattern(4 * 1024 * 1024, 32 * 1024));
+    TUMPDownloader d;
+    d.SetDownload(m_server->url(QStringLiteral("/fw.zip")), file(QStringLiteral("fw.zip")));
+    QTimer timer;
+    d.StarDownload(timer);
+    QVERIFY(QTest::qWaitFor([&] { return d.DownLoader->bytesDone() > 0; }, 20000));
+    const int hitsBefore = int(m_server->hits("/fw.zip").size());
+    const ResourceState before = d.DownLoader->resourceState();
+    d.ResumeDownloadFromPause();
+    QVERIFY(d.DownLoader->isBusy());
+    QCOMPARE(int(m_server->hits("/fw.zip").size()), hitsBefore);
+    QCOMPARE(d.DownLoader->resourceState().items.size(), before.items.size());
+    d.StopDownload(timer);
+}
+
+void TestSegmentedDownloader::completionDeletesTheState()
+{
+    const qint64 size = 500000;
+    m_server->setResource(QStringLiteral("/fw.zip"), pattern(size));
+    TUMPDownloader d;
+    d.SetDownload(m_server->url(QStringLiteral("/fw.zip")), file(QStringLiteral("fw.zip")));
+    d.PauseDownload(); // a state exists before the start
+    QVERIFY(QFile::exists(TUMPDownloader::ResumeStateFile()));
+    QVERIFY(runToCompletion(d));
+    QVERIFY(!QFile::exists(TUMPDownloader::ResumeStateFile()));
+    QVERIFY(d.DownLoader->resourceState().items.isEmpty());
+    QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size));
+}
+
+Q_DECLARE_METATYPE(LoopbackHttpServer::Resource)
+QTEST_MAIN(TestSegmentedDownloader)
+#include "tst_segmenteddownloader.moc"

@@ -1,0 +1,24 @@
+#include "DiagCommand.h"
+#include "transfers/TDownloader.h"
+
+// The simple downloader: one request, the file written only for a 200 answer
+// with a body, one retry.
+static DiagCommand fetchCommand("fetch", "URL ARQUIVO  download simples (ferramentas, imagens, atualizações)",
+                                [](const QStringList &args) {
+                                    if (args.size() < 2) {
+                                        diagPrint(QStringLiteral("uso: restovo-diag fetch URL ARQUIVO"));
+                                        return 2;
+                                    }
+                                    TDownloader d;
+                                    qint64 lastShown = -1;
+                                    d.OnProgress = [&lastShown](TDownloader *dl) {
+                                        if (dl->Progress() / 10 != lastShown) {
+                                            lastShown = dl->Progress() / 10;
+                                            diagPrint(QStringLiteral("%1% %2").arg(dl->Progress()).arg(dl->Status()));
+                                        }
+                                    };
+                                    d.OnError = [](TDownloader *) { diagPrint(QStringLiteral("falhou nas duas tentativas")); };
+                                    const bool ok = d.Download(args[0], args[1]);
+                                    diagPrint(ok ? QStringLiteral("gravado: ") + args[1] : QStringLiteral("nada gravado"));
+                                    return ok ? 0 : 1;
+                                });
