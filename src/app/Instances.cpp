@@ -10,3 +10,4 @@ Tlog *Log = nullptr;
 TclientFeedBack *clientFeedBack = nullptr;
 TformSolvedProblem *formSolvedProblem = nullptr;
 TformCadastraClienteCpf *formCadastraClienteCpf = nullptr;
+TNewDriversInstall *NewDriversInstall = nullptr;

@@ -13,6 +13,7 @@ class Tlog;
 class TclientFeedBack;
 class TformSolvedProblem;
 class TformCadastraClienteCpf;
+class TNewDriversInstall;
 
 extern TformPrincipal *formPrincipal;
 extern TrvUtils *rvUtils;
@@ -25,3 +26,4 @@ extern Tlog *Log;
 extern TclientFeedBack *clientFeedBack;
 extern TformSolvedProblem *formSolvedProblem;
 extern TformCadastraClienteCpf *formCadastraClienteCpf;
+extern TNewDriversInstall *NewDriversInstall;

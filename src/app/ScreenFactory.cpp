@@ -10,6 +10,7 @@
 #include "shell/TformMsg.h"
 #include "shell/TformPrincipal.h"
 #include "state/TrvUtils.h"
+#include "transfers/TNewDriversInstall.h"
 #include <QObject>
 #include <QWidget>
 #include <functional>
@@ -61,7 +62,8 @@ void CreateScreens()
     // TFormQualCommRewriter, TcustomPdfDebug, TCustomTransferFiles, TcustomSucess
     make<TclientFeedBack>(clientFeedBack, [] { return new TclientFeedBack(formPrincipal); });
     make<TformSolvedProblem>(formSolvedProblem, [] { return new TformSolvedProblem(formPrincipal); });
-    // TFormAuto_flash, TNewDriversInstall,
+    // TFormAuto_flash
+    make<TNewDriversInstall>(NewDriversInstall, [] { return new TNewDriversInstall(formPrincipal); });
     // TDownloadMultiThread
     make<TNewWaitForm>(NewWaitForm, [] { return new TNewWaitForm; });
     // TFormCheckMd5FromUrl, TFormSpdtRewriteThread, TFormTelasStep1, TFormTelasStep2,

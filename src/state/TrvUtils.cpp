@@ -22,6 +22,8 @@
 #include "state/SystemInventory.h"
 #include "state/SystemRules.h"
 #include "state/TWMI.h"
+#include "transfers/AdbUsbIni.h"
+#include "transfers/DriverFlags.h"
 #include <QCoreApplication>
 #include <QDebug>
 #include <QLocale>
@@ -75,7 +77,8 @@ void TrvUtils::StartUp()
     Iswin7Plus = SystemRules::isWin7Plus(WMI->Version, WMI->OSType);
     // 14. vendor tools left running
     KillRewriter();
-    // 15. the adb USB file joins here.
+    // 15. the adb USB file
+    GravaAdbUsbIni();
     // 16.
     win32Dir = SystemRules::win32Dir(GetSpecialFolder(Csidl::Windows), IsWindows64);
 }
@@ -209,6 +212,22 @@ void TrvUtils::KillRewriter()
 {
     for (const QString &tool : RewriterCleanup::leftOverTools)
         ExecuteNoWait(QStringLiteral("taskkill.exe"), RewriterCleanup::taskKillParameters(tool), QString(), true);
+}
+
+bool TrvUtils::GetIsdriverAlreadyInstalled() const { return DriverFlags::isDriverInstalled(Platform::registry()); }
+
+bool TrvUtils::ReadIsUsbIniInstalled() const { return DriverFlags::isUsbIniInstalled(Platform::registry()); }
+
+void TrvUtils::SetUsbIniInstalled(bool s) { DriverFlags::setUsbIniInstalled(Platform::registry(), s); }
+
+void TrvUtils::GravaAdbUsbIni()
+{
+    if (IsUsbIniInstalled())
+        return;
+    const bool success = AdbUsbIni::write(GetSpecialFolder(Csidl::Profile));
+    if (!success)
+        qWarning().noquote() << "adb vendor file not written";
+    SetUsbIniInstalled(success);
 }
 
 void TrvUtils::ColetaInventario()

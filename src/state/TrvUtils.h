@@ -114,6 +114,18 @@ public:
     // Ends every chip vendor tool an earlier run may have left running.
     void KillRewriter();
 
+    // ---- drivers and the adb vendor file ----
+    // "Driver-Instalado": the USB drivers were installed on this computer.
+    bool GetIsdriverAlreadyInstalled() const;
+    bool IsdriverAlreadyInstalled() const { return GetIsdriverAlreadyInstalled(); }
+    // "UsbIniInstalled": the adb vendor file was written.
+    bool ReadIsUsbIniInstalled() const;
+    void SetUsbIniInstalled(bool s);
+    bool IsUsbIniInstalled() const { return ReadIsUsbIniInstalled(); }
+    // Writes adb_usb.ini in the user's ".android" folder unless it was
+    // written before; a failure leaves the flag false for the next start.
+    void GravaAdbUsbIni();
+
     // ---- machine inventory ----
     void ColetaInventario();
 
