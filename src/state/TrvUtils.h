@@ -59,7 +59,8 @@ public:
     bool Win10LastPass = false;
     bool IsConsoleDownloaded = false;
     bool UpdateAllreadyCheckedOnThisSession = false;
-    int acontador = 0;
+    int acontador = 0;                // number of update packages to fetch
+    QStringList AfilaAtualizacao;     // their names, in the fixed order
     bool IsCustomization = false;
 
     // ---- customer, protocol and end-of-run flags ----
@@ -125,6 +126,14 @@ public:
     // Writes adb_usb.ini in the user's ".android" folder unless it was
     // written before; a failure leaves the flag false for the next start.
     void GravaAdbUsbIni();
+
+    // ---- self-update ----
+    // Fetches the update manifest (once per run) into the working folder's
+    // "restovo.dat" and compares it with the local update packages; true
+    // when at least one must be fetched (then marked "HaveUpdate" there).
+    bool IsUpdateAvaliable();
+    QString UpdateManifestPath() const;
+    QString UpdateDir() const;
 
     // ---- machine inventory ----
     void ColetaInventario();
