@@ -58,6 +58,7 @@ private Q_SLOTS:
     void adbFileWrittenOnceAtStart();
     void adbFileReplacedWhileFlagIsFalse();
     void adbFileFailureIsRetriedNextStart();
+    void udevRulesCoverEveryAdbVendor();
     void driverFlagRead_data();
     void driverFlagRead();
     void needsInstallation_data();
@@ -130,6 +131,17 @@ void TestDriverInstall::adbFileFailureIsRetriedNextStart()
     TrvUtils again;
     QVERIFY(again.IsUsbIniInstalled());
     QCOMPARE(readFile(home() + QStringLiteral("/.android/adb_usb.ini")), kElevenLines);
+}
+
+void TestDriverInstall::udevRulesCoverEveryAdbVendor()
+{
+    const QString rules = QString::fromUtf8(
+        readFile(qEnvironmentVariable("RESTOVO_SOURCE_DIR") + QStringLiteral("/resources/udev/70-restovo-usb.rules")));
+    QVERIFY(rules.contains(QLatin1String("TAG+=\"uaccess\"")));
+    for (const QString &line : AdbUsbIni::lines()) {
+        const QString id = line.mid(4).toLower();
+        QVERIFY2(rules.contains(QStringLiteral("ATTRS{idVendor}==\"%1\"").arg(id)), qPrintable(id));
+    }
 }
 
 void TestDriverInstall::driverFlagRead_data()
