@@ -16,3 +16,4 @@ TformCadastraClienteCpf *formCadastraClienteCpf = nullptr;
 TFormDescompactaFirmwares *FormDescompactaFirmwares = nullptr;
 TDownloadMultiThread *DownloadMultiThread = nullptr;
 TFormCheckMd5FromUrl *FormCheckMd5FromUrl = nullptr;
+TNewDriversInstall *NewDriversInstall = nullptr;

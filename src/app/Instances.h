@@ -19,6 +19,7 @@ class TformCadastraClienteCpf;
 class TFormDescompactaFirmwares;
 class TDownloadMultiThread;
 class TFormCheckMd5FromUrl;
+class TNewDriversInstall;
 
 extern TformPrincipal *formPrincipal;
 extern TformEscolhaDispositivo *formEscolhaDispositivo;
@@ -37,3 +38,4 @@ extern TformCadastraClienteCpf *formCadastraClienteCpf;
 extern TFormDescompactaFirmwares *FormDescompactaFirmwares;
 extern TDownloadMultiThread *DownloadMultiThread;
 extern TFormCheckMd5FromUrl *FormCheckMd5FromUrl;
+extern TNewDriversInstall *NewDriversInstall;

@@ -18,6 +18,7 @@
 #include "transfers/TDownloadMultiThread.h"
 #include "transfers/TFormCheckMd5FromUrl.h"
 #include "transfers/TFormDescompactaFirmwares.h"
+#include "transfers/TNewDriversInstall.h"
 #include <QObject>
 #include <QWidget>
 #include <functional>
@@ -72,7 +73,8 @@ void CreateScreens()
     // TFormQualCommRewriter, TcustomPdfDebug, TCustomTransferFiles, TcustomSucess
     make<TclientFeedBack>(clientFeedBack, [] { return new TclientFeedBack(formPrincipal); });
     make<TformSolvedProblem>(formSolvedProblem, [] { return new TformSolvedProblem(formPrincipal); });
-    // TFormAuto_flash, TNewDriversInstall
+    // TFormAuto_flash
+    make<TNewDriversInstall>(NewDriversInstall, [] { return new TNewDriversInstall(formPrincipal); });
     make<TDownloadMultiThread>(DownloadMultiThread, [] { return new TDownloadMultiThread(formPrincipal); });
     make<TNewWaitForm>(NewWaitForm, [] { return new TNewWaitForm; });
     make<TFormCheckMd5FromUrl>(FormCheckMd5FromUrl, [] { return new TFormCheckMd5FromUrl(formPrincipal); });

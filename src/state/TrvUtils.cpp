@@ -29,6 +29,11 @@
 #include "state/SystemInventory.h"
 #include "state/SystemRules.h"
 #include "state/TWMI.h"
+#include "transfers/AdbUsbIni.h"
+#include "transfers/DriverFlags.h"
+#include "transfers/UpdateCheck.h"
+#include "transfers/UpdateManifest.h"
+#include "platform/Http.h"
 #include <QCoreApplication>
 #include "transfers/FirmwareSearch.h"
 #include "transfers/Md5Digest.h"
@@ -87,7 +92,8 @@ void TrvUtils::StartUp()
     Iswin7Plus = SystemRules::isWin7Plus(WMI->Version, WMI->OSType);
     // 14. vendor tools left running
     KillRewriter();
-    // 15. the adb USB file joins here.
+    // 15. the adb USB file
+    GravaAdbUsbIni();
     // 16.
     win32Dir = SystemRules::win32Dir(GetSpecialFolder(Csidl::Windows), IsWindows64);
 }
@@ -239,6 +245,66 @@ void TrvUtils::KillRewriter()
 {
     for (const QString &tool : RewriterCleanup::leftOverTools)
         ExecuteNoWait(QStringLiteral("taskkill.exe"), RewriterCleanup::taskKillParameters(tool), QString(), true);
+}
+
+bool TrvUtils::GetIsdriverAlreadyInstalled() const { return DriverFlags::isDriverInstalled(Platform::registry()); }
+
+bool TrvUtils::ReadIsUsbIniInstalled() const { return DriverFlags::isUsbIniInstalled(Platform::registry()); }
+
+void TrvUtils::SetUsbIniInstalled(bool s) { DriverFlags::setUsbIniInstalled(Platform::registry(), s); }
+
+void TrvUtils::GravaAdbUsbIni()
+{
+    if (IsUsbIniInstalled())
+        return;
+    const bool success = AdbUsbIni::write(GetSpecialFolder(Csidl::Profile));
+    if (!success)
+        qWarning().noquote() << "adb vendor file not written";
+    SetUsbIniInstalled(success);
+}
+
+QString TrvUtils::UpdateManifestPath() const { return ExecPath + UpdateManifest::localFileName(); }
+
+QString TrvUtils::UpdateDir() const { return ExecPath + QStringLiteral("update/"); }
+
+bool TrvUtils::IsUpdateAvaliable()
+{
+    // 1.
+    if (UpdateAllreadyCheckedOnThisSession)
+        return false;
+    UpdateAllreadyCheckedOnThisSession = true;
+    // 2. a fresh copy of the manifest
+    const QString manifestPath = UpdateManifestPath();
+    QFile::remove(manifestPath);
+    Http::Request request;
+    request.url = ServerSystemUpdateUrl;
+    request.followRedirects = true;
+    request.userAgent = QStringLiteral("Mozilla/3.0 (compatible; Indy Library)");
+    request.connectTimeoutMs = 10000;
+    request.stallTimeoutMs = 15000;
+    request.totalTimeoutMs = 60000;
+    const Http::Response response = Http::perform(request);
+    QFile file(manifestPath);
+    if (!response.ok() || !file.open(QIODevice::WriteOnly) || file.write(response.body) != response.body.size()) {
+        file.close();
+        QFile::remove(manifestPath);
+        qWarning().noquote() << "update manifest not fetched:" << response.status << response.error;
+        MsgPadrao(QStringLiteral("Não foi possível conectar ao servidor de atualização, vamos continuar com a versão atual"),
+                  false);
+        return false;
+    }
+    file.close();
+    // 3. - 4.
+    UpdateManifest manifest = UpdateManifest::parse(response.body);
+    AfilaAtualizacao = UpdateCheck::packagesToFetch(manifest, UpdateCheck::digestsIn(UpdateDir()));
+    acontador = static_cast<int>(AfilaAtualizacao.size());
+    // 5.
+    if (acontador == 0)
+        return false;
+    UpdateCheck::markForFetching(manifest, AfilaAtualizacao);
+    if (!manifest.save(manifestPath))
+        qWarning().noquote() << "update marks not written:" << manifestPath;
+    return true;
 }
 
 void TrvUtils::ColetaInventario()

@@ -60,7 +60,8 @@ public:
     bool Win10LastPass = false;
     bool IsConsoleDownloaded = false;
     bool UpdateAllreadyCheckedOnThisSession = false;
-    int acontador = 0;
+    int acontador = 0;                // number of update packages to fetch
+    QStringList AfilaAtualizacao;     // their names, in the fixed order
     bool IsCustomization = false;
 
     // ---- customer, protocol and end-of-run flags ----
@@ -116,6 +117,26 @@ public:
     static void CriaBatNoSlash(const QString &BATFileName, const QString &Command);
     // Ends every chip vendor tool an earlier run may have left running.
     void KillRewriter();
+
+    // ---- drivers and the adb vendor file ----
+    // "Driver-Instalado": the USB drivers were installed on this computer.
+    bool GetIsdriverAlreadyInstalled() const;
+    bool IsdriverAlreadyInstalled() const { return GetIsdriverAlreadyInstalled(); }
+    // "UsbIniInstalled": the adb vendor file was written.
+    bool ReadIsUsbIniInstalled() const;
+    void SetUsbIniInstalled(bool s);
+    bool IsUsbIniInstalled() const { return ReadIsUsbIniInstalled(); }
+    // Writes adb_usb.ini in the user's ".android" folder unless it was
+    // written before; a failure leaves the flag false for the next start.
+    void GravaAdbUsbIni();
+
+    // ---- self-update ----
+    // Fetches the update manifest (once per run) into the working folder's
+    // "restovo.dat" and compares it with the local update packages; true
+    // when at least one must be fetched (then marked "HaveUpdate" there).
+    bool IsUpdateAvaliable();
+    QString UpdateManifestPath() const;
+    QString UpdateDir() const;
 
     // ---- machine inventory ----
     void ColetaInventario();

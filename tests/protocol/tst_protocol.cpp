@@ -512,7 +512,10 @@ void TestProtocol::customerContinue()
     const QString key = RegistryKeys::restovo;
     if (!message.isEmpty()) {
         QCOMPARE(modal.messages, QStringList{message});
-        QVERIFY(!m_platform->registry->keyExists(key));
+        // (the start-up's own flags live under the key: only the customer values count)
+        QVERIFY(!m_platform->registry->readText(key, QStringLiteral("DadosClienteNome")));
+        QVERIFY(!m_platform->registry->readText(key, QStringLiteral("DadosClienteCPF")));
+        QVERIFY(!m_platform->registry->readInt(key, QStringLiteral("DadosPularCPF")));
         QVERIFY(!Log->rowId().has_value());
         return;
     }
@@ -558,7 +561,10 @@ void TestProtocol::customerSkipStoresNothing()
     formCadastraClienteCpf->nome->setText(QStringLiteral("Maria da Silva"));
     formCadastraClienteCpf->cpf->setText(QStringLiteral("52998224725"));
     QTest::mouseClick(formCadastraClienteCpf->BtPular, Qt::LeftButton);
-    QVERIFY(!m_platform->registry->keyExists(RegistryKeys::restovo));
+    // (the start-up's own flags live under the key: only the customer values count)
+    for (const char *value : {"DadosClienteNome", "DadosClienteCPF"})
+        QVERIFY(!m_platform->registry->readText(RegistryKeys::restovo, QLatin1String(value)));
+    QVERIFY(!m_platform->registry->readInt(RegistryKeys::restovo, QStringLiteral("DadosPularCPF")));
     QVERIFY(rvUtils->DadosClienteNome.isEmpty());
     QVERIFY(!rvUtils->IsclientDataColected());
     // shown again, the boxes are empty

@@ -1,0 +1,26 @@
+#include "transfers/DriverFlags.h"
+#include "platform/Registry.h"
+
+namespace DriverFlags {
+
+bool isDriverInstalled(const Registry &registry)
+{
+    if (!registry.keyExists(RegistryKeys::restovo))
+        return false;
+    return registry.readFlag(RegistryKeys::restovo, driverInstalled);
+}
+
+void markDriverInstalled(Registry &registry) { registry.writeFlag(RegistryKeys::restovo, driverInstalled, true); }
+
+bool isUsbIniInstalled(Registry &registry)
+{
+    registry.createKey(RegistryKeys::restovo);
+    return registry.readFlag(RegistryKeys::restovo, usbIniInstalled);
+}
+
+void setUsbIniInstalled(Registry &registry, bool value)
+{
+    registry.writeFlag(RegistryKeys::restovo, usbIniInstalled, value);
+}
+
+} // namespace DriverFlags

@@ -1,0 +1,38 @@
+#pragma once
+#include "shell/ModalScreen.h"
+#include <QStringList>
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+// Installs the USB drivers of the driver folder once per computer: every
+// publisher certificate, then every driver package, in the folder and its
+// subfolders. Shown modally; it works on its own and closes itself.
+class TNewDriversInstall : public ModalScreen {
+    Q_OBJECT
+public:
+    explicit TNewDriversInstall(QWidget *parent = nullptr);
+
+    QStringList ArrayListOfDrivers;
+    QStringList ArrayListOfCertificates;
+    QString DriverDir;
+
+    QLabel *Label1;
+    QLabel *progressoGeral;
+    QProgressBar *AbProgress;
+    QTimer *tickstart;
+    QTimer *tickclose;
+
+    // The installation itself (certificates, packages, the flag).
+    void InstalaDrivers();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void InstalaCertificados();
+    void InstalaPacotes();
+    // Writes the one-line batch file and runs it hidden, waiting for it.
+    void RunBatch(const QString &batchFile, const QString &command);
+};
