@@ -17,6 +17,7 @@
 #include "shell/PictureButton.h"
 #include "state/AppSettings.h"
 #include "state/TrvUtils.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/ModalAnswerer.h"
 #include "support/SpyneTelemetryServer.h"
 #include "support/TestPlatform.h"
@@ -68,6 +69,8 @@ private Q_SLOTS:
     void unreachableServiceIsBoundedAndKeepsRowUnsent_data();
     void unreachableServiceIsBoundedAndKeepsRowUnsent();
 
+    void failingServiceIsSwallowed_data();
+    void failingServiceIsSwallowed();
     void realSoapStackReceivesAllArguments();
     void endOfRunSendsOnceAndShowsProtocolOnce();
     void problemSolvedAnswerIsSent_data();
@@ -292,6 +295,46 @@ void TestProtocol::unreachableServiceIsBoundedAndKeepsRowUnsent()
     AppSettings::setValue(QStringLiteral("telemetry/host"), host);
     Log->SendLogRest();
     QVERIFY(!Log->LogAlreadySent);
+    QCOMPARE(lastRow().value(QStringLiteral("Enviado")).toString(), QStringLiteral("N"));
+}
+
+void TestProtocol::failingServiceIsSwallowed_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<qint64>("dropAfter");
+    QTest::addColumn<qint64>("stallAfter");
+    const QByteArray fault("<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body><e:Fault>"
+                           "<faultcode>e:Server</faultcode><faultstring>chave inválida</faultstring></e:Fault></e:Body></e:Envelope>");
+    QTest::newRow("SOAP fault") << 500 << fault << qint64(-1) << qint64(-1);
+    QTest::newRow("refuses") << 503 << QByteArray("<html>indisponível</html>") << qint64(-1) << qint64(-1);
+    QTest::newRow("not SOAP") << 200 << QByteArray("ok") << qint64(-1) << qint64(-1);
+    QTest::newRow("drops mid-answer") << 200 << QByteArray(400, 'x') << qint64(10) << qint64(-1);
+    QTest::newRow("stalls") << 200 << QByteArray(400, 'x') << qint64(-1) << qint64(5);
+}
+
+void TestProtocol::failingServiceIsSwallowed()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(qint64, dropAfter);
+    QFETCH(qint64, stallAfter);
+    LoopbackHttpServer server;
+    LoopbackHttpServer::Resource r;
+    r.status = status;
+    r.body = body;
+    r.dropAfter = dropAfter;
+    r.stallAfter = stallAfter;
+    server.setResource(IDmRestovo::kPath, r);
+    AppSettings::setValue(QStringLiteral("telemetry/host"), server.url(QString()));
+    // a stalled answer ends at the whole-call limit
+    AppSettings::setValue(QStringLiteral("telemetry/totalTimeoutMs"), 1500);
+    Log->inicializar();
+    Log->SendLogRest(); // must come back: the end of a run never hangs
+    QVERIFY(!Log->LogAlreadySent);
+    QCOMPARE(server.hits(IDmRestovo::kPath.toUtf8()).size(), 1);
+    QCOMPARE(server.hits(IDmRestovo::kPath.toUtf8()).first().headers.value("soapaction"),
+             QByteArray("\"urn:idmserver-IDmRestovo#RegisterSystemLog\""));
     QCOMPARE(lastRow().value(QStringLiteral("Enviado")).toString(), QStringLiteral("N"));
 }
 

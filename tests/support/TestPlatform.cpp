@@ -14,6 +14,7 @@ TestPlatform::TestPlatform()
     environment->variables.insert(QStringLiteral("TEMP"), dir.path() + QStringLiteral("/temp"));
     environment->variables.insert(QStringLiteral("RESTOVO_SETTINGS"), dir.path() + QStringLiteral("/restovo.ini"));
     environment->folders.insert(0x0024, dir.path() + QStringLiteral("/windows"));
+    environment->folders.insert(0x0028, dir.path() + QStringLiteral("/home"));
     Platform::setEnvironment(std::move(env));
     // Nothing listens on the discard port: telemetry fails at once.
     QSettings settings(environment->variables.value(QStringLiteral("RESTOVO_SETTINGS")), QSettings::IniFormat);
