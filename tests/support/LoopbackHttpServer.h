@@ -75,3 +75,7 @@ private:
     QMap<QString, int> m_rangesServed;
     QList<Hit> m_hits;
 };
+
+// Tests pass resources through data tables.
+#include <QMetaType>
+Q_DECLARE_METATYPE(LoopbackHttpServer::Resource)

@@ -498,6 +498,5 @@ void TestSegmentedDownloader::completionDeletesTheState()
     QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size));
 }
 
-Q_DECLARE_METATYPE(LoopbackHttpServer::Resource)
 QTEST_MAIN(TestSegmentedDownloader)
 #include "tst_segmenteddownloader.moc"

@@ -224,6 +224,5 @@ void TestSimpleDownloader::checkFileOnlineExistsSendsBlanksEncoded()
     QVERIFY(!UrlOperations::CheckFileOnlineExists(closed));
 }
 
-Q_DECLARE_METATYPE(LoopbackHttpServer::Resource)
 QTEST_MAIN(TestSimpleDownloader)
 #include "tst_simpledownloader.moc"

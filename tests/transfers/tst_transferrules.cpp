@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+Q_DECLARE_METATYPE(ResourceState)
+
 // The pure rules of the transfers: texts, names, plans and the INI format.
 class TestTransferRules : public QObject {
     Q_OBJECT
@@ -291,6 +293,5 @@ void TestTransferRules::iniReadsAPlainFileIgnoringCase()
     QVERIFY(!IniFile(dir.filePath(QStringLiteral("missing.ini"))).load());
 }
 
-Q_DECLARE_METATYPE(ResourceState)
 QTEST_MAIN(TestTransferRules)
 #include "tst_transferrules.moc"
