@@ -18,6 +18,7 @@
 #include "transfers/TDownloadMultiThread.h"
 #include "transfers/TFormCheckMd5FromUrl.h"
 #include "transfers/TFormDescompactaFirmwares.h"
+#include "transfers/TFormCacheImgs.h"
 #include "transfers/TNewDriversInstall.h"
 #include <QObject>
 #include <QWidget>
@@ -56,7 +57,7 @@ void CreateScreens()
     make<TformCadastraClienteCpf>(formCadastraClienteCpf, [] { return new TformCadastraClienteCpf; });
     make<TformMsg>(formMsg, [] { return new TformMsg(formPrincipal); });
     make<Tdm>(dm, [] { return new Tdm; });
-    // TFormCacheImgs
+    make<TFormCacheImgs>(FormCacheImgs, [] { return new TFormCacheImgs(formPrincipal); });
     make<TProtocol>(Protocol, [] { return new TProtocol; });
     make<TShowProtocol>(ShowProtocol, [] { return new TShowProtocol(formPrincipal); });
     // TFormBaixaInstalaDrivers
