@@ -19,6 +19,7 @@
 #include "transfers/TFormCheckMd5FromUrl.h"
 #include "transfers/TFormDescompactaFirmwares.h"
 #include "transfers/TFormCacheImgs.h"
+#include "transfers/TFormUpdateSystem.h"
 #include "transfers/TNewDriversInstall.h"
 #include <QObject>
 #include <QWidget>
@@ -65,8 +66,8 @@ void CreateScreens()
     // TFormRegravaMtkStep1, TFormRegravaMtkStep2,
     // TFormRegravacaoSucesso, TFormRegravaAllwinnerStep1, TFormRegravaAllwinnerStep2,
     // TFormRegravaRockChipStep1, TFormRegravaRockChipStep2, TFormSpreadstrumGetPort,
-    // TFormSpreadstrumRewriter, TFormRegravaIntelStep1, TFormRegravaIntelStep2,
-    // TFormUpdateSystem
+    // TFormSpreadstrumRewriter, TFormRegravaIntelStep1, TFormRegravaIntelStep2
+    make<TFormUpdateSystem>(FormUpdateSystem, [] { return new TFormUpdateSystem; });
     make<Tlog>(Log, [] { return new Tlog; });
     // TFormSpreadstrumDisconect, TFormWin10Step1,
     // TFormWin10Step2, TFormWin10Step3, TFormWin10Sucesso, TRvAT, TFormColetaDadosAT,
