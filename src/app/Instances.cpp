@@ -17,3 +17,5 @@ TFormDescompactaFirmwares *FormDescompactaFirmwares = nullptr;
 TDownloadMultiThread *DownloadMultiThread = nullptr;
 TFormCheckMd5FromUrl *FormCheckMd5FromUrl = nullptr;
 TNewDriversInstall *NewDriversInstall = nullptr;
+TFormCacheImgs *FormCacheImgs = nullptr;
+TFormUpdateSystem *FormUpdateSystem = nullptr;

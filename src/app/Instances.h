@@ -20,6 +20,8 @@ class TFormDescompactaFirmwares;
 class TDownloadMultiThread;
 class TFormCheckMd5FromUrl;
 class TNewDriversInstall;
+class TFormCacheImgs;
+class TFormUpdateSystem;
 
 extern TformPrincipal *formPrincipal;
 extern TformEscolhaDispositivo *formEscolhaDispositivo;
@@ -39,3 +41,5 @@ extern TFormDescompactaFirmwares *FormDescompactaFirmwares;
 extern TDownloadMultiThread *DownloadMultiThread;
 extern TFormCheckMd5FromUrl *FormCheckMd5FromUrl;
 extern TNewDriversInstall *NewDriversInstall;
+extern TFormCacheImgs *FormCacheImgs;
+extern TFormUpdateSystem *FormUpdateSystem;

@@ -18,6 +18,8 @@
 #include "transfers/TDownloadMultiThread.h"
 #include "transfers/TFormCheckMd5FromUrl.h"
 #include "transfers/TFormDescompactaFirmwares.h"
+#include "transfers/TFormCacheImgs.h"
+#include "transfers/TFormUpdateSystem.h"
 #include "transfers/TNewDriversInstall.h"
 #include <QObject>
 #include <QWidget>
@@ -56,7 +58,7 @@ void CreateScreens()
     make<TformCadastraClienteCpf>(formCadastraClienteCpf, [] { return new TformCadastraClienteCpf; });
     make<TformMsg>(formMsg, [] { return new TformMsg(formPrincipal); });
     make<Tdm>(dm, [] { return new Tdm; });
-    // TFormCacheImgs
+    make<TFormCacheImgs>(FormCacheImgs, [] { return new TFormCacheImgs(formPrincipal); });
     make<TProtocol>(Protocol, [] { return new TProtocol; });
     make<TShowProtocol>(ShowProtocol, [] { return new TShowProtocol(formPrincipal); });
     // TFormBaixaInstalaDrivers
@@ -64,8 +66,8 @@ void CreateScreens()
     // TFormRegravaMtkStep1, TFormRegravaMtkStep2,
     // TFormRegravacaoSucesso, TFormRegravaAllwinnerStep1, TFormRegravaAllwinnerStep2,
     // TFormRegravaRockChipStep1, TFormRegravaRockChipStep2, TFormSpreadstrumGetPort,
-    // TFormSpreadstrumRewriter, TFormRegravaIntelStep1, TFormRegravaIntelStep2,
-    // TFormUpdateSystem
+    // TFormSpreadstrumRewriter, TFormRegravaIntelStep1, TFormRegravaIntelStep2
+    make<TFormUpdateSystem>(FormUpdateSystem, [] { return new TFormUpdateSystem; });
     make<Tlog>(Log, [] { return new Tlog; });
     // TFormSpreadstrumDisconect, TFormWin10Step1,
     // TFormWin10Step2, TFormWin10Step3, TFormWin10Sucesso, TRvAT, TFormColetaDadosAT,

@@ -23,6 +23,7 @@ void WireServices()
 
     ServiceSeams &s = seams();
     s.ShowClientFeedback = [] { clientFeedBack->ShowModal(); };
+    s.PredownloadImagemsDeProduto = [] { rvUtils->PredownloadImagemsDeProduto(); };
     s.DetectNotebookRunning = [] { rvUtils->DetectNotebookRunning(); };
     s.SetProtocolo = [](const QString &status, const QString &tipoOperacao, const QString &codigoErro) {
         TProtocol::SetStatus(status);

@@ -8,9 +8,7 @@ inline const QString noImageFile = QStringLiteral("no-image.png");
 // Built in, for when even the working folder's "no-image.png" is missing.
 inline const QString builtInNoImage = QStringLiteral(":/img/no-image.svg");
 
-// The local file name of a download address: any "http://" or "https://"
-// (letter case ignored) becomes "c:\", every "/" a "\", and the name is what
-// follows the last "\" or ":". A query string stays part of the name.
+// The local file name of a picture link (UrlOperations::ExtractFileNameFromURL).
 QString FileNameOfUrl(const QString &url);
 
 // imgDir + the file name of the link when that file is in the picture cache,

@@ -9,6 +9,7 @@
 #include "shell/TformEscolhaTipoSistema.h"
 #include "state/AppSettings.h"
 #include "state/TrvUtils.h"
+#include "transfers/TFormUpdateSystem.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -117,19 +118,43 @@ void TformPrincipal::FormShow()
     Lwindows->setText(os.remove(QLatin1Char('\r')));
     lversao->setText(QStringLiteral("Versão: ") + rvUtils->ExecVersion);
 
+    // 2. a program update first: the update screen, and nothing else
+    FirstScreenFacts facts;
+    facts.updateAvailable = AppSettings::value(AppSettings::Keys::checkUpdatesAtStart, true).toBool()
+                            && rvUtils->IsUpdateAvaliable();
+    if (ChooseFirstScreen(facts) == FirstScreen::UpdateSystem) {
+        repaint();
+        FormUpdateSystem->PreparaInicio(rvUtils->acontador);
+        MostrarNoPalco(FormUpdateSystem);
+        return;
+    }
+    ContinuarInicio();
+}
+
+void TformPrincipal::ContinuarInicio()
+{
     switch (ChooseFirstScreen(GatherFirstScreenFacts())) {
     case FirstScreen::UpdateSystem:
     case FirstScreen::CollectionPointRegistration:
         break;
     case FirstScreen::CustomerIdentification:
-        Fs.ExibirForm(panelStage, formCadastraClienteCpf);
+        MostrarNoPalco(formCadastraClienteCpf);
         break;
     case FirstScreen::SystemTypeMenu:
         Log->inicializar();
         rvUtils->GetSetVisualDbVersion();
-        Fs.ExibirForm(panelStage, formEscolhaTipoSistema);
+        MostrarNoPalco(formEscolhaTipoSistema);
         break;
     }
+}
+
+void TformPrincipal::MostrarNoPalco(QWidget *screen)
+{
+    QWidget *shown = Fs.atual.data();
+    if (shown && shown != screen && shown->parentWidget() == panelStage && shown->isVisible())
+        Fs.ExibirForm(shown, screen);
+    else
+        Fs.ExibirForm(panelStage, screen);
 }
 
 bool TformPrincipal::AppShortCut(int key, Qt::KeyboardModifiers modifiers)

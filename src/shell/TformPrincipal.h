@@ -19,6 +19,9 @@ public:
     // Facts the first-screen choice reads when the window first shows.
     FirstScreenFacts GatherFirstScreenFacts() const;
     void FormShow();
+    // The start after the update check: collection point, customer data or
+    // the system-type menu (also when the update screen handed nothing over).
+    void ContinuarInicio();
 
     // Ctrl+Alt+D and Ctrl+Alt+<configured letter>; true when the key was handled.
     bool AppShortCut(int key, Qt::KeyboardModifiers modifiers);
@@ -47,5 +50,7 @@ protected:
 
 private:
     void OpenLink(int index);
+    // Shows a screen in the stage in place of the one shown there now.
+    void MostrarNoPalco(QWidget *screen);
     bool m_firstShowDone = false;
 };

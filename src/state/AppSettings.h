@@ -20,6 +20,8 @@ inline const QString updateServer = QStringLiteral("servers/update");
 inline const QString shortcutLetter = QStringLiteral("shortcuts/collectionPointLetter");
 inline const QString logDatabasePassword = QStringLiteral("databases/logPassword");
 inline const QString supportPage = QStringLiteral("links/support");
+// false: the main window does not ask the update server at start.
+inline const QString checkUpdatesAtStart = QStringLiteral("updates/checkAtStart");
 inline const QString socialLinks[4] = {QStringLiteral("links/profile"), QStringLiteral("links/videos"),
                                        QStringLiteral("links/photos"), QStringLiteral("links/microblog")};
 }

@@ -36,6 +36,8 @@
 #include "platform/Http.h"
 #include <QCoreApplication>
 #include "transfers/FirmwareSearch.h"
+#include "transfers/PictureCacheRules.h"
+#include "transfers/TFormCacheImgs.h"
 #include "transfers/Md5Digest.h"
 #include "transfers/TFormDescompactaFirmwares.h"
 #include "transfers/UrlOperations.h"
@@ -379,6 +381,31 @@ void TrvUtils::VoltarAcao(QWidget *form)
 }
 
 // ---- transfers ----
+
+void TrvUtils::PredownloadImagemsDeProduto()
+{
+    // 1. the device list of the chosen family
+    dm->AdoSelecaoManual.Close();
+    dm->AdoSelecaoManual.SetSql(CatalogueSql::productListOfFamily(ItemProductType));
+    if (!dm->AdoSelecaoManual.Open())
+        qWarning().noquote() << "device list not read:" << dm->AdoSelecaoManual.LastError();
+    // 2. - 3. the pictures not yet in the cache
+    dm->adoImgs.Close();
+    if (!dm->adoImgs.Open()) {
+        qWarning().noquote() << "picture links not read:" << dm->adoImgs.LastError();
+        return;
+    }
+    QStringList links;
+    for (dm->adoImgs.First(); !dm->adoImgs.Eof(); dm->adoImgs.Next())
+        links << dm->adoImgs.Text(QStringLiteral("link_img"));
+    const QStringList missing = PictureCacheRules::missingPictureLinks(links, ImgDir);
+    // 4.
+    dm->adoImgs.First();
+    if (FormCacheImgs)
+        FormCacheImgs->aprodutosurl = missing;
+    if (FormCacheImgs && !FormCacheImgs->aprodutosurl.isEmpty())
+        FormCacheImgs->ShowModal();
+}
 
 bool TrvUtils::CheckUrl(const QString &url) { return UrlOperations::CheckUrl(url); }
 

@@ -158,6 +158,10 @@ public:
     void GetSetVisualDbVersion();
     // Brings the system-type menu back in place of the given screen.
     void VoltarAcao(QWidget *form);
+    // Prepares the device list of ItemProductType (dm->AdoSelecaoManual) and
+    // fetches every catalogue picture missing from ImgDir on the picture
+    // cache screen; no screen when none is missing.
+    void PredownloadImagemsDeProduto();
 
     static QString GetSpecialFolder(int csidl);
     static QString VersaoExe(const QString &fileName);

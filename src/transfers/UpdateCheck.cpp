@@ -1,5 +1,5 @@
 #include "transfers/UpdateCheck.h"
-#include "transfers/PackageDigest.h"
+#include "transfers/Md5Digest.h"
 #include "transfers/UpdateManifest.h"
 #include <QDir>
 
@@ -21,9 +21,17 @@ QStringList packagesToFetch(const UpdateManifest &manifest, const LocalDigest &l
     return out;
 }
 
+std::optional<QString> packageDigest(const QString &path)
+{
+    const Md5Digest::Result r = Md5Digest::ofFile(path);
+    if (r.outcome == Md5Digest::Outcome::Unreadable)
+        return std::nullopt;
+    return r.digest;
+}
+
 LocalDigest digestsIn(const QString &updateFolder)
 {
-    return [updateFolder](const QString &package) { return PackageDigest::md5File(QDir(updateFolder).filePath(package)); };
+    return [updateFolder](const QString &package) { return packageDigest(QDir(updateFolder).filePath(package)); };
 }
 
 void markForFetching(UpdateManifest &manifest, const QStringList &packages)

@@ -23,6 +23,10 @@ bool isChanged(const std::optional<QString> &localDigest, const QString &serverD
 // The packages to fetch, in the fixed order.
 QStringList packagesToFetch(const UpdateManifest &manifest, const LocalDigest &localDigest);
 
+// A package file's digest as the manifest writes it (Md5Digest): empty when
+// the file does not exist, nullopt when it exists but cannot be read.
+std::optional<QString> packageDigest(const QString &path);
+
 // The local digests of the files in the update folder.
 LocalDigest digestsIn(const QString &updateFolder);
 

@@ -1,5 +1,5 @@
 #include "transfers/UpdateHandOver.h"
-#include "transfers/PackageDigest.h"
+#include "transfers/UpdateCheck.h"
 #include "transfers/UpdateManifest.h"
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@ Verification verifyDownloaded(const QString &updateFolder, const UpdateManifest 
     Verification v;
     for (const QString &name : manifest.markedPackages()) {
         const QString path = QDir(updateFolder).filePath(name);
-        const auto digest = PackageDigest::md5File(path);
+        const auto digest = UpdateCheck::packageDigest(path);
         if (digest && digest->isEmpty()) {
             v.missing << name;
             continue;

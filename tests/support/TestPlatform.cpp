@@ -19,6 +19,8 @@ TestPlatform::TestPlatform()
     // Nothing listens on the discard port: telemetry fails at once.
     QSettings settings(environment->variables.value(QStringLiteral("RESTOVO_SETTINGS")), QSettings::IniFormat);
     settings.setValue(QStringLiteral("telemetry/host"), QStringLiteral("http://127.0.0.1:9"));
+    // The main window asks no update server unless a test says so.
+    settings.setValue(QStringLiteral("updates/checkAtStart"), false);
     auto clk = std::make_unique<ManualClock>();
     clock = clk.get();
     Platform::setClock(std::move(clk));

@@ -5,7 +5,6 @@
 #include "state/TrvUtils.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestPlatform.h"
-#include "transfers/PackageDigest.h"
 #include "transfers/UpdateCheck.h"
 #include "transfers/UpdateHandOver.h"
 #include "transfers/UpdateManifest.h"
@@ -208,15 +207,15 @@ void TestSelfUpdate::packagesComparedInFixedOrder()
         QVERIFY(writeFile(updateDir() + name, name.toUtf8()));
     QCOMPARE(UpdateCheck::packagesToFetch(UpdateManifest::parse(""), UpdateCheck::digestsIn(updateDir())),
              UpdateManifest::packageNames());
-    QCOMPARE(PackageDigest::md5File(updateDir() + QStringLiteral("restovo.bak")), std::optional<QString>(md5("restovo.bak")));
-    QCOMPARE(PackageDigest::md5File(updateDir() + QStringLiteral("none.bak")), std::optional<QString>(QString()));
+    QCOMPARE(UpdateCheck::packageDigest(updateDir() + QStringLiteral("restovo.bak")), std::optional<QString>(md5("restovo.bak")));
+    QCOMPARE(UpdateCheck::packageDigest(updateDir() + QStringLiteral("none.bak")), std::optional<QString>(QString()));
 }
 
 void TestSelfUpdate::unreadableLocalCopyCountsAsChanged()
 {
     // A folder where the package should be: it exists and cannot be read as a file.
     QVERIFY(QDir().mkpath(updateDir() + QStringLiteral("restovodb.bak")));
-    QCOMPARE(PackageDigest::md5File(updateDir() + QStringLiteral("restovodb.bak")), std::nullopt);
+    QCOMPARE(UpdateCheck::packageDigest(updateDir() + QStringLiteral("restovodb.bak")), std::nullopt);
     const UpdateManifest m = UpdateManifest::parse("[Updates]\nrestovodb.bak=" + md5("x").toUtf8() + "\n");
     QCOMPARE(UpdateCheck::packagesToFetch(m, UpdateCheck::digestsIn(updateDir())), QStringList{"restovodb.bak"});
 }

@@ -1,0 +1,38 @@
+#pragma once
+#include "shell/ModalScreen.h"
+#include <QStringList>
+#include <QTimer>
+
+class QLabel;
+class QProgressBar;
+class TDownloader;
+class WaitSpinner;
+
+// Small progress screen that fetches the missing product pictures into the
+// picture cache, one after the other, then closes itself. The caller fills
+// aprodutosurl and shows it modally.
+class TFormCacheImgs : public ModalScreen {
+    Q_OBJECT
+public:
+    explicit TFormCacheImgs(QWidget *parent = nullptr);
+
+    QStringList aprodutosurl;
+    TDownloader *Downloader = nullptr;
+    int aContador = 0;
+
+    WaitSpinner *Espera;
+    QLabel *progressoGeral;
+    QProgressBar *AbProgress;
+    QTimer FecharForm;
+
+    // Fetches every link of aprodutosurl into the picture folder.
+    void BaixarImagens();
+    void FecharFormTimer();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void DownloaderProgress(TDownloader *d);
+    bool m_working = false;
+};
