@@ -14,20 +14,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include "support/TestFiles.h"
 
 namespace {
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 QString md5(const QByteArray &data)
 {
