@@ -17,3 +17,4 @@ TFormDescompactaFirmwares *FormDescompactaFirmwares = nullptr;
 TDownloadMultiThread *DownloadMultiThread = nullptr;
 TFormCheckMd5FromUrl *FormCheckMd5FromUrl = nullptr;
 TNewDriversInstall *NewDriversInstall = nullptr;
+TFormBaixaInstalaDrivers *FormBaixaInstalaDrivers = nullptr;

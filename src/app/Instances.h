@@ -20,6 +20,7 @@ class TFormDescompactaFirmwares;
 class TDownloadMultiThread;
 class TFormCheckMd5FromUrl;
 class TNewDriversInstall;
+class TFormBaixaInstalaDrivers;
 
 extern TformPrincipal *formPrincipal;
 extern TformEscolhaDispositivo *formEscolhaDispositivo;
@@ -39,3 +40,4 @@ extern TFormDescompactaFirmwares *FormDescompactaFirmwares;
 extern TDownloadMultiThread *DownloadMultiThread;
 extern TFormCheckMd5FromUrl *FormCheckMd5FromUrl;
 extern TNewDriversInstall *NewDriversInstall;
+extern TFormBaixaInstalaDrivers *FormBaixaInstalaDrivers;

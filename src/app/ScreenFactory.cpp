@@ -16,6 +16,7 @@
 #include "shell/TformPrincipal.h"
 #include "state/TrvUtils.h"
 #include "transfers/TDownloadMultiThread.h"
+#include "transfers/TFormBaixaInstalaDrivers.h"
 #include "transfers/TFormCheckMd5FromUrl.h"
 #include "transfers/TFormDescompactaFirmwares.h"
 #include "transfers/TNewDriversInstall.h"
@@ -59,7 +60,7 @@ void CreateScreens()
     // TFormCacheImgs
     make<TProtocol>(Protocol, [] { return new TProtocol; });
     make<TShowProtocol>(ShowProtocol, [] { return new TShowProtocol(formPrincipal); });
-    // TFormBaixaInstalaDrivers
+    make<TFormBaixaInstalaDrivers>(FormBaixaInstalaDrivers, [] { return new TFormBaixaInstalaDrivers(formPrincipal); });
     make<TFormDescompactaFirmwares>(FormDescompactaFirmwares, [] { return new TFormDescompactaFirmwares(formPrincipal); });
     // TFormRegravaMtkStep1, TFormRegravaMtkStep2,
     // TFormRegravacaoSucesso, TFormRegravaAllwinnerStep1, TFormRegravaAllwinnerStep2,
