@@ -19,3 +19,4 @@ TFormCheckMd5FromUrl *FormCheckMd5FromUrl = nullptr;
 TNewDriversInstall *NewDriversInstall = nullptr;
 TFormCacheImgs *FormCacheImgs = nullptr;
 TFormUpdateSystem *FormUpdateSystem = nullptr;
+TFormBaixaInstalaDrivers *FormBaixaInstalaDrivers = nullptr;

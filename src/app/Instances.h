@@ -22,6 +22,7 @@ class TFormCheckMd5FromUrl;
 class TNewDriversInstall;
 class TFormCacheImgs;
 class TFormUpdateSystem;
+class TFormBaixaInstalaDrivers;
 
 extern TformPrincipal *formPrincipal;
 extern TformEscolhaDispositivo *formEscolhaDispositivo;
@@ -43,3 +44,4 @@ extern TFormCheckMd5FromUrl *FormCheckMd5FromUrl;
 extern TNewDriversInstall *NewDriversInstall;
 extern TFormCacheImgs *FormCacheImgs;
 extern TFormUpdateSystem *FormUpdateSystem;
+extern TFormBaixaInstalaDrivers *FormBaixaInstalaDrivers;

@@ -16,6 +16,7 @@
 #include "shell/TformPrincipal.h"
 #include "state/TrvUtils.h"
 #include "transfers/TDownloadMultiThread.h"
+#include "transfers/TFormBaixaInstalaDrivers.h"
 #include "transfers/TFormCheckMd5FromUrl.h"
 #include "transfers/TFormDescompactaFirmwares.h"
 #include "transfers/TFormCacheImgs.h"
@@ -61,7 +62,7 @@ void CreateScreens()
     make<TFormCacheImgs>(FormCacheImgs, [] { return new TFormCacheImgs(formPrincipal); });
     make<TProtocol>(Protocol, [] { return new TProtocol; });
     make<TShowProtocol>(ShowProtocol, [] { return new TShowProtocol(formPrincipal); });
-    // TFormBaixaInstalaDrivers
+    make<TFormBaixaInstalaDrivers>(FormBaixaInstalaDrivers, [] { return new TFormBaixaInstalaDrivers(formPrincipal); });
     make<TFormDescompactaFirmwares>(FormDescompactaFirmwares, [] { return new TFormDescompactaFirmwares(formPrincipal); });
     // TFormRegravaMtkStep1, TFormRegravaMtkStep2,
     // TFormRegravacaoSucesso, TFormRegravaAllwinnerStep1, TFormRegravaAllwinnerStep2,

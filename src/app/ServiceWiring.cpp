@@ -33,4 +33,8 @@ void WireServices()
     s.SetUltimaAcao = [](const QString &acao) { Log->SetUltimaAcao(acao); };
     s.SetLog = [](const QString &linha) { Log->SetLog(linha); };
     s.IsCollectionPointMode = [] { return rvUtils->IsCollectionPointMode(); };
+    s.SetInfoKickRewriterProcess = [] { rvUtils->SetInfoKickRewriterProcess(); };
+    // The flows' first screens, port screens and checks join the recovery
+    // here, through flowEntryPoints() (recovery/FlowEntryPoints.h), as each
+    // flow is made; until then the dispatcher leaves the waiting screen.
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // Program configuration: server hosts, addresses and secrets that ship with
@@ -17,6 +18,10 @@ void setValue(const QString &key, const QVariant &value);
 namespace Keys {
 inline const QString toolServer = QStringLiteral("servers/tools");
 inline const QString updateServer = QStringLiteral("servers/update");
+// Second tool server (its path ends in "/rvdesktop/") and the product codes
+// whose tools always come from it (a comma-separated list in the file).
+inline const QString altToolServer = QStringLiteral("servers/altTools");
+inline const QString altToolServerModels = QStringLiteral("models/altToolServer");
 inline const QString shortcutLetter = QStringLiteral("shortcuts/collectionPointLetter");
 inline const QString logDatabasePassword = QStringLiteral("databases/logPassword");
 inline const QString supportPage = QStringLiteral("links/support");
@@ -28,6 +33,9 @@ inline const QString socialLinks[4] = {QStringLiteral("links/profile"), QStringL
 namespace Defaults {
 inline const QString toolServer = QStringLiteral("http://sistema.belmora.com.br");
 inline const QString updateServer = QStringLiteral("https://atualiza.belmora.com.br");
+inline const QString altToolServer = QStringLiteral("https://download.belmora.com.br/rvdesktop/");
+inline const QStringList altToolServerModels = {QStringLiteral("TB7310"), QStringLiteral("TB8120"),
+                                                QStringLiteral("P5510")};
 inline const QString shortcutLetter = QStringLiteral("A");
 inline const QString logDatabasePassword = QStringLiteral("Qv8493#&*+");
 inline const QString supportPage = QStringLiteral("https://www.belmora.com.br/suporte");

@@ -38,6 +38,11 @@
 #include "transfers/FirmwareSearch.h"
 #include "transfers/PictureCacheRules.h"
 #include "transfers/TFormCacheImgs.h"
+#include "transfers/FirmwareAcquisition.h"
+#include "transfers/RemoteSizeProbe.h"
+#include "transfers/ToolAcquisition.h"
+#include "recovery/RecoveryDispatcher.h"
+#include "recovery/RewriteKickOff.h"
 #include "transfers/Md5Digest.h"
 #include "transfers/TFormDescompactaFirmwares.h"
 #include "transfers/UrlOperations.h"
@@ -435,3 +440,18 @@ QString TrvUtils::LocateFirmwareDeepDirReturnFull(const QString &root, const QSt
 {
     return FirmwareSearch::LocateFirmwareDeepDirReturnFull(root, FileParam, ISODir, error);
 }
+
+// ---- tool and firmware acquisition, recovery ----
+
+bool TrvUtils::BaixarFirmware() { return FirmwareAcquisition::BaixarFirmware(*this); }
+
+void TrvUtils::BaixarRegravador() { ToolAcquisition::BaixarRegravador(*this); }
+
+bool TrvUtils::VerificaIntegridadeFirmware(const QString &url, const QString &localPath)
+{
+    return RemoteSizeProbe::sameSize(url, localPath);
+}
+
+void TrvUtils::IniciaprocessoRegravacao() { RecoveryDispatcher::IniciaprocessoRegravacao(*this); }
+
+void TrvUtils::SetInfoKickRewriterProcess() { RewriteKickOff::SetInfoKickRewriterProcess(*this); }

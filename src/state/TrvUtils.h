@@ -176,6 +176,19 @@ public:
     static QString MD5File(const QString &FileName);
     // Shows the unpacking screen for ItemIsoLink; ItemIsoPlace names the folder after.
     void DescompactaFirmware();
+    // ---- tool and firmware acquisition, recovery ----
+    // Downloads and verifies every file of the firmware queue. False when
+    // the run was ended instead (FecharSistema has run): the caller stops.
+    bool BaixarFirmware();
+    // Fetches and unpacks the tool package of the burn mode; never fails visibly.
+    void BaixarRegravador();
+    // The server announces the local file's size for this URL (neither 0).
+    bool VerificaIntegridadeFirmware(const QString &url, const QString &localPath);
+    // The recovery dispatcher: from the chosen product to its flow's first screen.
+    void IniciaprocessoRegravacao();
+    // The start of every recovery: model, driver installation, dispatcher.
+    void SetInfoKickRewriterProcess();
+
     static QString localizaArquivos(const QString &Diretorio, const QString &arquivo);
     static QString LocateFirmwareDeepDir(const QString &root, const QString &FileParam, QString *error = nullptr);
     // An empty root searches ISODir.

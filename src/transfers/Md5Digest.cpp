@@ -36,7 +36,9 @@ bool matches(const Result &r, const QString &expected)
 {
     if (r.outcome == Outcome::Unreadable)
         return false;
-    return r.digest == expected;
+    // Hexadecimal digits mean the same in either case: a catalogue digest
+    // written in lower case must not fail every download.
+    return r.digest.compare(expected, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace Md5Digest

@@ -1,0 +1,87 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+// The recovery dispatcher's decisions by burn mode, apart from the screens.
+namespace BurnModeRouting {
+
+enum class Flow {
+    None,             // 3 and unknown modes: nothing is opened
+    Allwinner,        // 0, 11
+    Rockchip,         // 1
+    MediaTek,         // 2, 7, 13, 16
+    Intel,            // 4, 8
+    Win10Media,       // 5
+    TvBoxMedia,       // 10
+    TelasMedia,       // 15
+    Spreadtrum,       // 6, 12
+    SpreadtrumThread, // 14
+    Qualcomm,         // 9
+};
+
+struct Route {
+    Flow flow = Flow::None;
+    // The firmware is unpacked and the tool package fetched.
+    bool packages = true;
+    // RewriterName / RewriterParam are set (else left unchanged).
+    bool setsTool = false;
+    QString rewriterName;
+    QString rewriterParam; // for the flash tool: the text around the download agent, see rewriterParam()
+    // Operation-log line written before the first screen (empty: none).
+    QString logLine;
+};
+
+Route route(int burnMode);
+
+// The fixed parameters of the tool; the download agent only matters for
+// "flash_tool.exe" (burn modes 7, 13, 16).
+QString rewriterParam(int burnMode, const QString &downloadAgent);
+
+// Texts of the media modes (5, 10, 15).
+struct MediaTexts {
+    QString logLine;
+    QString status;
+    QString lastAction;
+    QString tipoOperacao;
+};
+std::optional<MediaTexts> media(int burnMode);
+
+// Refusal of a media mode on a Windows older than 7 (5, 10).
+struct Win7Refusal {
+    QString message;
+    QString codigoErro;
+    QString statusAndAction;
+    QString logLine;
+};
+std::optional<Win7Refusal> win7Refusal(int burnMode);
+
+// Display media is not a firmware rewrite: the rewrite operation is not recorded.
+bool recordsRewrite(int burnMode);
+
+// ISODir + the link's file name with every occurrence of its extension
+// removed + separator ("a.zip.zip" gives ISODir + "a/").
+QString isoDirPath(const QString &isoDir, const QString &isoLink);
+
+// ExecPath + "Rewriters/_" + package file name + separator.
+QString rewriterPlace(const QString &execPath, const QString &downloadName);
+
+// Spreadtrum and Qualcomm: the failure texts when no port was found.
+QString noPortStatus(Flow flow);
+
+namespace Texts {
+inline const QString TelaInicial = QStringLiteral("Tela inicial de regravação ");
+inline const QString TelaInicialMinuscula = QStringLiteral("tela inicial de regravação");
+inline const QString Regravacao = QStringLiteral("Regravação de firmware");
+inline const QString DownloadFirmware = QStringLiteral("download de firmware");
+inline const QString LinkInvalido = QStringLiteral("Download Cancelado, Link inválido ou Sem conexão de internet");
+inline const QString LinkInvalidoMsg = QStringLiteral(
+    "Atenção, nao foi encontrado o link de download ou sem conexão com a internet, favor verificar ou ligar para o SAC");
+inline const QString Descomprimindo = QStringLiteral("Descomprimindo arquivos");
+inline const QString BaixandoConsole = QStringLiteral("Baixando Console de regravação");
+inline const QString DeteccaoPortaSpd = QStringLiteral("Detecção de porta de regravação SpreadStrum");
+inline const QString PortaDetectada = QStringLiteral("Porta detectada com sucesso:");
+inline const QString NenhumaPorta = QStringLiteral("Nenhuma porta foi detectada para regravação");
+inline const QString DefaultDownloadAgent = QStringLiteral("MTK_AllInOne_DA.bin");
+} // namespace Texts
+
+} // namespace BurnModeRouting
