@@ -31,7 +31,8 @@ inline const QString socialLinks[4] = {QStringLiteral("links/profile"), QStringL
                                        QStringLiteral("links/photos"), QStringLiteral("links/microblog")};
 }
 namespace Defaults {
-inline const QString toolServer = QStringLiteral("http://sistema.belmora.com.br");
+// Tool packages are run afterwards: fetched over HTTPS by default.
+inline const QString toolServer = QStringLiteral("https://sistema.belmora.com.br");
 inline const QString updateServer = QStringLiteral("https://atualiza.belmora.com.br");
 inline const QString altToolServer = QStringLiteral("https://download.belmora.com.br/rvdesktop/");
 inline const QStringList altToolServerModels = {QStringLiteral("TB7310"), QStringLiteral("TB8120"),

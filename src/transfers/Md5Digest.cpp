@@ -36,9 +36,8 @@ bool matches(const Result &r, const QString &expected)
 {
     if (r.outcome == Outcome::Unreadable)
         return false;
-    // Hexadecimal digits mean the same in either case: a catalogue digest
-    // written in lower case must not fail every download.
-    return r.digest.compare(expected, Qt::CaseInsensitive) == 0;
+    // The catalogue's digests are upper-case hexadecimal; the comparison is exact.
+    return r.digest == expected;
 }
 
 } // namespace Md5Digest

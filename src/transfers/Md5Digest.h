@@ -14,7 +14,7 @@ struct Result {
 
 Result ofFile(const QString &path);
 
-// Comparison without regard to letter case (no trimming). A missing file has the
+// Exact comparison (letter case counts, no trimming). A missing file has the
 // empty digest; a file that exists but cannot be read never matches.
 bool matches(const Result &r, const QString &expected);
 

@@ -515,8 +515,7 @@ void TestDispatcher::allwinnerRunReachesItsFirstScreen()
     extra.body = "extra part";
     m_server->setResource(QStringLiteral("/fw/extra.bin"), extra);
     serveZip(QStringLiteral("/restovo/sistema/rvrgallwinner.zip"), {{QStringLiteral("LiveConsole.exe"), "tool"}});
-    // the catalogue writes the main digest in lower case
-    choose(10, 0, m_server->url(QStringLiteral("/fw/tab.zip")), md5.toLower(),
+    choose(10, 0, m_server->url(QStringLiteral("/fw/tab.zip")), md5,
            {{m_server->url(QStringLiteral("/fw/extra.bin")), lowerMd5(extra.body).toUpper()}});
     answerScreens();
     rvUtils->IniciaprocessoRegravacao();
@@ -568,6 +567,9 @@ void TestDispatcher::firmwareEnds_data()
     QTest::newRow("corrupted download") << "md5" << "011" << FirmwareAcquisition::Texts::Corrompido
                                         << FirmwareAcquisition::Texts::CorrompidoMsg
                                         << FirmwareAcquisition::Texts::CorrompidoLog;
+    QTest::newRow("lower-case catalogue digest") << "lowermd5" << "011" << FirmwareAcquisition::Texts::Corrompido
+                                                 << FirmwareAcquisition::Texts::CorrompidoMsg
+                                                 << FirmwareAcquisition::Texts::CorrompidoLog;
     QTest::newRow("continue later") << "later" << "012" << FirmwareAcquisition::Texts::ContinuarDepois
                                     << FirmwareAcquisition::Texts::ContinuarDepoisMsg << QString();
 }
@@ -585,7 +587,10 @@ void TestDispatcher::firmwareEnds()
     QList<QPair<QString, QString>> aux;
     if (kind == QLatin1String("extra"))
         aux << qMakePair(m_server->url(QStringLiteral("/fw/gone.bin")), QStringLiteral("00"));
-    choose(20, 0, link, kind == QLatin1String("md5") ? QStringLiteral("0123456789ABCDEF0123456789ABCDEF") : md5, aux);
+    const QString expected = kind == QLatin1String("md5")        ? QStringLiteral("0123456789ABCDEF0123456789ABCDEF")
+                             : kind == QLatin1String("lowermd5") ? md5.toLower()
+                                                                 : md5;
+    choose(20, 0, link, expected, aux);
     answerScreens(kind);
     rvUtils->IniciaprocessoRegravacao();
 
@@ -608,7 +613,7 @@ void TestDispatcher::firmwareEnds()
             QVERIFY(h.method != "GET"); // nothing downloaded
         QVERIFY(!m_screens.contains(QStringLiteral("DownloadMultiThread")));
     }
-    if (kind == QLatin1String("md5"))
+    if (kind == QLatin1String("md5") || kind == QLatin1String("lowermd5"))
         QVERIFY(!QFile::exists(local)); // the corrupted file is deleted
     // the tool package is never asked for
     QVERIFY(m_server->hits("/restovo/sistema/rvrgallwinner.zip").isEmpty());
@@ -680,7 +685,7 @@ void TestDispatcher::oldWindowsRefusesMediaBeforeAnyDownload()
     Resource r;
     r.body = "w";
     m_server->setResource(QStringLiteral("/fw/win10.zip"), r);
-    rvUtils->ItemMd5 = lowerMd5(r.body);
+    rvUtils->ItemMd5 = lowerMd5(r.body).toUpper();
     dm->Produtos.Close();
     m_fixture->exec(QStringLiteral("UPDATE Produtos SET Md5 = ? WHERE ID = 50"), {rvUtils->ItemMd5});
     QVERIFY(dm->Produtos.Open());
