@@ -1,4 +1,5 @@
 #include "transfers/TDownloadMultiThread.h"
+#include "shell/ScreenWidgets.h"
 #include "app/Instances.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -12,14 +13,7 @@
 #include <QPixmap>
 
 namespace {
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry, const QString &style)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
-    l->setStyleSheet(style);
-    return l;
-}
+constexpr auto makeLabel = MakeScreenLabel;
 const QString InfoStyle = QStringLiteral("color: rgb(66,64,65); font-size: 14px;");
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "transfers/TFormUpdateSystem.h"
+#include "shell/ScreenWidgets.h"
 #include "app/AppLifetime.h"
 #include "app/Instances.h"
 #include "platform/Clock.h"
@@ -20,14 +21,7 @@
 #include <QProgressBar>
 
 namespace {
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry, const QString &style)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
-    l->setStyleSheet(style);
-    return l;
-}
+constexpr auto makeLabel = MakeScreenLabel;
 
 QProgressBar *makeBar(QWidget *parent, const char *name, const QRect &geometry)
 {

@@ -17,23 +17,14 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include "support/TestFiles.h"
 #include <QTimer>
 
 using Resource = LoopbackHttpServer::Resource;
 
 namespace {
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using TestFiles::readFile;
+using TestFiles::writeFile;
 
 Resource body(const QByteArray &b)
 {
