@@ -24,6 +24,17 @@ const char *levelName(QtMsgType t)
     return "?";
 }
 
+// Callers hold `mutex`.
+QString scrubLocked(const QString &text)
+{
+    static const QRegularExpression cpf(QStringLiteral(R"((?<!\d)\d{3}\.?\d{3}\.?\d{3}-?\d{2}(?!\d))"));
+    QString out = text;
+    out.replace(cpf, QStringLiteral("***.***.***-**"));
+    for (const QString &s : secrets)
+        out.replace(s, QStringLiteral("****"));
+    return out;
+}
+
 void rotateIfFull()
 {
     QFile f(path);
@@ -43,7 +54,7 @@ void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
             QFile f(path);
             if (f.open(QIODevice::Append | QIODevice::Text)) {
                 const QString line = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz"))
-                    + QStringLiteral(" [") + QLatin1String(levelName(type)) + QStringLiteral("] ") + scrub(msg) + QLatin1Char('\n');
+                    + QStringLiteral(" [") + QLatin1String(levelName(type)) + QStringLiteral("] ") + scrubLocked(msg) + QLatin1Char('\n');
                 f.write(line.toUtf8());
             }
         }
@@ -89,12 +100,8 @@ void addSecret(const QString &secret)
 
 QString scrub(const QString &text)
 {
-    static const QRegularExpression cpf(QStringLiteral(R"((?<!\d)\d{3}\.?\d{3}\.?\d{3}-?\d{2}(?!\d))"));
-    QString out = text;
-    out.replace(cpf, QStringLiteral("***.***.***-**"));
-    for (const QString &s : secrets)
-        out.replace(s, QStringLiteral("****"));
-    return out;
+    QMutexLocker lock(&mutex);
+    return scrubLocked(text);
 }
 
 } // namespace DiagnosticLog

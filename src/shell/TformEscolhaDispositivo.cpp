@@ -1,4 +1,5 @@
 #include "shell/TformEscolhaDispositivo.h"
+#include "shell/ScreenWidgets.h"
 #include "app/Instances.h"
 #include "catalogue/CatalogueSql.h"
 #include "catalogue/ProductPicture.h"
@@ -32,11 +33,8 @@ QComboBox *makeCombo(QWidget *parent, const char *name, QRect geometry)
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QRect geometry, const QString &style)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
+    QLabel *l = MakeScreenLabel(parent, name, text, geometry, style);
     l->setWordWrap(true);
-    l->setStyleSheet(style);
     return l;
 }
 

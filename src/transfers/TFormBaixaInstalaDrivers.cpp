@@ -12,6 +12,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QEvent>
+#include "shell/ScreenWidgets.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -20,11 +21,7 @@
 namespace {
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry, int px)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
-    l->setStyleSheet(QStringLiteral("color: rgb(66,64,65); font-size: %1px;").arg(px));
-    return l;
+    return MakeScreenLabel(parent, name, text, geometry, QStringLiteral("color: rgb(66,64,65); font-size: %1px;").arg(px));
 }
 
 int percent(qint64 done, qint64 total)

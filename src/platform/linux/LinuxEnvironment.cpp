@@ -47,7 +47,13 @@ QString LinuxEnvironment::workingFolder() const
 std::optional<std::pair<quint32, quint32>> LinuxEnvironment::fileVersionWords(const QString &path) const
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly) || f.size() <= 0)
         return std::nullopt;
-    return parseFileVersionMarker(f.readAll());
+    // Executables are large: look at the mapped file rather than a copy.
+    const uchar *data = f.map(0, f.size());
+    if (!data)
+        return parseFileVersionMarker(f.readAll());
+    const auto words = parseFileVersionMarker(QByteArray::fromRawData(reinterpret_cast<const char *>(data), f.size()));
+    f.unmap(const_cast<uchar *>(data));
+    return words;
 }
