@@ -1,6 +1,8 @@
 #include "app/ScreenFactory.h"
 #include "app/Instances.h"
 #include "app/ServiceWiring.h"
+#include "app/StartUpSequence.h"
+#include "recovery/FlowEntryPoints.h"
 #include "shell/ServiceSeams.h"
 #include "protocol/TProtocol.h"
 #include "protocol/TShowProtocol.h"
@@ -49,38 +51,42 @@ void make(T *&instance, std::function<T *()> factory)
 void CreateScreens()
 {
     Q_INIT_RESOURCE(restovo);
-    // The order matters: TrvUtils does the start-up work when created, before
+    // The order matters: the start-up work runs as soon as TrvUtils is made, before
     // the catalogue module exists; the message box exists before the first
     // question; the operation log exists before the first screen shows.
     make<TformPrincipal>(formPrincipal, [] { return new TformPrincipal; });
     make<TformEscolhaDispositivo>(formEscolhaDispositivo, [] { return new TformEscolhaDispositivo; });
     make<TformEscolhaTipoSistema>(formEscolhaTipoSistema, [] { return new TformEscolhaTipoSistema; });
-    make<TrvUtils>(rvUtils, [] { return new TrvUtils; });
-    make<TformCadastraClienteCpf>(formCadastraClienteCpf, [] { return new TformCadastraClienteCpf; });
+    make<TrvUtils>(rvUtils, [] {
+        auto *u = new TrvUtils;
+        RunStartUp(*u);
+        return u;
+    });
+    make<TformCadastraClienteCpf>(formCadastraClienteCpf, [] { return new TformCadastraClienteCpf(rvUtils); });
     make<TformMsg>(formMsg, [] { return new TformMsg(formPrincipal); });
     make<Tdm>(dm, [] { return new Tdm; });
-    make<TFormCacheImgs>(FormCacheImgs, [] { return new TFormCacheImgs(formPrincipal); });
+    make<TFormCacheImgs>(FormCacheImgs, [] { return new TFormCacheImgs(rvUtils, formPrincipal); });
     make<TProtocol>(Protocol, [] { return new TProtocol; });
-    make<TShowProtocol>(ShowProtocol, [] { return new TShowProtocol(formPrincipal); });
-    make<TFormBaixaInstalaDrivers>(FormBaixaInstalaDrivers, [] { return new TFormBaixaInstalaDrivers(formPrincipal); });
-    make<TFormDescompactaFirmwares>(FormDescompactaFirmwares, [] { return new TFormDescompactaFirmwares(formPrincipal); });
+    make<TShowProtocol>(ShowProtocol, [] { return new TShowProtocol(rvUtils, formPrincipal); });
+    make<TFormBaixaInstalaDrivers>(FormBaixaInstalaDrivers, [] { return new TFormBaixaInstalaDrivers(rvUtils, formPrincipal); });
+    make<TFormDescompactaFirmwares>(FormDescompactaFirmwares, [] { return new TFormDescompactaFirmwares(rvUtils, formPrincipal); });
     // TFormRegravaMtkStep1, TFormRegravaMtkStep2,
     // TFormRegravacaoSucesso, TFormRegravaAllwinnerStep1, TFormRegravaAllwinnerStep2,
     // TFormRegravaRockChipStep1, TFormRegravaRockChipStep2, TFormSpreadstrumGetPort,
     // TFormSpreadstrumRewriter, TFormRegravaIntelStep1, TFormRegravaIntelStep2
-    make<TFormUpdateSystem>(FormUpdateSystem, [] { return new TFormUpdateSystem; });
-    make<Tlog>(Log, [] { return new Tlog; });
+    make<TFormUpdateSystem>(FormUpdateSystem, [] { return new TFormUpdateSystem(rvUtils); });
+    make<Tlog>(Log, [] { return new Tlog(rvUtils); });
     // TFormSpreadstrumDisconect, TFormWin10Step1,
     // TFormWin10Step2, TFormWin10Step3, TFormWin10Sucesso, TRvAT, TFormColetaDadosAT,
     // TFormColheDadosClienteAT, TFormWarningbateria, TFormQualcommGetPort,
     // TFormQualCommRewriter, TcustomPdfDebug, TCustomTransferFiles, TcustomSucess
-    make<TclientFeedBack>(clientFeedBack, [] { return new TclientFeedBack(formPrincipal); });
-    make<TformSolvedProblem>(formSolvedProblem, [] { return new TformSolvedProblem(formPrincipal); });
+    make<TclientFeedBack>(clientFeedBack, [] { return new TclientFeedBack(rvUtils, formPrincipal); });
+    make<TformSolvedProblem>(formSolvedProblem, [] { return new TformSolvedProblem(Log, formPrincipal); });
     // TFormAuto_flash
-    make<TNewDriversInstall>(NewDriversInstall, [] { return new TNewDriversInstall(formPrincipal); });
-    make<TDownloadMultiThread>(DownloadMultiThread, [] { return new TDownloadMultiThread(formPrincipal); });
+    make<TNewDriversInstall>(NewDriversInstall, [] { return new TNewDriversInstall(rvUtils, formPrincipal); });
+    make<TDownloadMultiThread>(DownloadMultiThread, [] { return new TDownloadMultiThread(rvUtils, formPrincipal); });
     make<TNewWaitForm>(NewWaitForm, [] { return new TNewWaitForm; });
-    make<TFormCheckMd5FromUrl>(FormCheckMd5FromUrl, [] { return new TFormCheckMd5FromUrl(formPrincipal); });
+    make<TFormCheckMd5FromUrl>(FormCheckMd5FromUrl, [] { return new TFormCheckMd5FromUrl(rvUtils, formPrincipal); });
     // TFormSpdtRewriteThread, TFormTelasStep1, TFormTelasStep2,
     // TFormSucessTelas, TescolhadispositivoCustomizacao
     WireServices();
@@ -88,7 +94,8 @@ void CreateScreens()
 
 void DestroyScreens()
 {
-    seams() = ServiceSeams{};
+    seams().Reset();
+    flowEntryPoints().Reset();
     auto &d = destroyers();
     while (!d.empty()) {
         d.back()();

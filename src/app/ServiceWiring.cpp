@@ -1,5 +1,15 @@
 #include "app/ServiceWiring.h"
+#include "app/AppRunHost.h"
 #include "app/Instances.h"
+#include "platform/AppSettings.h"
+#include "protocol/TformCadastraClienteCpf.h"
+#include "recovery/RewriteKickOff.h"
+#include "shell/TNewWaitForm.h"
+#include "shell/TformEscolhaDispositivo.h"
+#include "shell/TformEscolhaTipoSistema.h"
+#include "shell/TformPrincipal.h"
+#include "transfers/PicturePredownload.h"
+#include <memory>
 #include "catalogue/Tdm.h"
 #include "protocol/TProtocol.h"
 #include "protocol/TclientFeedBack.h"
@@ -7,8 +17,43 @@
 #include "shell/ServiceSeams.h"
 #include "state/TrvUtils.h"
 
+TransferScreens AppTransferScreens()
+{
+    TransferScreens t;
+    t.log = Log;
+    t.download = DownloadMultiThread;
+    t.md5 = FormCheckMd5FromUrl;
+    t.unpack = FormDescompactaFirmwares;
+    t.packages = FormBaixaInstalaDrivers;
+    t.drivers = NewDriversInstall;
+    return t;
+}
+
 void WireServices()
 {
+    static std::unique_ptr<AppRunHost> host;
+    host = std::make_unique<AppRunHost>(rvUtils);
+    rvUtils->SetHost(host.get());
+    rvUtils->SetCatalogue(dm);
+    formCadastraClienteCpf->SetLog(Log);
+
+    MainWindowServices main;
+    main.rv = rvUtils;
+    main.log = Log;
+    main.update = FormUpdateSystem;
+    main.customerScreen = formCadastraClienteCpf;
+    main.menu = formEscolhaTipoSistema;
+    formPrincipal->SetServices(main);
+
+    ShellServices shell;
+    shell.rv = rvUtils;
+    shell.dm = dm;
+    shell.main = formPrincipal;
+    shell.deviceChoice = formEscolhaDispositivo;
+    shell.wait = NewWaitForm;
+    formEscolhaTipoSistema->SetServices(shell);
+    formEscolhaDispositivo->SetServices(shell);
+
     Log->setConnection(&dm->EstCon);
     Log->productFacts = [] {
         Tlog::ProductFacts f;
@@ -23,7 +68,7 @@ void WireServices()
 
     ServiceSeams &s = seams();
     s.ShowClientFeedback = [] { clientFeedBack->ShowModal(); };
-    s.PredownloadImagemsDeProduto = [] { rvUtils->PredownloadImagemsDeProduto(); };
+    s.PredownloadImagemsDeProduto = [] { PicturePredownload::PredownloadImagemsDeProduto(*rvUtils, *dm, FormCacheImgs); };
     s.DetectNotebookRunning = [] { rvUtils->DetectNotebookRunning(); };
     s.SetProtocolo = [](const QString &status, const QString &tipoOperacao, const QString &codigoErro) {
         TProtocol::SetStatus(status);
@@ -33,7 +78,13 @@ void WireServices()
     s.SetUltimaAcao = [](const QString &acao) { Log->SetUltimaAcao(acao); };
     s.SetLog = [](const QString &linha) { Log->SetLog(linha); };
     s.IsCollectionPointMode = [] { return rvUtils->IsCollectionPointMode(); };
-    s.SetInfoKickRewriterProcess = [] { rvUtils->SetInfoKickRewriterProcess(); };
+    // The product codes whose Windows media need a 16 GB drive: a named set
+    // of the configuration (a comma-separated list in the settings file).
+    s.IsWin10LargeMediaModel = [](const QString &codigo) {
+        const QStringList models = AppSettings::value(AppSettings::Keys::win10LargeMediaModels, QStringList()).toStringList();
+        return models.contains(codigo.trimmed(), Qt::CaseInsensitive);
+    };
+    s.SetInfoKickRewriterProcess = [] { RewriteKickOff::SetInfoKickRewriterProcess(*rvUtils, AppTransferScreens()); };
     // The flows' first screens, port screens and checks join the recovery
     // here, through flowEntryPoints() (recovery/FlowEntryPoints.h), as each
     // flow is made; until then the dispatcher leaves the waiting screen.

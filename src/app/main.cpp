@@ -1,4 +1,4 @@
-#include "app/DiagnosticLog.h"
+#include "platform/DiagnosticLog.h"
 #include "app/Instances.h"
 #include "app/ScreenFactory.h"
 #include "platform/Http.h"

@@ -1,10 +1,10 @@
 #include "catalogue/ProductPicture.h"
-#include "transfers/UrlOperations.h"
+#include "platform/UrlFileName.h"
 #include <QFileInfo>
 
 namespace ProductPicture {
 
-QString FileNameOfUrl(const QString &url) { return UrlOperations::ExtractFileNameFromURL(url); }
+QString FileNameOfUrl(const QString &url) { return FileNameFromUrlText(url); }
 
 QString PathFor(const QString &imgDir, const QString &execPath, const QString &link)
 {

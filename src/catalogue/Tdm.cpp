@@ -1,10 +1,10 @@
 #include "catalogue/Tdm.h"
-#include "app/DiagnosticLog.h"
+#include "platform/DiagnosticLog.h"
 #include "catalogue/CatalogueSql.h"
 #include "catalogue/SchemaScript.h"
 #include "platform/Environment.h"
 #include "platform/Platform.h"
-#include "state/AppSettings.h"
+#include "platform/AppSettings.h"
 #include <QSqlError>
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
 #include "protocol/IDmRestovo.h"
-#include "app/DiagnosticLog.h"
+#include "platform/DiagnosticLog.h"
 #include "platform/Http.h"
-#include "state/AppSettings.h"
+#include "platform/AppSettings.h"
 #include <QDebug>
 
 namespace {

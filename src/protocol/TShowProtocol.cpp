@@ -1,10 +1,9 @@
 #include "protocol/TShowProtocol.h"
-#include "app/Instances.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "protocol/ProtocolCopy.h"
 #include "protocol/TProtocol.h"
-#include "shell/PictureButton.h"
+#include "widgets/PictureButton.h"
 #include "state/TrvUtils.h"
 #include <QClipboard>
 #include <QFile>
@@ -16,7 +15,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-TShowProtocol::TShowProtocol(QWidget *parent) : ModalScreen(parent)
+TShowProtocol::TShowProtocol(TrvUtils *rv, QWidget *parent) : ModalScreen(parent), m_rv(rv)
 {
     setObjectName(QStringLiteral("ShowProtocol"));
     setStyleSheet(QStringLiteral("TShowProtocol { background: white; } QLabel { color: rgb(66,64,65); }"));
@@ -73,7 +72,7 @@ TShowProtocol::TShowProtocol(QWidget *parent) : ModalScreen(parent)
     connect(Image3, &QAbstractButton::clicked, this, [this] { Salvar(); });
     connect(Image4, &QAbstractButton::clicked, this, [this] { Imprimir(); });
     connect(Image5, &QAbstractButton::clicked, this, [this] {
-        rvUtils->ReloadRestovo = true;
+        m_rv->ReloadRestovo = true;
         accept();
     });
     connect(Image1, &QAbstractButton::clicked, this, [this] { accept(); });
@@ -92,32 +91,32 @@ void TShowProtocol::Copiar()
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(Lprotocolo->text());
     if (clipboard->text() == Lprotocolo->text())
-        rvUtils->MsgPadrao(QStringLiteral("Protocolo copiado para a área de transferência com sucesso !!!"), false);
+        m_rv->MsgPadrao(QStringLiteral("Protocolo copiado para a área de transferência com sucesso !!!"), false);
     else
-        rvUtils->MsgPadrao(QStringLiteral("Erro ao copiar o protocolo para a área de transferência !!!"), false);
+        m_rv->MsgPadrao(QStringLiteral("Erro ao copiar o protocolo para a área de transferência !!!"), false);
 }
 
 void TShowProtocol::Salvar()
 {
     const QString proposed = ProtocolCopy::proposedFileName(Platform::clock().now());
-    SaveD->setDirectory(rvUtils->ExecPath);
+    SaveD->setDirectory(m_rv->ExecPath);
     SaveD->selectFile(proposed);
     QString chosen = proposed;
     if (ModalDriver::exec(SaveD) == QDialog::Accepted && !SaveD->selectedFiles().isEmpty())
         chosen = SaveD->selectedFiles().first();
     // A cancelled dialog leaves the bare proposed name, which has no folder.
     if (!QFileInfo(chosen).isAbsolute()) {
-        rvUtils->MsgPadrao(QStringLiteral("Atenção, local de salvamento inválido"), false);
+        m_rv->MsgPadrao(QStringLiteral("Atenção, local de salvamento inválido"), false);
         return;
     }
     QFile f(chosen);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || f.write(ProtocolCopy::html(memo1->toPlainText().split(QLatin1Char('\n'))).toUtf8()) < 0) {
-        rvUtils->MsgPadrao(QStringLiteral("Atenção, local de salvamento inválido"), false);
+        m_rv->MsgPadrao(QStringLiteral("Atenção, local de salvamento inválido"), false);
         return;
     }
     f.close();
-    rvUtils->MsgPadrao(QStringLiteral("Arquivo salvo com sucesso !!!"), false);
+    m_rv->MsgPadrao(QStringLiteral("Arquivo salvo com sucesso !!!"), false);
 }
 
 void TShowProtocol::Imprimir()

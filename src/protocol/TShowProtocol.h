@@ -1,7 +1,8 @@
 #pragma once
-#include "shell/ModalScreen.h"
+#include "widgets/ModalScreen.h"
 #include <functional>
 
+class TrvUtils;
 class QFileDialog;
 class QLabel;
 class QTextEdit;
@@ -12,7 +13,7 @@ class PictureButton;
 class TShowProtocol : public ModalScreen {
     Q_OBJECT
 public:
-    explicit TShowProtocol(QWidget *parent = nullptr);
+    TShowProtocol(TrvUtils *rv, QWidget *parent = nullptr);
 
     QLabel *Lprotocolo;
     QTextEdit *memo1;
@@ -33,4 +34,5 @@ private:
     void Copiar();
     void Salvar();
     void Imprimir();
+    TrvUtils *m_rv = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "protocol/TclientFeedBack.h"
-#include "app/Instances.h"
-#include "shell/PictureButton.h"
+#include "widgets/PictureButton.h"
 #include "state/TrvUtils.h"
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -18,7 +17,7 @@ const QStringList &TclientFeedBack::Opcoes()
     return options;
 }
 
-TclientFeedBack::TclientFeedBack(QWidget *parent) : ModalScreen(parent)
+TclientFeedBack::TclientFeedBack(TrvUtils *rv, QWidget *parent) : ModalScreen(parent), m_rv(rv)
 {
     setObjectName(QStringLiteral("clientFeedBack"));
     setStyleSheet(QStringLiteral("TclientFeedBack { background: white; } QLabel { color: rgb(66,64,65); }"));
@@ -69,10 +68,10 @@ void TclientFeedBack::Prosseguir()
 {
     const int index = opcoes->checkedId();
     if (index < 0) {
-        rvUtils->MsgPadrao(QStringLiteral("É necessário selecionar um motivo"), false);
+        m_rv->MsgPadrao(QStringLiteral("É necessário selecionar um motivo"), false);
         return;
     }
-    rvUtils->ClientFeedBackIndex = QString::number(index);
-    rvUtils->ClientFeedBackText = descricao->toPlainText();
+    m_rv->ClientFeedBackIndex = QString::number(index);
+    m_rv->ClientFeedBackText = descricao->toPlainText();
     accept();
 }

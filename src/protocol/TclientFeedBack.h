@@ -1,6 +1,7 @@
 #pragma once
-#include "shell/ModalScreen.h"
+#include "widgets/ModalScreen.h"
 
+class TrvUtils;
 class QButtonGroup;
 class QPlainTextEdit;
 class PictureButton;
@@ -9,7 +10,7 @@ class PictureButton;
 class TclientFeedBack : public ModalScreen {
     Q_OBJECT
 public:
-    explicit TclientFeedBack(QWidget *parent = nullptr);
+    TclientFeedBack(TrvUtils *rv, QWidget *parent = nullptr);
     static const QStringList &Opcoes();
 
     QButtonGroup *opcoes;
@@ -22,4 +23,5 @@ protected:
 
 private:
     void Prosseguir();
+    TrvUtils *m_rv = nullptr;
 };

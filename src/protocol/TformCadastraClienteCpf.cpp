@@ -1,17 +1,14 @@
 #include "protocol/TformCadastraClienteCpf.h"
-#include "app/Instances.h"
 #include "platform/Platform.h"
 #include "platform/Registry.h"
 #include "protocol/Tlog.h"
-#include "shell/PictureButton.h"
-#include "shell/TformEscolhaTipoSistema.h"
-#include "shell/TformPrincipal.h"
+#include "widgets/PictureButton.h"
 #include "state/TrvUtils.h"
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 
-TformCadastraClienteCpf::TformCadastraClienteCpf(QWidget *parent) : QWidget(parent)
+TformCadastraClienteCpf::TformCadastraClienteCpf(TrvUtils *rv, QWidget *parent) : QWidget(parent), m_rv(rv)
 {
     setObjectName(QStringLiteral("formCadastraClienteCpf"));
     setFixedSize(977, 469);
@@ -63,11 +60,11 @@ void TformCadastraClienteCpf::showEvent(QShowEvent *e)
 void TformCadastraClienteCpf::Continuar()
 {
     if (nome->text().size() <= 9) {
-        rvUtils->MsgPadrao(QStringLiteral("É necessário o preenchimento do Nome"), false);
+        m_rv->MsgPadrao(QStringLiteral("É necessário o preenchimento do Nome"), false);
         return;
     }
     if (!TrvUtils::isCPF(cpf->text())) {
-        rvUtils->MsgPadrao(QStringLiteral("Formato do CPF é inválido"), false);
+        m_rv->MsgPadrao(QStringLiteral("Formato do CPF é inválido"), false);
         return;
     }
     Registry &reg = Platform::registry();
@@ -76,8 +73,8 @@ void TformCadastraClienteCpf::Continuar()
     reg.writeText(key, QStringLiteral("DadosClienteNome"), nome->text());
     reg.writeText(key, QStringLiteral("DadosClienteCPF"), cpf->text());
     reg.writeFlag(key, QStringLiteral("DadosPularCPF"), false);
-    rvUtils->DadosClienteNome = nome->text();
-    rvUtils->DadosClienteCPF = cpf->text();
+    m_rv->DadosClienteNome = nome->text();
+    m_rv->DadosClienteCPF = cpf->text();
     IrParaMenu(false);
 }
 
@@ -85,17 +82,17 @@ void TformCadastraClienteCpf::Pular() { IrParaMenu(true); }
 
 void TformCadastraClienteCpf::NaoMostrarNovamente()
 {
-    if (!rvUtils->MsgPadrao(QStringLiteral("Atenção, não exibir novamente este cadastro ?"), true))
+    if (!m_rv->MsgPadrao(QStringLiteral("Atenção, não exibir novamente este cadastro ?"), true))
         return;
-    rvUtils->HideCpfData();
+    m_rv->HideCpfData();
     IrParaMenu(true);
 }
 
 void TformCadastraClienteCpf::IrParaMenu(bool refreshCatalogueVersion)
 {
-    Log->inicializar();
+    if (m_log)
+        m_log->inicializar();
     if (refreshCatalogueVersion)
-        rvUtils->GetSetVisualDbVersion();
-    if (formPrincipal && formEscolhaTipoSistema)
-        formPrincipal->Fs.ExibirForm(this, formEscolhaTipoSistema);
+        m_rv->GetSetVisualDbVersion();
+    m_rv->VoltarAcao(this);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QWidget>
 
+class Tlog;
+class TrvUtils;
 class QLineEdit;
 class PictureButton;
 
@@ -8,7 +10,9 @@ class PictureButton;
 class TformCadastraClienteCpf : public QWidget {
     Q_OBJECT
 public:
-    explicit TformCadastraClienteCpf(QWidget *parent = nullptr);
+    TformCadastraClienteCpf(TrvUtils *rv, QWidget *parent = nullptr);
+    // The operation log starts when the customer goes on to the menu.
+    void SetLog(Tlog *log) { m_log = log; }
 
     QLineEdit *nome;
     QLineEdit *cpf;
@@ -24,4 +28,6 @@ private:
     void Pular();
     void NaoMostrarNovamente();
     void IrParaMenu(bool refreshCatalogueVersion);
+    TrvUtils *m_rv = nullptr;
+    Tlog *m_log = nullptr;
 };

@@ -1,12 +1,11 @@
 #include "protocol/TformSolvedProblem.h"
-#include "app/Instances.h"
 #include "protocol/Tlog.h"
-#include "shell/PictureButton.h"
+#include "widgets/PictureButton.h"
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
 
-TformSolvedProblem::TformSolvedProblem(QWidget *parent) : ModalScreen(parent)
+TformSolvedProblem::TformSolvedProblem(Tlog *log, QWidget *parent) : ModalScreen(parent), m_log(log)
 {
     setObjectName(QStringLiteral("formSolvedProblem"));
     setStyleSheet(QStringLiteral(
@@ -36,7 +35,7 @@ TformSolvedProblem::TformSolvedProblem(QWidget *parent) : ModalScreen(parent)
     Image3->setGeometry((977 - 152) / 2, 360, 152, 38);
     connect(Image3, &QAbstractButton::clicked, this, [this] {
         if (BtnNao->isChecked())
-            Log->SetClientProblemSolved(QStringLiteral("0"));
+            m_log->SetClientProblemSolved(QStringLiteral("0"));
         accept();
     });
 }

@@ -1,14 +1,16 @@
 #pragma once
-#include "shell/ModalScreen.h"
+#include "widgets/ModalScreen.h"
 
 class QPushButton;
 class PictureButton;
 
 // Asks at the end of a successful service whether the problem was solved.
+class Tlog;
+
 class TformSolvedProblem : public ModalScreen {
     Q_OBJECT
 public:
-    explicit TformSolvedProblem(QWidget *parent = nullptr);
+    TformSolvedProblem(Tlog *log, QWidget *parent = nullptr);
 
     QPushButton *BtnSim;
     QPushButton *BtnNao;
@@ -16,4 +18,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+
+private:
+    Tlog *m_log = nullptr;
 };

@@ -1,5 +1,5 @@
 #include "protocol/Tlog.h"
-#include "app/Instances.h"
+#include "platform/BackgroundCall.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "catalogue/DbConnection.h"
@@ -13,7 +13,7 @@
 
 using FixedText::cut;
 
-Tlog::Tlog(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("log")); }
+Tlog::Tlog(TrvUtils *rv, QObject *parent) : QObject(parent), m_rv(rv) { setObjectName(QStringLiteral("log")); }
 
 void Tlog::inicializar()
 {
@@ -22,14 +22,14 @@ void Tlog::inicializar()
         if (!m_connection->ensureOpen())
             qWarning().noquote() << "log: banco de registros não abriu:" << m_connection->lastError();
     }
-    m_record.SysVersion = cut(rvUtils->ExecVersion, TelemetryRecord::SysVersionWidth);
-    m_record.Os = cut(rvUtils->OSInfo, TelemetryRecord::OsWidth);
+    m_record.SysVersion = cut(m_rv->ExecVersion, TelemetryRecord::SysVersionWidth);
+    m_record.Os = cut(m_rv->OSInfo, TelemetryRecord::OsWidth);
     SetUsuarioandOwner();
     SetMacAddress();
     m_record.status = QStringLiteral("Inicialização do sistema");
     m_record.ultimaacao = QStringLiteral("Inicialização do sistema");
-    m_record.ClienteNome = cut(rvUtils->DadosClienteNome, TelemetryRecord::ClienteNomeWidth);
-    m_record.ClienteCpf = cut(rvUtils->DadosClienteCPF, TelemetryRecord::ClienteCpfWidth);
+    m_record.ClienteNome = cut(m_rv->DadosClienteNome, TelemetryRecord::ClienteNomeWidth);
+    m_record.ClienteCpf = cut(m_rv->DadosClienteCPF, TelemetryRecord::ClienteCpfWidth);
     m_record.ClientProblemSolved = QStringLiteral("1");
     if (m_connection && m_connection->isOpen()) {
         EstatisticaTable table(*m_connection);
@@ -41,7 +41,7 @@ void Tlog::inicializar()
 
 void Tlog::SetUsuarioandOwner()
 {
-    auto q = rvUtils->WMI->CreateQuery(QStringLiteral("SELECT PrimaryOwnerName,UserName FROM Win32_ComputerSystem"));
+    auto q = m_rv->WMI->CreateQuery(QStringLiteral("SELECT PrimaryOwnerName,UserName FROM Win32_ComputerSystem"));
     if (q->Next()) {
         m_record.Usuario = cut(q->text(QStringLiteral("UserName")), TelemetryRecord::UsuarioWidth);
         m_record.Owner = cut(q->text(QStringLiteral("PrimaryOwnerName")), TelemetryRecord::OwnerWidth);
@@ -50,7 +50,7 @@ void Tlog::SetUsuarioandOwner()
 
 void Tlog::SetMacAddress()
 {
-    auto q = rvUtils->WMI->CreateQuery(QStringLiteral("SELECT MACAddress FROM Win32_NetworkAdapterConfiguration where IPEnabled=true"));
+    auto q = m_rv->WMI->CreateQuery(QStringLiteral("SELECT MACAddress FROM Win32_NetworkAdapterConfiguration where IPEnabled=true"));
     if (q->Next())
         m_record.MacAddress = cut(q->text(QStringLiteral("MACAddress")), TelemetryRecord::MacAddressWidth);
 }
@@ -106,10 +106,10 @@ QStringList Tlog::SystemLogArguments() const
     const ProductFacts product = productFacts ? productFacts() : ProductFacts{};
     const TelemetryRecord &r = m_record;
     const QStringList plain = {product.idproduto, r.MacAddress, r.Usuario, r.Owner, r.Os, r.Chipset, r.CodigoProduto,
-                               r.ultimaacao, r.SysVersion, r.log, TProtocol::GetProtocol(), rvUtils->DadosClienteNome,
-                               rvUtils->DadosClienteCPF, r.status, rvUtils->InfoCidade, rvUtils->InfoEstado, rvUtils->InfoIp,
-                               rvUtils->InfoCpu, rvUtils->InfoMemoria, rvUtils->InfoDiscoCapacidade, rvUtils->InfoDiscoFree,
-                               product.grupo, product.modelo, rvUtils->ClientFeedBackIndex, rvUtils->ClientFeedBackText,
+                               r.ultimaacao, r.SysVersion, r.log, TProtocol::GetProtocol(), m_rv->DadosClienteNome,
+                               m_rv->DadosClienteCPF, r.status, m_rv->InfoCidade, m_rv->InfoEstado, m_rv->InfoIp,
+                               m_rv->InfoCpu, m_rv->InfoMemoria, m_rv->InfoDiscoCapacidade, m_rv->InfoDiscoFree,
+                               product.grupo, product.modelo, m_rv->ClientFeedBackIndex, m_rv->ClientFeedBackText,
                                r.ClientProblemSolved};
     QStringList quoted;
     for (const QString &v : plain)
@@ -121,8 +121,12 @@ void Tlog::SendLogRest()
 {
     if (LogAlreadySent)
         return;
-    IDmRestovo service;
-    const IDmRestovo::CallResult result = service.RegisterSystemLog(SystemLogArguments());
+    // The call waits up to its timeouts on a worker: the window stays painted.
+    const QStringList arguments = SystemLogArguments();
+    const IDmRestovo::CallResult result = BackgroundCall::run([arguments] {
+        IDmRestovo service;
+        return service.RegisterSystemLog(arguments);
+    });
     // Any answer counts as delivered; failures leave the row unsent locally.
     if (result.answered)
         LogAlreadySent = true;

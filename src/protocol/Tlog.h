@@ -9,10 +9,12 @@ class DbConnection;
 
 // The run's telemetry record: mirrored into its operation-log row after every
 // change, sent once to the telemetry service at the end of the run.
+class TrvUtils;
+
 class Tlog : public QObject {
     Q_OBJECT
 public:
-    explicit Tlog(QObject *parent = nullptr);
+    explicit Tlog(TrvUtils *rv, QObject *parent = nullptr);
 
     // The operation-log database; without one the record is kept in memory only.
     void setConnection(DbConnection *connection) { m_connection = connection; }
@@ -45,6 +47,7 @@ public:
     std::function<ProductFacts()> productFacts;
 
 private:
+    TrvUtils *m_rv = nullptr;
     void UpdateRow();
     TelemetryRecord m_record;
     DbConnection *m_connection = nullptr;

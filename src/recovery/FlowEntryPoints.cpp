@@ -1,5 +1,4 @@
 #include "recovery/FlowEntryPoints.h"
-#include <QDebug>
 
 FlowEntryPoints &flowEntryPoints()
 {
@@ -7,30 +6,19 @@ FlowEntryPoints &flowEntryPoints()
     return table;
 }
 
-namespace {
-void notBuilt(const char *name)
+std::vector<HookBase *> FlowEntryPoints::All()
 {
-    qInfo().noquote() << "recuperação:" << name << "ainda não faz parte deste programa; a tela de espera fica";
+    return {&AllwinnerStep1, &RockchipStep1, &MtkStep1, &IntelStep1, &Win10MediaStep1, &TelasStep1, &SpreadstrumGetPort, &SpreadstrumDisconect, &SpreadstrumRewriter, &SpdtRewriteThread, &QualcommGetPort, &QualCommRewriter, &DetectaPendriveWin10, &DetectaPendriveTelas, &ReturnDaBinMtk, &IsAnyBelconnected};
 }
-} // namespace
 
-bool runEntry(const std::function<void()> &entry, const char *name)
+void FlowEntryPoints::Reset()
 {
-    if (!entry) {
-        notBuilt(name);
-        return false;
-    }
+    for (HookBase *h : All())
+        h->unwire();
+}
+
+bool runEntry(const Hook<void()> &entry)
+{
     entry();
-    return true;
-}
-
-bool askEntry(const std::function<bool()> &entry, const char *name, bool *built)
-{
-    if (built)
-        *built = static_cast<bool>(entry);
-    if (!entry) {
-        notBuilt(name);
-        return false;
-    }
-    return entry();
+    return entry.wired();
 }

@@ -1,84 +1,87 @@
 #include "recovery/RecoveryDispatcher.h"
-#include "app/Instances.h"
+#include "platform/BackgroundCall.h"
 #include "protocol/ProtocolCodes.h"
 #include "protocol/TProtocol.h"
 #include "protocol/Tlog.h"
 #include "recovery/BurnModeRouting.h"
 #include "recovery/FlowEntryPoints.h"
 #include "state/TrvUtils.h"
+#include "transfers/FirmwareAcquisition.h"
+#include "transfers/TFormDescompactaFirmwares.h"
 #include "transfers/ToolAcquisition.h"
+#include "transfers/TransferScreens.h"
+#include "transfers/UrlOperations.h"
 
 namespace RecoveryDispatcher {
 
 using namespace BurnModeRouting;
 
 namespace {
-void logLine(const QString &line)
+void logLine(Tlog *log, const QString &line)
 {
-    if (Log)
-        Log->SetLog(line);
+    if (log)
+        log->SetLog(line);
 }
-void lastAction(const QString &action)
+void lastAction(Tlog *log, const QString &action)
 {
-    if (Log)
-        Log->SetUltimaAcao(action);
+    if (log)
+        log->SetUltimaAcao(action);
 }
-void statusAndAction(const QString &text)
+void statusAndAction(Tlog *log, const QString &text)
 {
-    if (Log) {
-        Log->SetStatus(text);
-        Log->SetUltimaAcao(text);
+    if (log) {
+        log->SetStatus(text);
+        log->SetUltimaAcao(text);
     }
 }
 
-void openMedia(TrvUtils &u, const MediaTexts &texts)
+void openMedia(TrvUtils &u, Tlog *log, const MediaTexts &texts)
 {
-    if (Log) {
-        Log->SetStatus(texts.status);
-        Log->SetUltimaAcao(texts.lastAction);
+    if (log) {
+        log->SetStatus(texts.status);
+        log->SetUltimaAcao(texts.lastAction);
     }
-    logLine(texts.logLine);
+    logLine(log, texts.logLine);
     TProtocol::SetStatus(QString::fromLatin1(ProtocolStatus::NaoConcluido));
     TProtocol::SetTipoOperacao(texts.tipoOperacao);
     FlowEntryPoints &e = flowEntryPoints();
     if (u.ItemBurnmode == 15) {
-        if (askEntry(e.DetectaPendriveTelas, "DetectaPendriveTelas"))
-            runEntry(e.TelasStep1, "TFormTelasStep1");
+        if (e.DetectaPendriveTelas())
+            runEntry(e.TelasStep1);
     } else {
-        if (askEntry(e.DetectaPendriveWin10, "DetectaPendriveWin10"))
-            runEntry(e.Win10MediaStep1, "TFormWin10Step1");
+        if (e.DetectaPendriveWin10())
+            runEntry(e.Win10MediaStep1);
     }
 }
 
-void openPortFlow(TrvUtils &u, Flow flow)
+void openPortFlow(TrvUtils &u, Tlog *log, Flow flow)
 {
     FlowEntryPoints &e = flowEntryPoints();
     const bool qualcomm = flow == Flow::Qualcomm;
     if (!qualcomm)
-        logLine(Texts::DeteccaoPortaSpd);
+        logLine(log, Texts::DeteccaoPortaSpd);
     u.ItemPort.clear();
-    if (!runEntry(qualcomm ? e.QualcommGetPort : e.SpreadstrumGetPort,
-                  qualcomm ? "TFormQualcommGetPort" : "TFormSpreadstrumGetPort"))
+    if (!runEntry(qualcomm ? e.QualcommGetPort : e.SpreadstrumGetPort))
         return; // no search happened: nothing to report
     if (u.ItemPort.isEmpty()) {
         TProtocol::SetCodigoErro(QString::fromLatin1(CodigoErro::PortaNaoEncontrada));
-        statusAndAction(noPortStatus(flow));
-        logLine(Texts::NenhumaPorta);
+        statusAndAction(log, noPortStatus(flow));
+        logLine(log, Texts::NenhumaPorta);
         return;
     }
-    logLine(Texts::PortaDetectada + u.ItemPort);
+    logLine(log, Texts::PortaDetectada + u.ItemPort);
     switch (flow) {
     case Flow::Spreadtrum:
-        runEntry(e.SpreadstrumDisconect, "TFormSpreadstrumDisconect");
-        runEntry(e.SpreadstrumRewriter, "TFormSpreadstrumRewriter");
+        runEntry(e.SpreadstrumDisconect);
+        runEntry(e.SpreadstrumRewriter);
         break;
     case Flow::SpreadtrumThread:
-        if (askEntry(e.IsAnyBelconnected, "IsAnyBelconnected"))
-            runEntry(e.SpreadstrumDisconect, "TFormSpreadstrumDisconect");
-        runEntry(e.SpdtRewriteThread, "TFormSpdtRewriteThread");
+        if (e.IsAnyBelconnected())
+            runEntry(e.SpreadstrumDisconect);
+        runEntry(e.SpdtRewriteThread);
         break;
     default:
-        runEntry(e.QualCommRewriter, "TFormQualCommRewriter");
+        runEntry(e.QualCommRewriter);
         break;
     }
 }
@@ -86,15 +89,14 @@ void openPortFlow(TrvUtils &u, Flow flow)
 QString downloadAgent()
 {
     const auto &finder = flowEntryPoints().ReturnDaBinMtk;
-    if (finder)
-        return finder();
-    runEntry({}, "ReturnDaBinMtk");
-    return Texts::DefaultDownloadAgent;
+    const QString agent = finder();
+    return finder.wired() ? agent : Texts::DefaultDownloadAgent;
 }
 } // namespace
 
-void IniciaprocessoRegravacao(TrvUtils &u)
+void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
 {
+    Tlog *log = s.log;
     const int mode = u.ItemBurnmode;
     const Route r = route(mode);
     // 1.
@@ -102,24 +104,24 @@ void IniciaprocessoRegravacao(TrvUtils &u)
     // 2.
     if (recordsRewrite(mode)) {
         TProtocol::SetTipoOperacao(QString::fromLatin1(TipoOperacao::Regravacao));
-        statusAndAction(Texts::Regravacao);
-        logLine(Texts::Regravacao);
+        statusAndAction(log, Texts::Regravacao);
+        logLine(log, Texts::Regravacao);
     }
     // 3.
-    lastAction(Texts::DownloadFirmware);
-    logLine(Texts::DownloadFirmware);
+    lastAction(log, Texts::DownloadFirmware);
+    logLine(log, Texts::DownloadFirmware);
     // 4. - 5. media on a Windows older than 7: the waiting screen stays
     if (const auto refusal = win7Refusal(mode); refusal && !u.Iswin7Plus) {
         u.MsgPadrao(refusal->message, false);
         TProtocol::SetCodigoErro(refusal->codigoErro);
-        statusAndAction(refusal->statusAndAction);
-        logLine(refusal->logLine);
+        statusAndAction(log, refusal->statusAndAction);
+        logLine(log, refusal->logLine);
         return;
     }
     // 6. the program's internet check
-    if (!TrvUtils::CheckFileOnlineExists(u.ItemIsoLink)) {
-        statusAndAction(Texts::LinkInvalido);
-        logLine(Texts::LinkInvalido);
+    if (!BackgroundCall::run([link = u.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); })) {
+        statusAndAction(log, Texts::LinkInvalido);
+        logLine(log, Texts::LinkInvalido);
         TProtocol::SetStatus(QString::fromLatin1(ProtocolStatus::NaoConcluido));
         TProtocol::SetCodigoErro(QString::fromLatin1(CodigoErro::LinkInvalido));
         u.MsgPadrao(Texts::LinkInvalidoMsg, false);
@@ -127,14 +129,15 @@ void IniciaprocessoRegravacao(TrvUtils &u)
         return;
     }
     // 7.
-    if (!u.BaixarFirmware())
+    if (!FirmwareAcquisition::BaixarFirmware(u, s))
         return;
     // 8.
     if (r.packages) {
-        logLine(Texts::Descomprimindo);
-        u.DescompactaFirmware();
-        logLine(Texts::BaixandoConsole);
-        u.BaixarRegravador();
+        logLine(log, Texts::Descomprimindo);
+        if (s.unpack)
+            s.unpack->ShowModal();
+        logLine(log, Texts::BaixandoConsole);
+        ToolAcquisition::BaixarRegravador(u, s);
         u.RewriterPlace = rewriterPlace(u.ExecPath, u.RewriterDownloadName);
     }
     // 9.
@@ -145,22 +148,22 @@ void IniciaprocessoRegravacao(TrvUtils &u)
                               : r.rewriterParam;
     }
     if (!r.logLine.isEmpty())
-        logLine(r.logLine);
+        logLine(log, r.logLine);
     FlowEntryPoints &e = flowEntryPoints();
     switch (r.flow) {
-    case Flow::Allwinner: runEntry(e.AllwinnerStep1, "TFormRegravaAllwinnerStep1"); break;
-    case Flow::Rockchip: runEntry(e.RockchipStep1, "TFormRegravaRockChipStep1"); break;
-    case Flow::MediaTek: runEntry(e.MtkStep1, "TFormRegravaMtkStep1"); break;
-    case Flow::Intel: runEntry(e.IntelStep1, "TFormRegravaIntelStep1"); break;
+    case Flow::Allwinner: runEntry(e.AllwinnerStep1); break;
+    case Flow::Rockchip: runEntry(e.RockchipStep1); break;
+    case Flow::MediaTek: runEntry(e.MtkStep1); break;
+    case Flow::Intel: runEntry(e.IntelStep1); break;
     case Flow::Win10Media:
     case Flow::TvBoxMedia:
-    case Flow::TelasMedia: openMedia(u, *media(mode)); break;
+    case Flow::TelasMedia: openMedia(u, log, *media(mode)); break;
     case Flow::Spreadtrum:
     case Flow::SpreadtrumThread:
         u.RewriterPlace = rewriterPlace(u.ExecPath, u.RewriterDownloadName);
-        openPortFlow(u, r.flow);
+        openPortFlow(u, log, r.flow);
         break;
-    case Flow::Qualcomm: openPortFlow(u, r.flow); break;
+    case Flow::Qualcomm: openPortFlow(u, log, r.flow); break;
     case Flow::None: break; // nothing is opened; the waiting screen stays
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class TrvUtils;
+struct TransferScreens;
 
 // Takes the chosen product from the device choice to the first screen of
 // its flow: Windows-version checks of the media modes, the package link
@@ -9,6 +10,6 @@ class TrvUtils;
 namespace RecoveryDispatcher {
 
 // IniciaprocessoRegravacao.
-void IniciaprocessoRegravacao(TrvUtils &u);
+void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s);
 
 } // namespace RecoveryDispatcher

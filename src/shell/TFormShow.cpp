@@ -1,5 +1,5 @@
 #include "shell/TFormShow.h"
-#include "shell/StagePanel.h"
+#include "widgets/StagePanel.h"
 
 void TFormShow::Prepare(QWidget *w)
 {

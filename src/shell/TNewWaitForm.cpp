@@ -1,6 +1,6 @@
 #include "shell/TNewWaitForm.h"
-#include "shell/PictureLoader.h"
-#include "shell/WaitSpinner.h"
+#include "widgets/PictureLoader.h"
+#include "widgets/WaitSpinner.h"
 #include <QLabel>
 #include <QPixmap>
 

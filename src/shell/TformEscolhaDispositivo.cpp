@@ -1,16 +1,15 @@
 #include "shell/TformEscolhaDispositivo.h"
-#include "shell/ScreenWidgets.h"
-#include "app/Instances.h"
+#include "widgets/ScreenWidgets.h"
 #include "catalogue/CatalogueSql.h"
 #include "catalogue/ProductPicture.h"
 #include "catalogue/Tdm.h"
 #include "shell/DeviceChoiceRules.h"
-#include "shell/PictureButton.h"
-#include "shell/PictureLoader.h"
+#include "widgets/PictureButton.h"
+#include "widgets/PictureLoader.h"
 #include "shell/ServiceSeams.h"
 #include "shell/TNewWaitForm.h"
 #include "shell/TformPrincipal.h"
-#include "shell/UpperCaseValidator.h"
+#include "widgets/UpperCaseValidator.h"
 #include "state/TrvUtils.h"
 #include <QComboBox>
 #include <QCoreApplication>
@@ -111,7 +110,7 @@ QStringList TformEscolhaDispositivo::Items(QComboBox *box) const
 
 void TformEscolhaDispositivo::ShowHints()
 {
-    const auto h = DeviceChoiceRules::HintFor(rvUtils->ItemProductType);
+    const auto h = DeviceChoiceRules::HintFor(m_s.rv->ItemProductType);
     label_tablet->setVisible(h == DeviceChoiceRules::Hint::Tablet);
     label_smart->setVisible(h == DeviceChoiceRules::Hint::Smart);
 }
@@ -120,7 +119,7 @@ void TformEscolhaDispositivo::FormShow()
 {
     // 1. what every visit starts from
     QFont f = Mastermodel->font();
-    f.setPointSize(DeviceChoiceRules::GroupFontSize(rvUtils->ItemProductType));
+    f.setPointSize(DeviceChoiceRules::GroupFontSize(m_s.rv->ItemProductType));
     Mastermodel->setFont(f);
     Mastermodel->lineEdit()->setFont(f); // the edit part does not follow on its own
     modelo->hide();
@@ -132,22 +131,22 @@ void TformEscolhaDispositivo::FormShow()
     m_filling = true;
     Mastermodel->clear();
     modelo->clear();
-    dm->grupos.SetSql(CatalogueSql::groupsOfFamily(rvUtils->ItemProductType));
-    if (dm->grupos.Open()) {
-        for (const QSqlRecord &r : dm->grupos.Rows()) {
+    m_s.dm->grupos.SetSql(CatalogueSql::groupsOfFamily(m_s.rv->ItemProductType));
+    if (m_s.dm->grupos.Open()) {
+        for (const QSqlRecord &r : m_s.dm->grupos.Rows()) {
             const QString d = r.value(QStringLiteral("descricao")).toString();
             Mastermodel->addItem(d.toUpper(), d);
         }
     }
-    dm->grupos.First();
+    m_s.dm->grupos.First();
     Mastermodel->setCurrentIndex(Mastermodel->count() > 0 ? 0 : -1);
     m_filling = false;
 
     // 3. the notebook this program runs on, when the menu found it
-    if (!rvUtils->NotebookToSellect.isEmpty()
-        && dm->grupos.Locate(QStringLiteral("descricao"), rvUtils->NotebookToSellect, Qt::CaseInsensitive)) {
+    if (!m_s.rv->NotebookToSellect.isEmpty()
+        && m_s.dm->grupos.Locate(QStringLiteral("descricao"), m_s.rv->NotebookToSellect, Qt::CaseInsensitive)) {
         m_filling = true;
-        Mastermodel->setCurrentIndex(DeviceChoiceRules::IndexOfText(Items(Mastermodel), dm->grupos.Text(QStringLiteral("descricao"))));
+        Mastermodel->setCurrentIndex(DeviceChoiceRules::IndexOfText(Items(Mastermodel), m_s.dm->grupos.Text(QStringLiteral("descricao"))));
         m_filling = false;
     }
 
@@ -163,34 +162,34 @@ void TformEscolhaDispositivo::MastermodelChange()
 
 QString TformEscolhaDispositivo::GroupPicturePath() const
 {
-    return ProductPicture::PathFor(rvUtils->ImgDir, rvUtils->ExecPath, dm->grupos.Text(QStringLiteral("img")));
+    return ProductPicture::PathFor(m_s.rv->ImgDir, m_s.rv->ExecPath, m_s.dm->grupos.Text(QStringLiteral("img")));
 }
 
 void TformEscolhaDispositivo::ShowGroup()
 {
     // 4. the group named by the list's text, and its picture
-    dm->grupos.Locate(QStringLiteral("descricao"), Mastermodel->currentText(), Qt::CaseInsensitive);
+    m_s.dm->grupos.Locate(QStringLiteral("descricao"), Mastermodel->currentText(), Qt::CaseInsensitive);
     ImgDispositivo->setPixmap(PictureLoader::Scaled(GroupPicturePath(), QSize(380, 380)));
 
     // 5. its models, by description
-    const qint64 groupId = dm->grupos.Integer(QStringLiteral("Id"));
+    const qint64 groupId = m_s.dm->grupos.Integer(QStringLiteral("Id"));
     m_filling = true;
     modelo->clear();
-    dm->GrupoAux.SetSql(CatalogueSql::modelsOfGroup(groupId));
-    if (dm->GrupoAux.Open()) {
-        for (const QSqlRecord &r : dm->GrupoAux.Rows()) {
+    m_s.dm->GrupoAux.SetSql(CatalogueSql::modelsOfGroup(groupId));
+    if (m_s.dm->GrupoAux.Open()) {
+        for (const QSqlRecord &r : m_s.dm->GrupoAux.Rows()) {
             const QString d = r.value(QStringLiteral("Descricao")).toString();
             modelo->addItem(d, d);
         }
     }
 
     // 6. the product row follows the group
-    if (!dm->Produtos.Active())
-        dm->Produtos.Open();
-    dm->Produtos.Locate(QStringLiteral("grupo"), groupId);
+    if (!m_s.dm->Produtos.Active())
+        m_s.dm->Produtos.Open();
+    m_s.dm->Produtos.Locate(QStringLiteral("grupo"), groupId);
 
     // 7. the model list only for a group of two or more
-    const bool several = dm->GrupoAux.RecordCount() >= 2;
+    const bool several = m_s.dm->GrupoAux.RecordCount() >= 2;
     Label2->setVisible(several);
     modelo->setVisible(several);
     modelo->setCurrentIndex(modelo->count() > 0 ? 0 : -1);
@@ -199,71 +198,67 @@ void TformEscolhaDispositivo::ShowGroup()
 
 void TformEscolhaDispositivo::modeloChange()
 {
-    dm->Produtos.Locate(QStringLiteral("descricao"), modelo->currentText(), Qt::CaseInsensitive);
+    m_s.dm->Produtos.Locate(QStringLiteral("descricao"), modelo->currentText(), Qt::CaseInsensitive);
 }
 
-void TformEscolhaDispositivo::Image1Click() { rvUtils->VoltarAcao(this); }
+void TformEscolhaDispositivo::Image1Click() { m_s.rv->VoltarAcao(this); }
 
 void TformEscolhaDispositivo::BtProsseguirClick()
 {
     ServiceSeams &s = seams();
-    const QString family = rvUtils->ItemProductType;
+    const QString family = m_s.rv->ItemProductType;
 
     // 1. and 2. the typed texts must be in their lists
     const auto choice = DeviceChoiceRules::Check(Items(Mastermodel), Mastermodel->currentText(), Items(modelo),
-                                                 modelo->currentText(), dm->GrupoAux.RecordCount());
+                                                 modelo->currentText(), m_s.dm->GrupoAux.RecordCount());
     if (!choice.error.isEmpty()) {
-        rvUtils->MsgPadrao(choice.error, false);
+        m_s.rv->MsgPadrao(choice.error, false);
         return;
     }
     // 3. and 4. the pendrive the media need
-    if (family == QLatin1String("1") && s.DetectaPendriver816gb && !s.DetectaPendriver816gb()) {
-        rvUtils->MsgPadrao(QStringLiteral("Atenção plugue seu Pendrive no computador para prosseguir"), false);
+    if (family == QLatin1String("1") && !s.DetectaPendriver816gb()) {
+        m_s.rv->MsgPadrao(QStringLiteral("Atenção plugue seu Pendrive no computador para prosseguir"), false);
         return;
     }
-    if (family == QLatin1String("5") && s.DetectaPendriveTelas && !s.DetectaPendriveTelas()) {
-        rvUtils->MsgPadrao(QStringLiteral("Atenção plugue um pendrive com no mínimo 2Gb no computador para continuar."), false);
+    if (family == QLatin1String("5") && !s.DetectaPendriveTelas()) {
+        m_s.rv->MsgPadrao(QStringLiteral("Atenção plugue um pendrive com no mínimo 2Gb no computador para continuar."), false);
         return;
     }
     // 5.
     QCoreApplication::processEvents();
 
     // 6. the product of this group with this name
-    SqlDataSet ids(dm->conexao, CatalogueSql::productIdOfModel(dm->grupos.Integer(QStringLiteral("Id")), choice.modelName));
+    SqlDataSet ids(m_s.dm->conexao, CatalogueSql::productIdOfModel(m_s.dm->grupos.Integer(QStringLiteral("Id")), choice.modelName));
     if (!ids.Open() || ids.IsEmpty()) {
-        rvUtils->MsgPadrao(ErroProcessar, false);
+        m_s.rv->MsgPadrao(ErroProcessar, false);
         return;
     }
     // 7. it becomes the chosen product of the run
-    if (!dm->Produtos.Active())
-        dm->Produtos.Open();
-    if (!dm->Produtos.Locate(QStringLiteral("ID"), ids.FieldByName(QStringLiteral("Id")))) {
-        rvUtils->MsgPadrao(ErroProcessar, false);
+    if (!m_s.dm->Produtos.Active())
+        m_s.dm->Produtos.Open();
+    if (!m_s.dm->Produtos.Locate(QStringLiteral("ID"), ids.FieldByName(QStringLiteral("Id")))) {
+        m_s.rv->MsgPadrao(ErroProcessar, false);
         return;
     }
-    rvUtils->SetInfoDispositivo();
+    m_s.rv->SetInfoDispositivo();
 
     // 8. media that need a large pendrive
-    if (s.IsWin10LargeMediaModel && s.IsUsb16gbPlus && s.IsWin10LargeMediaModel(rvUtils->ItemCodigo) && !s.IsUsb16gbPlus()) {
-        rvUtils->MsgPadrao(QStringLiteral("Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"), false);
+    if (s.IsWin10LargeMediaModel(m_s.rv->ItemCodigo) && !s.IsUsb16gbPlus()) {
+        m_s.rv->MsgPadrao(QStringLiteral("Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"), false);
         return;
     }
     // 9. the automatic-flash offer, outside collection-point mode
-    const bool collectionPoint = s.IsCollectionPointMode && s.IsCollectionPointMode();
-    if (!collectionPoint && s.CheckIfAutoFlash && s.CheckIfAutoFlash()) {
-        if (s.ShowAutoFlash)
-            s.ShowAutoFlash();
-        if (rvUtils->HasAutoFlashSucess) {
-            rvUtils->FecharSistema();
+    const bool collectionPoint = s.IsCollectionPointMode();
+    if (!collectionPoint && s.CheckIfAutoFlash()) {
+        s.ShowAutoFlash();
+        if (m_s.rv->HasAutoFlashSucess) {
+            m_s.rv->FecharSistema();
             return;
         }
     }
     // 10. the waiting screen with the device's picture
-    NewWaitForm->SetDevicePicture(GroupPicturePath());
-    formPrincipal->Fs.ExibirForm(this, NewWaitForm);
+    m_s.wait->SetDevicePicture(GroupPicturePath());
+    m_s.main->Fs.ExibirForm(this, m_s.wait);
     // 11. the rewrite starts
-    if (s.SetInfoKickRewriterProcess)
-        s.SetInfoKickRewriterProcess();
-    else
-        qInfo().noquote() << "escolha de dispositivo:" << rvUtils->ItemModelo << "- o início da regravação ainda não faz parte deste programa";
+    s.SetInfoKickRewriterProcess();
 }

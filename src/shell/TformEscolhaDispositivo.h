@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/ShellServices.h"
 #include <QWidget>
 
 class PictureButton;
@@ -12,6 +13,7 @@ class TformEscolhaDispositivo : public QWidget {
     Q_OBJECT
 public:
     explicit TformEscolhaDispositivo(QWidget *parent = nullptr);
+    void SetServices(const ShellServices &services) { m_s = services; }
 
     // Show handler: rebuilds both lists for rvUtils->ItemProductType.
     void FormShow();
@@ -43,4 +45,5 @@ private:
     void ShowGroup(); // picture, models, product row, model list visibility
     QStringList Items(QComboBox *box) const;
     bool m_filling = false;
+    ShellServices m_s;
 };

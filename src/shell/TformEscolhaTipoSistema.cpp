@@ -1,17 +1,16 @@
 #include "shell/TformEscolhaTipoSistema.h"
-#include "app/AppLifetime.h"
-#include "app/Instances.h"
+#include "state/AppLifetime.h"
 #include "catalogue/Tdm.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/Shell.h"
 #include "shell/FamilySteps.h"
 #include "shell/NotebookPreselection.h"
-#include "shell/PictureButton.h"
+#include "widgets/PictureButton.h"
 #include "shell/ServiceSeams.h"
 #include "shell/TformEscolhaDispositivo.h"
 #include "shell/TformPrincipal.h"
-#include "state/AppSettings.h"
+#include "platform/AppSettings.h"
 #include "state/TrvUtils.h"
 #include <QDebug>
 #include <QShowEvent>
@@ -77,9 +76,8 @@ void TformEscolhaTipoSistema::showEvent(QShowEvent *e)
 void TformEscolhaTipoSistema::FormShow()
 {
     TickNotebook->stop();
-    if (seams().DetectNotebookRunning)
-        seams().DetectNotebookRunning();
-    if (rvUtils->IsNootbookBelRunning)
+    seams().DetectNotebookRunning();
+    if (m_s.rv->IsNootbookBelRunning)
         TickNotebook->start(Platform::clock().timerInterval(300));
 }
 
@@ -97,40 +95,33 @@ void TformEscolhaTipoSistema::EscolherFamilia(const QString &family)
     for (const Step step : FamilySteps::For(family)) {
         switch (step) {
         case Step::Feedback:
-            if (s.ShowClientFeedback) {
-                s.ShowClientFeedback();
-                if (rvUtils->ClientFeedBackIndex.isEmpty())
-                    return; // no answer, now or earlier: stay on the menu
-            }
+            s.ShowClientFeedback();
+            if (s.ShowClientFeedback && m_s.rv->ClientFeedBackIndex.isEmpty())
+                return; // no answer, now or earlier: stay on the menu
             break;
         case Step::ProtocolTelas:
-            if (s.SetProtocolo)
-                s.SetProtocolo(QStringLiteral("01"), QStringLiteral("15"), QStringLiteral("000"));
+            s.SetProtocolo(QStringLiteral("01"), QStringLiteral("15"), QStringLiteral("000"));
             break;
         case Step::SetProductType:
-            rvUtils->ItemProductType = family;
+            m_s.rv->ItemProductType = family;
             break;
         case Step::WarningBattery:
-            if (s.WarningBattery)
-                s.WarningBattery();
-            if (rvUtils->CloseprocessAlreadyCalled || AppLifetime::terminateRequested())
+            s.WarningBattery();
+            if (m_s.rv->CloseprocessAlreadyCalled || AppLifetime::terminateRequested())
                 return; // the user chose to charge first: the run is over
             break;
         case Step::ReopenCatalogue:
-            dm->Produtos.Close();
-            if (!dm->Produtos.Open()) {
-                rvUtils->MsgPadrao(CatalogueErrorText(dm->Produtos.LastError()), false);
+            m_s.dm->Produtos.Close();
+            if (!m_s.dm->Produtos.Open()) {
+                m_s.rv->MsgPadrao(CatalogueErrorText(m_s.dm->Produtos.LastError()), false);
                 return;
             }
             break;
         case Step::PictureCache:
             if (!IsImgCacheOnThisSessionDone) {
-                if (s.SetUltimaAcao)
-                    s.SetUltimaAcao(QStringLiteral("cacheFiles"));
-                if (s.SetLog)
-                    s.SetLog(QStringLiteral("CacheFiles"));
-                if (s.PredownloadImagemsDeProduto)
-                    s.PredownloadImagemsDeProduto();
+                s.SetUltimaAcao(QStringLiteral("cacheFiles"));
+                s.SetLog(QStringLiteral("CacheFiles"));
+                s.PredownloadImagemsDeProduto();
                 IsImgCacheOnThisSessionDone = true;
             }
             break;
@@ -138,16 +129,14 @@ void TformEscolhaTipoSistema::EscolherFamilia(const QString &family)
             // Tablets download their main package alone. Every other family
             // clears the flag, so an earlier choice in this run cannot leave
             // it behind.
-            rvUtils->SetIsCustom(family == FamilySteps::Tablet);
+            m_s.rv->SetIsCustom(family == FamilySteps::Tablet);
             break;
         case Step::TelemetryTelas:
-            if (s.SetUltimaAcao)
-                s.SetUltimaAcao(QStringLiteral("Telas"));
-            if (s.SetLog)
-                s.SetLog(QStringLiteral("TelasInicio"));
+            s.SetUltimaAcao(QStringLiteral("Telas"));
+            s.SetLog(QStringLiteral("TelasInicio"));
             break;
         case Step::ShowDeviceChoice:
-            formPrincipal->Fs.ExibirForm(this, formEscolhaDispositivo);
+            m_s.main->Fs.ExibirForm(this, m_s.deviceChoice);
             break;
         }
     }
@@ -156,31 +145,27 @@ void TformEscolhaTipoSistema::EscolherFamilia(const QString &family)
 void TformEscolhaTipoSistema::bCustomizationClick()
 {
     ServiceSeams &s = seams();
-    rvUtils->ItemProductType = FamilySteps::Customizacao;
-    if (s.SetProtocolo)
-        s.SetProtocolo(QStringLiteral("01"), QStringLiteral("16"), QStringLiteral("000"));
-    if (!dm->custom.Active() && !dm->custom.Open()) {
-        rvUtils->MsgPadrao(CatalogueErrorText(dm->custom.LastError()), false);
+    m_s.rv->ItemProductType = FamilySteps::Customizacao;
+    s.SetProtocolo(QStringLiteral("01"), QStringLiteral("16"), QStringLiteral("000"));
+    if (!m_s.dm->custom.Active() && !m_s.dm->custom.Open()) {
+        m_s.rv->MsgPadrao(CatalogueErrorText(m_s.dm->custom.LastError()), false);
         return;
     }
-    if (s.ShowCustomizationChoice)
-        s.ShowCustomizationChoice(this);
-    else
-        qInfo() << "customização: a escolha de dispositivo da customização ainda não faz parte deste programa";
+    s.ShowCustomizationChoice(this);
 }
 
 void TformEscolhaTipoSistema::TickNotebookTimer()
 {
     TickNotebook->stop();
-    const auto offer = NotebookPreselection::Find(*dm);
+    const auto offer = NotebookPreselection::Find(*m_s.dm);
     if (!offer) {
-        rvUtils->NotebookToSellect.clear();
+        m_s.rv->NotebookToSellect.clear();
         return;
     }
-    if (rvUtils->MsgPadrao(NotebookPreselection::Question(offer->produto), true)) {
-        rvUtils->NotebookToSellect = offer->grupo;
+    if (m_s.rv->MsgPadrao(NotebookPreselection::Question(offer->produto), true)) {
+        m_s.rv->NotebookToSellect = offer->grupo;
         EscolherFamilia(FamilySteps::Notebook);
     } else {
-        rvUtils->NotebookToSellect.clear();
+        m_s.rv->NotebookToSellect.clear();
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/ShellServices.h"
 #include <QWidget>
 
 class PictureButton;
@@ -11,6 +12,7 @@ class TformEscolhaTipoSistema : public QWidget {
     Q_OBJECT
 public:
     explicit TformEscolhaTipoSistema(QWidget *parent = nullptr);
+    void SetServices(const ShellServices &services) { m_s = services; }
 
     // Show handler: notebook recognition, and the preselection timer on a
     // recognised notebook.
@@ -37,4 +39,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+
+private:
+    ShellServices m_s;
 };

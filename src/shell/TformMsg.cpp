@@ -1,5 +1,5 @@
 #include "shell/TformMsg.h"
-#include "shell/PictureButton.h"
+#include "widgets/PictureButton.h"
 #include <QFrame>
 #include <QLabel>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/ModalScreen.h"
+#include "widgets/ModalScreen.h"
 
 class QLabel;
 class PictureButton;

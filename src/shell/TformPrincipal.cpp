@@ -1,15 +1,16 @@
 #include "shell/TformPrincipal.h"
-#include "app/Instances.h"
+#include "catalogue/CatalogueVersion.h"
 #include "platform/Platform.h"
 #include "protocol/Tlog.h"
 #include "protocol/TformCadastraClienteCpf.h"
 #include "platform/Shell.h"
-#include "shell/PictureButton.h"
-#include "shell/StagePanel.h"
+#include "widgets/PictureButton.h"
+#include "widgets/StagePanel.h"
 #include "shell/TformEscolhaTipoSistema.h"
-#include "state/AppSettings.h"
+#include "platform/AppSettings.h"
 #include "state/TrvUtils.h"
 #include "transfers/TFormUpdateSystem.h"
+#include "transfers/UpdateAvailability.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -72,7 +73,10 @@ TformPrincipal::TformPrincipal(QWidget *parent) : QWidget(parent, Qt::FramelessW
         connect(*links[i], &QAbstractButton::clicked, this, [this, i] { OpenLink(i); });
     }
 
-    connect(BtnDotClose, &QAbstractButton::clicked, this, [] { rvUtils->FecharSistema(); });
+    connect(BtnDotClose, &QAbstractButton::clicked, this, [this] {
+        if (m_s.rv)
+            m_s.rv->FecharSistema();
+    });
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -91,6 +95,26 @@ TformPrincipal::TformPrincipal(QWidget *parent) : QWidget(parent, Qt::FramelessW
 
 TformPrincipal::~TformPrincipal() = default;
 
+void TformPrincipal::SetServices(const MainWindowServices &services)
+{
+    if (m_s.update)
+        disconnect(m_s.update, nullptr, this, nullptr);
+    m_s = services;
+    if (m_s.update)
+        connect(m_s.update, &TFormUpdateSystem::NadaEntregue, this, &TformPrincipal::ContinuarInicio);
+}
+
+QRect TformPrincipal::StageRectOnScreen() const
+{
+    return QRect(geometry().topLeft() + QPoint(0, panelStage->y()), panelStage->size());
+}
+
+void TformPrincipal::AcrescentaVersaoCatalogo(Tdm &catalogue)
+{
+    if (const auto version = CatalogueVersion::Read(catalogue))
+        lversao->setText(CatalogueVersion::LabelWith(lversao->text(), *version));
+}
+
 void TformPrincipal::OpenLink(int index)
 {
     Platform::shell().openDocument(AppSettings::text(AppSettings::Keys::socialLinks[index], AppSettings::Defaults::socialLinks[index]));
@@ -108,24 +132,26 @@ void TformPrincipal::showEvent(QShowEvent *e)
 FirstScreenFacts TformPrincipal::GatherFirstScreenFacts() const
 {
     FirstScreenFacts facts;
-    facts.customerDataCollected = rvUtils->IsclientDataColected();
+    facts.customerDataCollected = m_s.rv && m_s.rv->IsclientDataColected();
     return facts;
 }
 
 void TformPrincipal::FormShow()
 {
-    QString os = rvUtils->OSInfo;
+    if (!m_s.rv)
+        return;
+    QString os = m_s.rv->OSInfo;
     Lwindows->setText(os.remove(QLatin1Char('\r')));
-    lversao->setText(QStringLiteral("Versão: ") + rvUtils->ExecVersion);
+    lversao->setText(QStringLiteral("Versão: ") + m_s.rv->ExecVersion);
 
     // 2. a program update first: the update screen, and nothing else
     FirstScreenFacts facts;
     facts.updateAvailable = AppSettings::value(AppSettings::Keys::checkUpdatesAtStart, true).toBool()
-                            && rvUtils->IsUpdateAvaliable();
+                            && m_s.update && UpdateAvailability::IsUpdateAvaliable(*m_s.rv);
     if (ChooseFirstScreen(facts) == FirstScreen::UpdateSystem) {
         repaint();
-        FormUpdateSystem->PreparaInicio(rvUtils->acontador);
-        MostrarNoPalco(FormUpdateSystem);
+        m_s.update->PreparaInicio(m_s.rv->acontador);
+        MostrarNoPalco(m_s.update);
         return;
     }
     ContinuarInicio();
@@ -138,12 +164,13 @@ void TformPrincipal::ContinuarInicio()
     case FirstScreen::CollectionPointRegistration:
         break;
     case FirstScreen::CustomerIdentification:
-        MostrarNoPalco(formCadastraClienteCpf);
+        MostrarNoPalco(m_s.customerScreen);
         break;
     case FirstScreen::SystemTypeMenu:
-        Log->inicializar();
-        rvUtils->GetSetVisualDbVersion();
-        MostrarNoPalco(formEscolhaTipoSistema);
+        if (m_s.log)
+            m_s.log->inicializar();
+        m_s.rv->GetSetVisualDbVersion();
+        MostrarNoPalco(m_s.menu);
         break;
     }
 }
@@ -164,10 +191,10 @@ bool TformPrincipal::AppShortCut(int key, Qt::KeyboardModifiers modifiers)
         return false;
     const QString letter = AppSettings::text(AppSettings::Keys::shortcutLetter, AppSettings::Defaults::shortcutLetter).toUpper();
     if (key == Qt::Key_D) {
-        if (rvUtils->MsgPadrao(QStringLiteral("Reiniciar informações de registro do Restovo Desktop ? Esse procedimento "
+        if (m_s.rv->MsgPadrao(QStringLiteral("Reiniciar informações de registro do Restovo Desktop ? Esse procedimento "
                                               "fará com que o sistema baixe novamente os drivers de sistema"),
                                true))
-            rvUtils->RessetRegistryData();
+            m_s.rv->RessetRegistryData();
         return true;
     }
     if (letter.size() == 1 && key == letter.at(0).unicode())

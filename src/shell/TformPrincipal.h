@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/FirstScreenChoice.h"
 #include "shell/TFormShow.h"
+#include "widgets/ModalScreen.h"
 #include <QWidget>
 #include <memory>
 
@@ -8,13 +9,33 @@ class QLabel;
 class PictureBox;
 class PictureButton;
 class StagePanel;
+class Tdm;
+class Tlog;
+class TFormUpdateSystem;
+class TrvUtils;
+
+// What the main window uses: the run's state, the operation log and the
+// screens of the first show.
+struct MainWindowServices {
+    TrvUtils *rv = nullptr;
+    Tlog *log = nullptr;
+    TFormUpdateSystem *update = nullptr;
+    QWidget *customerScreen = nullptr; // TformCadastraClienteCpf
+    QWidget *menu = nullptr;           // TformEscolhaTipoSistema
+};
 
 // The one borderless main window: header, stage, message strip and footer.
-class TformPrincipal : public QWidget {
+class TformPrincipal : public QWidget, public StageHost {
     Q_OBJECT
 public:
     explicit TformPrincipal(QWidget *parent = nullptr);
     ~TformPrincipal() override;
+
+    void SetServices(const MainWindowServices &services);
+    QRect StageRectOnScreen() const override;
+    // Appends "/" + the catalogue's version to the version label; leaves it
+    // as it is when the catalogue cannot tell.
+    void AcrescentaVersaoCatalogo(Tdm &catalogue);
 
     // Facts the first-screen choice reads when the window first shows.
     FirstScreenFacts GatherFirstScreenFacts() const;
@@ -53,4 +74,5 @@ private:
     // Shows a screen in the stage in place of the one shown there now.
     void MostrarNoPalco(QWidget *screen);
     bool m_firstShowDone = false;
+    MainWindowServices m_s;
 };

@@ -1,122 +1,51 @@
 #include "state/TrvUtils.h"
-#include "app/AppLifetime.h"
-#include "app/Instances.h"
 #include "catalogue/CatalogueSql.h"
-#include "catalogue/CatalogueVersion.h"
 #include "catalogue/DownloadQueue.h"
 #include "catalogue/ProductRecord.h"
 #include "catalogue/Tdm.h"
-#include "platform/Archive.h"
+#include "platform/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/Platform.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
-#include "protocol/TProtocol.h"
-#include "protocol/TShowProtocol.h"
-#include "protocol/TformSolvedProblem.h"
-#include "protocol/Tlog.h"
-#include "shell/TformMsg.h"
-#include "platform/Clock.h"
-#include "shell/TformEscolhaTipoSistema.h"
-#include "shell/TformPrincipal.h"
-#include "state/AppSettings.h"
+#include "state/AppLifetime.h"
 #include "state/BatchFileWriter.h"
 #include "state/InputValidation.h"
 #include "state/ProcessPresence.h"
 #include "state/ProgramRunner.h"
 #include "state/RewriterCleanup.h"
+#include "state/RunHost.h"
 #include "state/SystemInventory.h"
 #include "state/SystemRules.h"
 #include "state/TWMI.h"
-#include "transfers/AdbUsbIni.h"
-#include "transfers/DriverFlags.h"
-#include "transfers/UpdateCheck.h"
-#include "transfers/UpdateManifest.h"
-#include "platform/Http.h"
 #include <QCoreApplication>
-#include "transfers/FirmwareSearch.h"
-#include "transfers/PictureCacheRules.h"
-#include "transfers/TFormCacheImgs.h"
-#include "transfers/FirmwareAcquisition.h"
-#include "transfers/RemoteSizeProbe.h"
-#include "transfers/ToolAcquisition.h"
-#include "recovery/RecoveryDispatcher.h"
-#include "recovery/RewriteKickOff.h"
-#include "transfers/Md5Digest.h"
-#include "transfers/TFormDescompactaFirmwares.h"
-#include "transfers/UrlOperations.h"
 #include <QDebug>
-#include <QLocale>
 #include <QDir>
-#include <QFile>
-#include <QLabel>
+#include <QLocale>
 
-TrvUtils::TrvUtils(QObject *owner) : QObject(owner) { StartUp(); }
+TrvUtils::TrvUtils(QObject *owner) : QObject(owner)
+{
+    WMI = new TWMI(this);
+    ReadPathsAndServers();
+}
 
 TrvUtils::~TrvUtils() = default;
 
-void TrvUtils::StartUp()
+void TrvUtils::ReadPathsAndServers()
 {
-    // 1. the working folder
     ExecPath = Platform::environment().workingFolder();
-    ForceDir(ExecPath);
-    // 2. a missing catalogue is restored from the update archives
-    RestoreDataFilesWhenMissing();
-    // 3. operating system
-    WMI = new TWMI(this);
-    WMI->GetOSInfo();
-    OSInfo = SystemRules::osInfoText(WMI->Caption, WMI->AddressWidth, WMI->Version, WMI->OSType);
-    IsWindows64 = WMI->AddressWidth == 64;
-    // 4. our own version
-    ExecVersion = VersaoExe(Platform::environment().executablePath());
-    // 5.
-    IschamarPostoColeta = false;
-    // 6. a fresh protocol number from here on
-    TProtocol::Initialize(Platform::clock().now());
-    // 7. the machine inventory
-    ColetaInventario();
-    // 8. picture cache under TEMP; without TEMP, the system's temporary folder
+    ISODir = ExecPath + QStringLiteral("Iso/");
+    // picture cache under TEMP; without TEMP, the system's temporary folder
     QString temp = GetEnvVarValue(QStringLiteral("TEMP"));
     if (temp.isEmpty())
         temp = QDir::tempPath();
     ImgDir = QDir::cleanPath(temp) + QStringLiteral("/WinMemoryCache/");
-    ForceDir(ImgDir);
-    // 9. server addresses
     const QString toolHost = AppSettings::text(AppSettings::Keys::toolServer, AppSettings::Defaults::toolServer);
     const QString updateHost = AppSettings::text(AppSettings::Keys::updateServer, AppSettings::Defaults::updateServer);
     RewritersServer = toolHost + QStringLiteral("/restovo/sistema/");
     ServerSystemUpdateUrl = updateHost + QStringLiteral("/rvdesktop/restovo.txt");
     ServerSystemUpdate = updateHost + QStringLiteral("/rvdesktop/");
-    // 10. the internet handle joins here with the transfers.
-    // 11. firmware and update folders
-    ISODir = ExecPath + QStringLiteral("Iso/");
-    ForceDir(ISODir);
-    ForceDir(ExecPath + QStringLiteral("update"));
-    // 12. the telemetry record starts with the problem solved ("1"), see Tlog.
-    ShowProblemSolved = false;
-    // 13.
-    Iswin7Plus = SystemRules::isWin7Plus(WMI->Version, WMI->OSType);
-    // 14. vendor tools left running
-    KillRewriter();
-    // 15. the adb USB file
-    GravaAdbUsbIni();
-    // 16.
-    win32Dir = SystemRules::win32Dir(GetSpecialFolder(Csidl::Windows), IsWindows64);
-}
-
-void TrvUtils::RestoreDataFilesWhenMissing()
-{
-    if (QFile::exists(ExecPath + QStringLiteral("restovo.mdb")))
-        return;
-    for (const char *name : {"restovodb.bak", "restovologs.bak", "suportfiles.bak"}) {
-        const QString archive = ExecPath + QStringLiteral("update/") + QLatin1String(name);
-        if (!QFile::exists(archive))
-            continue;
-        const Archive::Result r = Archive::extract(archive, ExecPath);
-        if (!r.ok)
-            qWarning().noquote() << "restore of" << name << "failed:" << r.error;
-    }
 }
 
 void TrvUtils::FecharSistema()
@@ -125,20 +54,11 @@ void TrvUtils::FecharSistema()
     if (CloseprocessAlreadyCalled)
         return;
     CloseprocessAlreadyCalled = true;
-    // 2.
-    if (!IsCollectionPointMode() && ShowProblemSolved && formSolvedProblem)
-        formSolvedProblem->ShowModal();
-    // 3.
-    if (Log)
-        Log->SendLogRest();
-    // 4. the collection-point record joins here.
-    // 5.
-    if (ShowProtocol && !ShowProtocol->isVisible())
-        ShowProtocol->ShowModal();
-    // 6.
-    if (ReloadRestovo)
-        Platform::shell().startDetached(Platform::environment().executablePath(), {});
-    // 7.
+    if (Host) {
+        Host->EncerrarExecucao();
+        return;
+    }
+    qWarning() << "fim da execução sem a aplicação: só o encerramento";
     AppLifetime::terminate();
 }
 
@@ -150,7 +70,11 @@ void TrvUtils::RessetRegistryData()
 
 bool TrvUtils::MsgPadrao(const QString &aTexto, bool SimNao)
 {
-    return formMsg->Ask(aTexto, SimNao);
+    if (!Host) {
+        qWarning().noquote() << "mensagem sem a aplicação para mostrá-la:" << aTexto;
+        return false;
+    }
+    return Host->MsgPadrao(aTexto, SimNao);
 }
 
 bool TrvUtils::IsCollectionPointMode() const
@@ -162,18 +86,18 @@ bool TrvUtils::IsCollectionPointMode() const
 void TrvUtils::DetectNotebookRunning()
 {
     IsNootbookBelRunning = false;
-    if (AdWmiName.isEmpty() || AdWmiSku.isEmpty() || AdWmiVersion.isEmpty())
+    if (!Dm || AdWmiName.isEmpty() || AdWmiSku.isEmpty() || AdWmiVersion.isEmpty())
         return;
-    dm->wminotebooks.Close();
-    dm->wminotebooks.SetSql(CatalogueSql::notebookIdentity(AdWmiName, AdWmiVersion, AdWmiSku));
-    if (!dm->wminotebooks.Open() || dm->wminotebooks.IsEmpty())
+    Dm->wminotebooks.Close();
+    Dm->wminotebooks.SetSql(CatalogueSql::notebookIdentity(AdWmiName, AdWmiVersion, AdWmiSku));
+    if (!Dm->wminotebooks.Open() || Dm->wminotebooks.IsEmpty())
         return;
     bool ok = false;
-    const qint64 productId = dm->wminotebooks.Text(QStringLiteral("IdProduto")).trimmed().toLongLong(&ok);
-    if (!ok || !dm->Produtos.Open())
+    const qint64 productId = Dm->wminotebooks.Text(QStringLiteral("IdProduto")).trimmed().toLongLong(&ok);
+    if (!ok || !Dm->Produtos.Open())
         return;
-    const bool found = dm->Produtos.Locate(QStringLiteral("id"), productId);
-    dm->Produtos.Close();
+    const bool found = Dm->Produtos.Locate(QStringLiteral("id"), productId);
+    Dm->Produtos.Close();
     IsNootbookBelRunning = found;
 }
 
@@ -254,66 +178,6 @@ void TrvUtils::KillRewriter()
         ExecuteNoWait(QStringLiteral("taskkill.exe"), RewriterCleanup::taskKillParameters(tool), QString(), true);
 }
 
-bool TrvUtils::GetIsdriverAlreadyInstalled() const { return DriverFlags::isDriverInstalled(Platform::registry()); }
-
-bool TrvUtils::ReadIsUsbIniInstalled() const { return DriverFlags::isUsbIniInstalled(Platform::registry()); }
-
-void TrvUtils::SetUsbIniInstalled(bool s) { DriverFlags::setUsbIniInstalled(Platform::registry(), s); }
-
-void TrvUtils::GravaAdbUsbIni()
-{
-    if (IsUsbIniInstalled())
-        return;
-    const bool success = AdbUsbIni::write(GetSpecialFolder(Csidl::Profile));
-    if (!success)
-        qWarning().noquote() << "adb vendor file not written";
-    SetUsbIniInstalled(success);
-}
-
-QString TrvUtils::UpdateManifestPath() const { return ExecPath + UpdateManifest::localFileName(); }
-
-QString TrvUtils::UpdateDir() const { return ExecPath + QStringLiteral("update/"); }
-
-bool TrvUtils::IsUpdateAvaliable()
-{
-    // 1.
-    if (UpdateAllreadyCheckedOnThisSession)
-        return false;
-    UpdateAllreadyCheckedOnThisSession = true;
-    // 2. a fresh copy of the manifest
-    const QString manifestPath = UpdateManifestPath();
-    QFile::remove(manifestPath);
-    Http::Request request;
-    request.url = ServerSystemUpdateUrl;
-    request.followRedirects = true;
-    request.userAgent = QStringLiteral("Mozilla/3.0 (compatible; Indy Library)");
-    request.connectTimeoutMs = 10000;
-    request.stallTimeoutMs = 15000;
-    request.totalTimeoutMs = 60000;
-    const Http::Response response = Http::perform(request);
-    QFile file(manifestPath);
-    if (!response.ok() || !file.open(QIODevice::WriteOnly) || file.write(response.body) != response.body.size()) {
-        file.close();
-        QFile::remove(manifestPath);
-        qWarning().noquote() << "update manifest not fetched:" << response.status << response.error;
-        MsgPadrao(QStringLiteral("Não foi possível conectar ao servidor de atualização, vamos continuar com a versão atual"),
-                  false);
-        return false;
-    }
-    file.close();
-    // 3. - 4.
-    UpdateManifest manifest = UpdateManifest::parse(response.body);
-    AfilaAtualizacao = UpdateCheck::packagesToFetch(manifest, UpdateCheck::digestsIn(UpdateDir()));
-    acontador = static_cast<int>(AfilaAtualizacao.size());
-    // 5.
-    if (acontador == 0)
-        return false;
-    UpdateCheck::markForFetching(manifest, AfilaAtualizacao);
-    if (!manifest.save(manifestPath))
-        qWarning().noquote() << "update marks not written:" << manifestPath;
-    return true;
-}
-
 void TrvUtils::ColetaInventario()
 {
     SystemInventory inventory{InfoCpu, InfoMemoria, InfoDiscoCapacidade, InfoDiscoFree, AdWmiName, AdWmiVersion, AdWmiSku};
@@ -340,8 +204,10 @@ bool TrvUtils::IsValidDate(const QString &aData)
 
 void TrvUtils::SetInfoDispositivo()
 {
-    const ProductRecord r = ProductRecord::FromRow(dm->Produtos.Record(), dm->grupos.Text(QStringLiteral("descricao")),
-                                                   dm->GrupoAux.RecordCount(), ImgDir, ExecPath, ItemChipset);
+    if (!Dm)
+        return;
+    const ProductRecord r = ProductRecord::FromRow(Dm->Produtos.Record(), Dm->grupos.Text(QStringLiteral("descricao")),
+                                                   Dm->GrupoAux.RecordCount(), ImgDir, ExecPath, ItemChipset);
     ItemModelo = r.ItemModelo;
     ItemCodigo = r.ItemCodigo;
     ItemnomeImg = r.ItemnomeImg;
@@ -358,13 +224,15 @@ bool TrvUtils::MontaFilaDownload()
     AfilaDownloadMD5.clear();
     QList<QSqlRecord> auxiliary;
     if (!IsCustomization) {
-        dm->DownloadAux.SetSql(CatalogueSql::auxiliaryDownloads(dm->Produtos.Integer(QStringLiteral("ID"))));
-        if (!dm->DownloadAux.Open()) {
+        if (!Dm)
+            return false;
+        Dm->DownloadAux.SetSql(CatalogueSql::auxiliaryDownloads(Dm->Produtos.Integer(QStringLiteral("ID"))));
+        if (!Dm->DownloadAux.Open()) {
             // A queue without the extra packages would flash an incomplete firmware.
-            qWarning().noquote() << "fila de download: pacotes extras ilegíveis:" << dm->DownloadAux.LastError();
+            qWarning().noquote() << "fila de download: pacotes extras ilegíveis:" << Dm->DownloadAux.LastError();
             return false;
         }
-        auxiliary = dm->DownloadAux.Rows();
+        auxiliary = Dm->DownloadAux.Rows();
     }
     const DownloadQueue q = DownloadQueue::Build(ItemIsoLink, ItemMd5, IsCustomization, auxiliary);
     AfilaDownload = q.urls;
@@ -374,84 +242,12 @@ bool TrvUtils::MontaFilaDownload()
 
 void TrvUtils::GetSetVisualDbVersion()
 {
-    if (!formPrincipal || !dm)
-        return;
-    if (const auto version = CatalogueVersion::Read(*dm))
-        formPrincipal->lversao->setText(CatalogueVersion::LabelWith(formPrincipal->lversao->text(), *version));
+    if (Host)
+        Host->GetSetVisualDbVersion();
 }
 
 void TrvUtils::VoltarAcao(QWidget *form)
 {
-    formPrincipal->Fs.ExibirForm(form, formEscolhaTipoSistema);
+    if (Host)
+        Host->VoltarAcao(form);
 }
-
-// ---- transfers ----
-
-void TrvUtils::PredownloadImagemsDeProduto()
-{
-    // 1. the device list of the chosen family
-    dm->AdoSelecaoManual.Close();
-    dm->AdoSelecaoManual.SetSql(CatalogueSql::productListOfFamily(ItemProductType));
-    if (!dm->AdoSelecaoManual.Open())
-        qWarning().noquote() << "device list not read:" << dm->AdoSelecaoManual.LastError();
-    // 2. - 3. the pictures not yet in the cache
-    dm->adoImgs.Close();
-    if (!dm->adoImgs.Open()) {
-        qWarning().noquote() << "picture links not read:" << dm->adoImgs.LastError();
-        return;
-    }
-    QStringList links;
-    for (dm->adoImgs.First(); !dm->adoImgs.Eof(); dm->adoImgs.Next())
-        links << dm->adoImgs.Text(QStringLiteral("link_img"));
-    const QStringList missing = PictureCacheRules::missingPictureLinks(links, ImgDir);
-    // 4.
-    dm->adoImgs.First();
-    if (FormCacheImgs)
-        FormCacheImgs->aprodutosurl = missing;
-    if (FormCacheImgs && !FormCacheImgs->aprodutosurl.isEmpty())
-        FormCacheImgs->ShowModal();
-}
-
-bool TrvUtils::CheckUrl(const QString &url) { return UrlOperations::CheckUrl(url); }
-
-bool TrvUtils::CheckFileOnlineExists(const QString &OnlineFile) { return UrlOperations::CheckFileOnlineExists(OnlineFile); }
-
-QString TrvUtils::ExtractFileNameFromURL(const QString &url) { return UrlOperations::ExtractFileNameFromURL(url); }
-
-QString TrvUtils::MD5File(const QString &FileName) { return Md5Digest::ofFile(FileName).digest; }
-
-void TrvUtils::DescompactaFirmware()
-{
-    if (FormDescompactaFirmwares)
-        FormDescompactaFirmwares->ShowModal();
-}
-
-QString TrvUtils::localizaArquivos(const QString &Diretorio, const QString &arquivo)
-{
-    return FirmwareSearch::localizaArquivos(Diretorio, arquivo);
-}
-
-QString TrvUtils::LocateFirmwareDeepDir(const QString &root, const QString &FileParam, QString *error)
-{
-    return FirmwareSearch::LocateFirmwareDeepDir(root, FileParam, error);
-}
-
-QString TrvUtils::LocateFirmwareDeepDirReturnFull(const QString &root, const QString &FileParam, QString *error) const
-{
-    return FirmwareSearch::LocateFirmwareDeepDirReturnFull(root, FileParam, ISODir, error);
-}
-
-// ---- tool and firmware acquisition, recovery ----
-
-bool TrvUtils::BaixarFirmware() { return FirmwareAcquisition::BaixarFirmware(*this); }
-
-void TrvUtils::BaixarRegravador() { ToolAcquisition::BaixarRegravador(*this); }
-
-bool TrvUtils::VerificaIntegridadeFirmware(const QString &url, const QString &localPath)
-{
-    return RemoteSizeProbe::sameSize(url, localPath);
-}
-
-void TrvUtils::IniciaprocessoRegravacao() { RecoveryDispatcher::IniciaprocessoRegravacao(*this); }
-
-void TrvUtils::SetInfoKickRewriterProcess() { RewriteKickOff::SetInfoKickRewriterProcess(*this); }

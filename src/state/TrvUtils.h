@@ -4,12 +4,15 @@
 #include <QStringList>
 
 class QWidget;
+class RunHost;
 class TWMI;
+class Tdm;
 
 // The service state of one run: the chosen product, the fixed folders, the
 // server addresses, the flags one screen leaves for the next, and the
 // operations every screen calls. One instance (rvUtils) lives for the whole
-// run and is never reset; a new service is a new run.
+// run and is never reset; a new service is a new run. Creating it only reads
+// the folders and addresses; the application runs the start-up sequence.
 class TrvUtils : public QObject {
     Q_OBJECT
 public:
@@ -92,6 +95,12 @@ public:
     QString UnidadeWin10SemPonto;
 
     // ---- operations ----
+    // The application's side of the run: message box, end of run, menu.
+    void SetHost(RunHost *host) { Host = host; }
+    // The catalogue module the product operations read.
+    void SetCatalogue(Tdm *catalogue) { Dm = catalogue; }
+
+    // Once per run, whoever calls first: the end-of-run steps of the host.
     void FecharSistema();
     void RessetRegistryData();
     bool MsgPadrao(const QString &aTexto, bool SimNao);
@@ -118,26 +127,6 @@ public:
     // Ends every chip vendor tool an earlier run may have left running.
     void KillRewriter();
 
-    // ---- drivers and the adb vendor file ----
-    // "Driver-Instalado": the USB drivers were installed on this computer.
-    bool GetIsdriverAlreadyInstalled() const;
-    bool IsdriverAlreadyInstalled() const { return GetIsdriverAlreadyInstalled(); }
-    // "UsbIniInstalled": the adb vendor file was written.
-    bool ReadIsUsbIniInstalled() const;
-    void SetUsbIniInstalled(bool s);
-    bool IsUsbIniInstalled() const { return ReadIsUsbIniInstalled(); }
-    // Writes adb_usb.ini in the user's ".android" folder unless it was
-    // written before; a failure leaves the flag false for the next start.
-    void GravaAdbUsbIni();
-
-    // ---- self-update ----
-    // Fetches the update manifest (once per run) into the working folder's
-    // "restovo.dat" and compares it with the local update packages; true
-    // when at least one must be fetched (then marked "HaveUpdate" there).
-    bool IsUpdateAvaliable();
-    QString UpdateManifestPath() const;
-    QString UpdateDir() const;
-
     // ---- machine inventory ----
     void ColetaInventario();
 
@@ -148,7 +137,7 @@ public:
     static bool IsValidDate(const QString &aData);
 
     // ---- catalogue and menus ----
-    // Loads the current row of dm->Produtos into the Item fields.
+    // Loads the current row of the catalogue's Produtos into the Item fields.
     void SetInfoDispositivo();
     // Fills AfilaDownload / AfilaDownloadMD5 for the current product. False
     // (both lists empty) when its extra packages could not be read.
@@ -158,45 +147,18 @@ public:
     void GetSetVisualDbVersion();
     // Brings the system-type menu back in place of the given screen.
     void VoltarAcao(QWidget *form);
-    // Prepares the device list of ItemProductType (dm->AdoSelecaoManual) and
-    // fetches every catalogue picture missing from ImgDir on the picture
-    // cache screen; no screen when none is missing.
-    void PredownloadImagemsDeProduto();
 
     static QString GetSpecialFolder(int csidl);
     static QString VersaoExe(const QString &fileName);
     static QString GetEnvVarValue(const QString &name);
     static void ForceDir(const QString &path);
 
-    // ---- transfers: URLs, digests, unpacking, firmware search ----
-    static bool CheckUrl(const QString &url);
-    static bool CheckFileOnlineExists(const QString &OnlineFile);
-    static QString ExtractFileNameFromURL(const QString &url);
-    // Upper-case hexadecimal MD5 of the file; empty when it does not exist.
-    static QString MD5File(const QString &FileName);
-    // Shows the unpacking screen for ItemIsoLink; ItemIsoPlace names the folder after.
-    void DescompactaFirmware();
-    // ---- tool and firmware acquisition, recovery ----
-    // Downloads and verifies every file of the firmware queue. False when
-    // the run was ended instead (FecharSistema has run): the caller stops.
-    bool BaixarFirmware();
-    // Fetches and unpacks the tool package of the burn mode; never fails visibly.
-    void BaixarRegravador();
-    // The server announces the local file's size for this URL (neither 0).
-    bool VerificaIntegridadeFirmware(const QString &url, const QString &localPath);
-    // The recovery dispatcher: from the chosen product to its flow's first screen.
-    void IniciaprocessoRegravacao();
-    // The start of every recovery: model, driver installation, dispatcher.
-    void SetInfoKickRewriterProcess();
-
-    static QString localizaArquivos(const QString &Diretorio, const QString &arquivo);
-    static QString LocateFirmwareDeepDir(const QString &root, const QString &FileParam, QString *error = nullptr);
-    // An empty root searches ISODir.
-    QString LocateFirmwareDeepDirReturnFull(const QString &root, const QString &FileParam, QString *error = nullptr) const;
-
-    // The start-up work, run once by the constructor.
-    void StartUp();
+    // The folders and server addresses, read from the environment and the
+    // settings; creates nothing. The constructor runs it; the start-up
+    // sequence of the application does the rest of the start-up work.
+    void ReadPathsAndServers();
 
 private:
-    void RestoreDataFilesWhenMissing();
+    RunHost *Host = nullptr;
+    Tdm *Dm = nullptr;
 };

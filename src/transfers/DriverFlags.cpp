@@ -1,5 +1,7 @@
 #include "transfers/DriverFlags.h"
 #include "platform/Registry.h"
+#include "transfers/AdbUsbIni.h"
+#include <QDebug>
 
 namespace DriverFlags {
 
@@ -21,6 +23,16 @@ bool isUsbIniInstalled(Registry &registry)
 void setUsbIniInstalled(Registry &registry, bool value)
 {
     registry.writeFlag(RegistryKeys::restovo, usbIniInstalled, value);
+}
+
+void GravaAdbUsbIni(Registry &registry, const QString &homeFolder)
+{
+    if (isUsbIniInstalled(registry))
+        return;
+    const bool success = AdbUsbIni::write(homeFolder);
+    if (!success)
+        qWarning().noquote() << "adb vendor file not written";
+    setUsbIniInstalled(registry, success);
 }
 
 } // namespace DriverFlags

@@ -20,4 +20,9 @@ void markDriverInstalled(Registry &registry);
 bool isUsbIniInstalled(Registry &registry);
 void setUsbIniInstalled(Registry &registry, bool value);
 
+// GravaAdbUsbIni: writes "adb_usb.ini" under the home folder unless the
+// flag says it was written before; a failure leaves the flag false, so the
+// next start tries again.
+void GravaAdbUsbIni(Registry &registry, const QString &homeFolder);
+
 } // namespace DriverFlags

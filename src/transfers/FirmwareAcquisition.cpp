@@ -1,11 +1,13 @@
 #include "transfers/FirmwareAcquisition.h"
-#include "app/Instances.h"
+#include "platform/BackgroundCall.h"
 #include "protocol/ProtocolCodes.h"
 #include "protocol/TProtocol.h"
 #include "protocol/Tlog.h"
 #include "state/TrvUtils.h"
 #include "transfers/TDownloadMultiThread.h"
 #include "transfers/TFormCheckMd5FromUrl.h"
+#include "transfers/TransferScreens.h"
+#include "transfers/UrlOperations.h"
 #include "transfers/ToolPackageRules.h"
 #include <QDebug>
 #include <QFile>
@@ -22,19 +24,19 @@ QString title(int i, int n, bool isCustomization)
 }
 
 namespace {
-void record(const QString &code, const QString &statusAndAction)
+void record(Tlog *log, const QString &code, const QString &statusAndAction)
 {
     TProtocol::SetCodigoErro(code);
-    if (Log) {
-        Log->SetStatus(statusAndAction);
-        Log->SetUltimaAcao(statusAndAction);
+    if (log) {
+        log->SetStatus(statusAndAction);
+        log->SetUltimaAcao(statusAndAction);
     }
 }
 
-void logLine(const QString &line)
+void logLine(Tlog *log, const QString &line)
 {
-    if (Log)
-        Log->SetLog(line);
+    if (log)
+        log->SetLog(line);
 }
 
 bool endRun(TrvUtils &u, const QString &message)
@@ -44,74 +46,79 @@ bool endRun(TrvUtils &u, const QString &message)
     return false;
 }
 
-bool notFound(TrvUtils &u, const QString &url)
+bool notFound(TrvUtils &u, const TransferScreens &s, const QString &url)
 {
-    record(QString::fromLatin1(CodigoErro::LinkInvalido), Texts::NaoEncontrado);
-    logLine(Texts::NaoEncontradoLog + url);
+    record(s.log, QString::fromLatin1(CodigoErro::LinkInvalido), Texts::NaoEncontrado);
+    logLine(s.log, Texts::NaoEncontradoLog + url);
     return endRun(u, Texts::NaoEncontradoMsg);
 }
 
-void checkMd5(TrvUtils &u, const QString &local, const QString &expected)
+void checkMd5(TrvUtils &u, const TransferScreens &s, const QString &local, const QString &expected)
 {
     u.IsMd5FileOk = false;
-    FormCheckMd5FromUrl->FileName = local;
-    FormCheckMd5FromUrl->Md5 = expected;
-    FormCheckMd5FromUrl->ShowModal();
+    if (!s.md5)
+        return;
+    s.md5->FileName = local;
+    s.md5->Md5 = expected;
+    s.md5->ShowModal();
 }
 
-void download(TrvUtils &u, const QString &url, const QString &local)
+void download(TrvUtils &u, const TransferScreens &s, const QString &url, const QString &local)
 {
     u.DownloadExecutadoComSucesso = false;
     u.ContinuarDownloadDepois = false;
-    DownloadMultiThread->UrlPassada = url;
-    DownloadMultiThread->filename = local;
-    DownloadMultiThread->ShowModal();
+    if (!s.download)
+        return;
+    s.download->UrlPassada = url;
+    s.download->filename = local;
+    s.download->ShowModal();
 }
 } // namespace
 
-bool BaixarFirmware(TrvUtils &u)
+bool BaixarFirmware(TrvUtils &u, const TransferScreens &s)
 {
     // 1.
     if (!u.MontaFilaDownload()) {
         // Without its extra parts the firmware would be incomplete: the
         // product cannot be served, as when its link does not answer.
-        return notFound(u, u.ItemIsoLink);
+        return notFound(u, s, u.ItemIsoLink);
     }
     u.Win10LastPass = false;
     // 2.
     const int n = static_cast<int>(u.AfilaDownload.size());
     for (int i = 0; i < n; ++i) {
         const QString url = u.AfilaDownload[i];
-        const QString name = TrvUtils::ExtractFileNameFromURL(url);
+        const QString name = UrlOperations::ExtractFileNameFromURL(url);
         // 2.1
         const QString local = u.ISODir + name;
         const QString expected = u.AfilaDownloadMD5.value(i);
         u.IsMd5FileOk = false;
         u.DownloadExecutadoComSucesso = false;
         // 2.2 (a name that would leave the firmware folder is not served either)
-        if (!ToolPackageRules::isSafeFileName(name) || !TrvUtils::CheckUrl(url))
-            return notFound(u, url);
+        if (!ToolPackageRules::isSafeFileName(name) || !BackgroundCall::run([url] { return UrlOperations::CheckUrl(url); }))
+            return notFound(u, s, url);
         // 2.3
-        DownloadMultiThread->Label1->setText(title(i, n, u.IsCustomization));
+        if (s.download)
+            s.download->SetTitulo(title(i, n, u.IsCustomization));
         if (QFile::exists(local)) {
             // 2.4
-            checkMd5(u, local, expected);
+            checkMd5(u, s, local, expected);
             if (u.IsMd5FileOk) {
                 u.DownloadExecutadoComSucesso = true;
             } else {
-                download(u, url, local);
-                checkMd5(u, local, expected);
+                download(u, s, url, local);
+                checkMd5(u, s, local, expected);
             }
         } else {
             // 2.5
-            download(u, url, local);
+            download(u, s, url, local);
             u.IsMd5FileOk = false;
             if (!u.ContinuarDownloadDepois)
-                checkMd5(u, local, expected);
+                checkMd5(u, s, local, expected);
         }
         // 2.6
         if (u.ContinuarDownloadDepois) {
-            record(QString::fromLatin1(CodigoErro::ContinuarDepois), Texts::ContinuarDepois);
+            record(s.log, QString::fromLatin1(CodigoErro::ContinuarDepois), Texts::ContinuarDepois);
             return endRun(u, Texts::ContinuarDepoisMsg);
         }
         // 2.7
@@ -119,8 +126,8 @@ bool BaixarFirmware(TrvUtils &u)
             continue;
         // 2.8
         QFile::remove(local);
-        record(QString::fromLatin1(CodigoErro::Md5Invalido), Texts::Corrompido);
-        logLine(Texts::CorrompidoLog + local);
+        record(s.log, QString::fromLatin1(CodigoErro::Md5Invalido), Texts::Corrompido);
+        logLine(s.log, Texts::CorrompidoLog + local);
         return endRun(u, Texts::CorrompidoMsg);
     }
     return true;

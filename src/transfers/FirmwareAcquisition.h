@@ -2,6 +2,7 @@
 #include <QString>
 
 class TrvUtils;
+struct TransferScreens;
 
 // Downloads every file of the chosen product's firmware queue into the
 // firmware folder, each through the firmware download screen, and accepts a
@@ -15,7 +16,7 @@ QString title(int i, int n, bool isCustomization);
 // the run was ended (a link that does not answer, a corrupted file, the
 // user's choice to continue later): the protocol and telemetry are then
 // recorded, the message shown and FecharSistema called.
-bool BaixarFirmware(TrvUtils &u);
+bool BaixarFirmware(TrvUtils &u, const TransferScreens &s);
 
 namespace Texts {
 inline const QString NaoEncontrado = QStringLiteral("Download - firmware não encontrado");

@@ -1,11 +1,10 @@
 #include "transfers/TDownloadMultiThread.h"
-#include "shell/ScreenWidgets.h"
-#include "app/Instances.h"
+#include "widgets/ScreenWidgets.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
-#include "shell/PictureButton.h"
+#include "widgets/PictureButton.h"
 #include "state/TrvUtils.h"
-#include "transfers/CircularProgress.h"
+#include "widgets/CircularProgress.h"
 #include "transfers/TUMPDownloader.h"
 #include "transfers/TransferTexts.h"
 #include <QCoreApplication>
@@ -17,7 +16,7 @@ constexpr auto makeLabel = MakeScreenLabel;
 const QString InfoStyle = QStringLiteral("color: rgb(66,64,65); font-size: 14px;");
 } // namespace
 
-TDownloadMultiThread::TDownloadMultiThread(QWidget *parent) : ModalScreen(parent)
+TDownloadMultiThread::TDownloadMultiThread(TrvUtils *rv, QWidget *parent) : ModalScreen(parent), m_rv(rv)
 {
     setObjectName(QStringLiteral("DownloadMultiThread"));
     setStyleSheet(QStringLiteral("TDownloadMultiThread { background: white; }"));
@@ -66,6 +65,8 @@ TDownloadMultiThread::TDownloadMultiThread(QWidget *parent) : ModalScreen(parent
 
 TDownloadMultiThread::~TDownloadMultiThread() = default;
 
+void TDownloadMultiThread::SetTitulo(const QString &titulo) { Label1->setText(titulo); }
+
 qint64 TDownloadMultiThread::TiraPorcentagem(qint64 completada, qint64 Total)
 {
     return TransferTexts::PercentDone(completada, Total);
@@ -94,7 +95,7 @@ void TDownloadMultiThread::FormShow()
     ResetLabels();
     progressbar->setRange(0, 100);
     progressbar->setValue(0);
-    const QPixmap picture(rvUtils ? rvUtils->ItemnomeImg : QString());
+    const QPixmap picture(m_rv ? m_rv->ItemnomeImg : QString());
     if (!picture.isNull())
         ImgDispositivo->setPixmap(picture.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     QCoreApplication::processEvents();
@@ -125,8 +126,8 @@ void TDownloadMultiThread::TempoTimer()
         return;
     if (m_downloader->GetStatusDownload()) {
         m_downloader->StopDownload(Tempo);
-        if (rvUtils)
-            rvUtils->DownloadExecutadoComSucesso = true;
+        if (m_rv)
+            m_rv->DownloadExecutadoComSucesso = true;
         m_downloader.reset();
         accept();
         return;
@@ -161,7 +162,7 @@ void TDownloadMultiThread::BtContinuarMaisTardeClick()
 {
     if (m_downloader)
         m_downloader->StopDownload(Tempo);
-    if (rvUtils)
-        rvUtils->ContinuarDownloadDepois = true;
+    if (m_rv)
+        m_rv->ContinuarDownloadDepois = true;
     accept();
 }

@@ -1,8 +1,9 @@
 #pragma once
-#include "shell/ModalScreen.h"
+#include "widgets/ModalScreen.h"
 #include <QTimer>
 #include <memory>
 
+class TrvUtils;
 class CircularProgress;
 class PictureButton;
 class QLabel;
@@ -10,13 +11,13 @@ class TUMPDownloader;
 
 // The screen on which a firmware (or customization) file is downloaded, one
 // file per showing: segmented and resumable, with pause, resume and
-// continue-later. The caller sets UrlPassada, filename and Label1, clears
+// continue-later. The caller sets UrlPassada, filename and the title, clears
 // rvUtils->DownloadExecutadoComSucesso and shows it modally; afterwards
 // DownloadExecutadoComSucesso or ContinuarDownloadDepois tells what happened.
 class TDownloadMultiThread : public ModalScreen {
     Q_OBJECT
 public:
-    explicit TDownloadMultiThread(QWidget *parent = nullptr);
+    TDownloadMultiThread(TrvUtils *rv, QWidget *parent = nullptr);
     ~TDownloadMultiThread() override;
 
     QString UrlPassada;
@@ -26,6 +27,8 @@ public:
     static qint64 TiraPorcentagem(qint64 completada, qint64 Total);
 
     QLabel *Label1;
+    // The caption above the bar (Label1).
+    void SetTitulo(const QString &titulo);
     QLabel *Label2;
     PictureButton *BtPausar;
     PictureButton *BtResumir;
@@ -59,4 +62,5 @@ private:
     quint32 tempoinicio = 0;
     bool alreadykicked = false;
     std::unique_ptr<TUMPDownloader> m_downloader;
+    TrvUtils *m_rv = nullptr;
 };

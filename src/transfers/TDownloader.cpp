@@ -1,11 +1,10 @@
 #include "transfers/TDownloader.h"
+#include "platform/BackgroundCall.h"
 #include "platform/Http.h"
 #include "transfers/TransferTexts.h"
 #include "transfers/TransferTimeouts.h"
-#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
-#include <QThread>
 
 TDownloader::TDownloader(QObject *AOwner)
     : QObject(AOwner), ConnectTimeoutMs(TransferTimeouts::ConnectMs), StallTimeoutMs(TransferTimeouts::StallMs)
@@ -38,28 +37,36 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
     if (QFile::exists(filename))
         return false;
 
-    bool begun = false;
-    qint64 lastDone = -1;
+    m_begun = false;
+    m_lastDone = -1;
     Http::Request r;
     r.url = url;
     r.userAgent = userAgent();
     r.followRedirects = false;
     r.connectTimeoutMs = TransferTimeouts::realMs(ConnectTimeoutMs);
     r.stallTimeoutMs = TransferTimeouts::realMs(StallTimeoutMs);
-    r.progress = [this, &begun, &lastDone](qint64 done, qint64 total) {
-        if (!begun && (total > 0 || done > 0)) {
-            begun = true;
-            workBegin(total);
-        }
-        if (begun && done != lastDone) {
-            lastDone = done;
-            work(done);
-        } else {
-            pumpEvents();
-        }
+    // The transfer and the write run on a worker; the counts come back here.
+    using Counts = std::pair<qint64, qint64>;
+    auto progress = BackgroundCall::Coalesced<Counts>::make(this, [this](const Counts &c) { transferred(c.first, c.second); });
+    r.progress = [progress](qint64 done, qint64 total) {
+        progress->post({done, total});
         return true;
     };
-    const Http::Response answer = Http::perform(r);
+    struct Outcome {
+        Http::Response answer;
+        bool written = false;
+    };
+    const Outcome o = BackgroundCall::run([r, filename] {
+        Outcome out;
+        out.answer = Http::perform(r);
+        if (!out.answer.transportOk || out.answer.status != 200 || out.answer.body.isEmpty())
+            return out;
+        QSaveFile file(filename);
+        out.written = file.open(QIODevice::WriteOnly) && file.write(out.answer.body) == out.answer.body.size() && file.commit();
+        return out;
+    });
+    progress->flush();
+    const Http::Response &answer = o.answer;
     if (!answer.transportOk) {
         // A request that failed or stalled is a failed attempt, even after a
         // 200 status line: the body would be incomplete.
@@ -67,15 +74,22 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
         raiseProgress();
         return false;
     }
-    if (!begun)
+    if (!m_begun)
         workBegin(answer.contentLength > 0 ? answer.contentLength : 0);
     workEnd();
-    if (answer.status != 200 || answer.body.isEmpty())
-        return false;
-    QSaveFile out(filename);
-    if (!out.open(QIODevice::WriteOnly) || out.write(answer.body) != answer.body.size())
-        return false;
-    return out.commit();
+    return o.written;
+}
+
+void TDownloader::transferred(qint64 done, qint64 total)
+{
+    if (!m_begun && (total > 0 || done > 0)) {
+        m_begun = true;
+        workBegin(total);
+    }
+    if (m_begun && done != m_lastDone) {
+        m_lastDone = done;
+        work(done);
+    }
 }
 
 void TDownloader::workBegin(qint64 length)
@@ -104,16 +118,8 @@ void TDownloader::workEnd()
     raiseProgress();
 }
 
-void TDownloader::pumpEvents()
-{
-    // The transfer blocks the window thread: keep the window painting.
-    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
-        QCoreApplication::processEvents();
-}
-
 void TDownloader::raiseProgress()
 {
-    pumpEvents();
     if (OnProgress)
         OnProgress(this);
 }

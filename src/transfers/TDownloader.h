@@ -7,6 +7,8 @@
 // one HTTP request: the body is held in memory and the file is written only
 // for a 200 answer with a non-empty body. One retry; redirects count as a
 // failure. Progress goes to OnProgress as a percentage and status texts.
+// The transfer runs on a worker; Download waits in a local event loop, so
+// the window stays painted, and OnProgress runs on the window thread.
 class TDownloader : public QObject {
     Q_OBJECT
 public:
@@ -39,7 +41,8 @@ private:
     void work(qint64 done);
     void workEnd();
     void raiseProgress();
-    static void pumpEvents();
+    // Window thread: the counts the worker's transfer reached.
+    void transferred(qint64 done, qint64 total);
 
     qint64 FProgress = 0;
     qint64 WorkCountMax = 0;
@@ -47,4 +50,6 @@ private:
     QString FStatus;
     QString FTamanhoArquivoBaixando;
     bool m_streaming = false;
+    bool m_begun = false;
+    qint64 m_lastDone = -1;
 };

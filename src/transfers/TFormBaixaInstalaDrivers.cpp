@@ -1,5 +1,5 @@
 #include "transfers/TFormBaixaInstalaDrivers.h"
-#include "app/Instances.h"
+#include "transfers/BackgroundArchive.h"
 #include "platform/Archive.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -12,7 +12,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QEvent>
-#include "shell/ScreenWidgets.h"
+#include "widgets/ScreenWidgets.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -53,7 +53,7 @@ void flatten(const QString &target, const QStringList &written)
 }
 } // namespace
 
-TFormBaixaInstalaDrivers::TFormBaixaInstalaDrivers(QWidget *parent) : ModalScreen(parent)
+TFormBaixaInstalaDrivers::TFormBaixaInstalaDrivers(TrvUtils *rv, QWidget *parent) : ModalScreen(parent), m_rv(rv)
 {
     setObjectName(QStringLiteral("FormBaixaInstalaDrivers"));
     setStyleSheet(QStringLiteral("TFormBaixaInstalaDrivers { background: white; }"));
@@ -149,7 +149,7 @@ void TFormBaixaInstalaDrivers::BaixarPacotes()
 {
     TDownloader downloader;
     downloader.OnProgress = [this](TDownloader *d) { DownloadProgress(d); };
-    const bool skip = rvUtils && rvUtils->IsConsoleDownloaded;
+    const bool skip = m_rv && m_rv->IsConsoleDownloaded;
     for (qsizetype i = 0; i < aUrl.size(); ++i) {
         progressoGeral->setText(aProgressoGeralTitulo.value(i));
         SetEtapa();
@@ -188,12 +188,10 @@ void TFormBaixaInstalaDrivers::ExtrairPacotes()
         const bool ownFolder = AExtrairParaSubDir.value(i, false);
         const QString target = ownFolder ? folder + QLatin1Char('_') + name + QLatin1Char('/') : folder;
         QDir().mkpath(target);
-        const Archive::Result r = Archive::extract(folder + name, target, [this](const Archive::Progress &p) {
+        const Archive::Result r = BackgroundArchive::extract(this, folder + name, target, [this](const Archive::Progress &p) {
             const int pct = percent(p.totalDone, p.totalSize);
             ProgressoItem->setText(QStringLiteral("Progresso: %1%").arg(pct));
             AbProgressItem->setValue(pct);
-            QCoreApplication::processEvents();
-            return true;
         });
         if (!r.refused.isEmpty())
             qWarning().noquote() << "pacote" << name << "- entradas recusadas:" << r.refused.join(QStringLiteral(", "));
@@ -217,8 +215,6 @@ void TFormBaixaInstalaDrivers::DownloadProgress(TDownloader *d)
         ProgressoItem->setText(QStringLiteral("Progresso: 0%"));
     Tamanho->setText(QStringLiteral("Tamanho: ") + d->TamanhoArquivoBaixando());
     AbProgressItem->setValue(static_cast<int>(std::clamp<qint64>(progress, 0, 100)));
-    QCoreApplication::processEvents();
-    repaint();
 }
 
 void TFormBaixaInstalaDrivers::FecharFormTimer()

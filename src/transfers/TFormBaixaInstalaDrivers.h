@@ -1,9 +1,10 @@
 #pragma once
-#include "shell/ModalScreen.h"
+#include "widgets/ModalScreen.h"
 #include <QList>
 #include <QStringList>
 #include <QTimer>
 
+class TrvUtils;
 class QLabel;
 class QProgressBar;
 class TDownloader;
@@ -17,7 +18,7 @@ class TDownloader;
 class TFormBaixaInstalaDrivers : public ModalScreen {
     Q_OBJECT
 public:
-    explicit TFormBaixaInstalaDrivers(QWidget *parent = nullptr);
+    TFormBaixaInstalaDrivers(TrvUtils *rv, QWidget *parent = nullptr);
 
     QStringList aUrl;
     QStringList aLocalSalvar;           // target folders, trailing separator
@@ -60,4 +61,5 @@ private:
     void ExtrairPacotes();
     void DownloadProgress(TDownloader *d);
     bool m_started = false;
+    TrvUtils *m_rv = nullptr;
 };

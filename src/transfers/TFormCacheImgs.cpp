@@ -1,8 +1,8 @@
 #include "transfers/TFormCacheImgs.h"
-#include "app/Instances.h"
+#include "platform/BackgroundCall.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
-#include "shell/WaitSpinner.h"
+#include "widgets/WaitSpinner.h"
 #include "state/TrvUtils.h"
 #include "transfers/PictureCacheRules.h"
 #include "transfers/TDownloader.h"
@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QProgressBar>
 
-TFormCacheImgs::TFormCacheImgs(QWidget *parent) : ModalScreen(parent)
+TFormCacheImgs::TFormCacheImgs(TrvUtils *rv, QWidget *parent) : ModalScreen(parent), m_rv(rv)
 {
     setObjectName(QStringLiteral("FormCacheImgs"));
     setStyleSheet(QStringLiteral("TFormCacheImgs { background: white; }"));
@@ -56,7 +56,7 @@ void TFormCacheImgs::BaixarImagens()
     if (m_working)
         return;
     m_working = true;
-    const QString imgDir = rvUtils->ImgDir;
+    const QString imgDir = m_rv->ImgDir;
     Downloader = new TDownloader(this);
     Downloader->OnProgress = [this](TDownloader *d) { DownloaderProgress(d); };
     for (const QString &link : std::as_const(aprodutosurl)) {
@@ -67,9 +67,9 @@ void TFormCacheImgs::BaixarImagens()
         const QString address = PictureCacheRules::downloadAddress(link);
         TrvUtils::ForceDir(imgDir);
         // A picture that fails is simply missing; it is tried again next time.
-        if (!name.isEmpty() && !QFileInfo::exists(imgDir + name) && UrlOperations::CheckUrl(address))
+        if (!name.isEmpty() && !QFileInfo::exists(imgDir + name)
+            && BackgroundCall::run([address] { return UrlOperations::CheckUrl(address); }))
             Downloader->Download(address, imgDir + name);
-        QCoreApplication::processEvents();
         ++aContador;
     }
     delete Downloader;
@@ -85,8 +85,6 @@ void TFormCacheImgs::DownloaderProgress(TDownloader *d)
     if (progress != 0 && progress != 100)
         progressoGeral->setText(PictureCacheRules::stepCaption(aContador + 1, int(aprodutosurl.size())));
     AbProgress->setValue(int(progress));
-    QCoreApplication::processEvents();
-    repaint();
 }
 
 void TFormCacheImgs::FecharFormTimer()

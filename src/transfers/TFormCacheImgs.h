@@ -1,8 +1,9 @@
 #pragma once
-#include "shell/ModalScreen.h"
+#include "widgets/ModalScreen.h"
 #include <QStringList>
 #include <QTimer>
 
+class TrvUtils;
 class QLabel;
 class QProgressBar;
 class TDownloader;
@@ -14,7 +15,7 @@ class WaitSpinner;
 class TFormCacheImgs : public ModalScreen {
     Q_OBJECT
 public:
-    explicit TFormCacheImgs(QWidget *parent = nullptr);
+    TFormCacheImgs(TrvUtils *rv, QWidget *parent = nullptr);
 
     QStringList aprodutosurl;
     TDownloader *Downloader = nullptr;
@@ -35,4 +36,5 @@ protected:
 private:
     void DownloaderProgress(TDownloader *d);
     bool m_working = false;
+    TrvUtils *m_rv = nullptr;
 };

@@ -1,13 +1,12 @@
 #include "transfers/TFormCheckMd5FromUrl.h"
-#include "app/Instances.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
-#include "shell/WaitSpinner.h"
+#include "widgets/WaitSpinner.h"
 #include "state/TrvUtils.h"
 #include "transfers/TProcessMd5.h"
 #include <QLabel>
 
-TFormCheckMd5FromUrl::TFormCheckMd5FromUrl(QWidget *parent) : ModalScreen(parent)
+TFormCheckMd5FromUrl::TFormCheckMd5FromUrl(TrvUtils *rv, QWidget *parent) : ModalScreen(parent), m_rv(rv)
 {
     setObjectName(QStringLiteral("FormCheckMd5FromUrl"));
     setStyleSheet(QStringLiteral("TFormCheckMd5FromUrl { background: white; }"));
@@ -42,11 +41,14 @@ void TFormCheckMd5FromUrl::iniciatempoTimer()
     iniciatempo.stop();
     new TProcessMd5(
         FileName, Md5, this,
-        [](bool ok) {
-            if (rvUtils)
-                rvUtils->IsMd5FileOk = ok;
+        [this](bool ok) {
+            if (m_rv)
+                m_rv->IsMd5FileOk = ok;
         },
-        [this] { Processado = true; });
+        [this] {
+            Processado = true;
+            TickcloseTimer(); // closes now instead of at the next tick
+        });
     Tickclose.start(Platform::clock().timerInterval(1000));
 }
 

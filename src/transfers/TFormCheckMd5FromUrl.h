@@ -1,7 +1,8 @@
 #pragma once
-#include "shell/ModalScreen.h"
+#include "widgets/ModalScreen.h"
 #include <QTimer>
 
+class TrvUtils;
 class QLabel;
 class WaitSpinner;
 
@@ -11,7 +12,7 @@ class WaitSpinner;
 class TFormCheckMd5FromUrl : public ModalScreen {
     Q_OBJECT
 public:
-    explicit TFormCheckMd5FromUrl(QWidget *parent = nullptr);
+    TFormCheckMd5FromUrl(TrvUtils *rv, QWidget *parent = nullptr);
 
     QString FileName;
     QString Md5;
@@ -28,4 +29,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+
+private:
+    TrvUtils *m_rv = nullptr;
 };

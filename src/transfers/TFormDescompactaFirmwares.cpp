@@ -1,9 +1,9 @@
 #include "transfers/TFormDescompactaFirmwares.h"
-#include "app/Instances.h"
+#include "transfers/BackgroundArchive.h"
 #include "platform/Archive.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
-#include "shell/WaitSpinner.h"
+#include "widgets/WaitSpinner.h"
 #include "state/TrvUtils.h"
 #include "transfers/FirmwareUnpackPlan.h"
 #include <QCoreApplication>
@@ -27,7 +27,7 @@ int fileCount(const QList<Archive::Entry> &entries)
 }
 } // namespace
 
-TFormDescompactaFirmwares::TFormDescompactaFirmwares(QWidget *parent) : ModalScreen(parent)
+TFormDescompactaFirmwares::TFormDescompactaFirmwares(TrvUtils *rv, QWidget *parent) : ModalScreen(parent), m_rv(rv)
 {
     setObjectName(QStringLiteral("FormDescompactaFirmwares"));
     setStyleSheet(QStringLiteral("TFormDescompactaFirmwares { background: white; }"));
@@ -82,14 +82,14 @@ void TFormDescompactaFirmwares::Descompactar()
     if (m_started || !isVisible())
         return;
     m_started = true;
-    const FirmwareUnpackPlan plan = FirmwareUnpackPlan::make(rvUtils->ISODir, rvUtils->ItemIsoLink);
+    const FirmwareUnpackPlan plan = FirmwareUnpackPlan::make(m_rv->ISODir, m_rv->ItemIsoLink);
     FirmwareFilename = plan.FirmwareFilename;
     extencao = plan.extencao;
     NomeSemExtencao = plan.NomeSemExtencao;
     diretorioExtrair = plan.diretorioExtrair;
     AbProgress->setValue(0);
     QDir().mkpath(diretorioExtrair);
-    rvUtils->ItemIsoPlace = diretorioExtrair;
+    m_rv->ItemIsoPlace = diretorioExtrair;
     if (plan.kind == FirmwareUnpackPlan::Rar)
         DescompactaRar();
     else if (plan.kind == FirmwareUnpackPlan::Zip)
@@ -100,32 +100,30 @@ void TFormDescompactaFirmwares::Descompactar()
 void TFormDescompactaFirmwares::DescompactaRar()
 {
     QString error;
-    const QList<Archive::Entry> entries = Archive::entries(FirmwareFilename, &error);
+    const QList<Archive::Entry> entries = BackgroundArchive::entries(FirmwareFilename, &error);
     const bool several = fileCount(entries) > 1;
     progressoGeral->setVisible(several);
     AbProgress->setVisible(several);
     Archive::Result r;
     if (error.isEmpty())
-        r = Archive::extract(FirmwareFilename, diretorioExtrair, [this](const Archive::Progress &p) {
+        r = BackgroundArchive::extract(this, FirmwareFilename, diretorioExtrair, [this](const Archive::Progress &p) {
             AbProgress->setValue(percent(p.totalDone, p.totalSize));
             AbProgressItem->setValue(percent(p.entryDone, p.entrySize));
             progressoGeral->setText(QStringLiteral("Progresso Geral: %1%").arg(AbProgress->value()));
             Progressoitem->setText(QStringLiteral("Progresso : %1%").arg(AbProgressItem->value()));
-            QCoreApplication::processEvents();
-            return true;
         });
     if (!r.refused.isEmpty())
         qWarning().noquote() << "pacote" << FirmwareFilename << "- entradas recusadas:" << r.refused.join(QStringLiteral(", "));
     if (!error.isEmpty() || !r.ok) {
         qWarning().noquote() << "pacote" << FirmwareFilename << "não descompactado:" << (error.isEmpty() ? r.error : error);
-        rvUtils->MsgPadrao(QStringLiteral("problemas na imagem de firmware"), false);
+        m_rv->MsgPadrao(QStringLiteral("problemas na imagem de firmware"), false);
     }
 }
 
 void TFormDescompactaFirmwares::DescompactaZip()
 {
     QString error;
-    const QList<Archive::Entry> entries = Archive::entries(FirmwareFilename, &error);
+    const QList<Archive::Entry> entries = BackgroundArchive::entries(FirmwareFilename, &error);
     const bool several = entries.size() > 1;
     progressoGeral->setVisible(several);
     AbProgress->setVisible(several);
@@ -133,15 +131,13 @@ void TFormDescompactaFirmwares::DescompactaZip()
         qWarning().noquote() << "pacote" << FirmwareFilename << "não descompactado:" << error;
         return;
     }
-    const Archive::Result r = Archive::extract(FirmwareFilename, diretorioExtrair, [this](const Archive::Progress &p) {
+    const Archive::Result r = BackgroundArchive::extract(this, FirmwareFilename, diretorioExtrair, [this](const Archive::Progress &p) {
         const int overall = percent(p.totalDone, p.totalSize);
         progressoGeral->setText(QStringLiteral("Progresso Geral: %1%").arg(overall));
         AbProgress->setValue(overall);
         const int item = percent(p.entryDone, p.entrySize);
         AbProgressItem->setValue(item);
         Progressoitem->setText(QStringLiteral("Progresso: %1%").arg(item));
-        QCoreApplication::processEvents();
-        return true;
     });
     if (!r.refused.isEmpty())
         qWarning().noquote() << "pacote" << FirmwareFilename << "- entradas recusadas:" << r.refused.join(QStringLiteral(", "));

@@ -1,7 +1,8 @@
 #pragma once
-#include "shell/ModalScreen.h"
+#include "widgets/ModalScreen.h"
 #include <QTimer>
 
+class TrvUtils;
 class QLabel;
 class QProgressBar;
 class WaitSpinner;
@@ -13,7 +14,7 @@ class WaitSpinner;
 class TFormDescompactaFirmwares : public ModalScreen {
     Q_OBJECT
 public:
-    explicit TFormDescompactaFirmwares(QWidget *parent = nullptr);
+    TFormDescompactaFirmwares(TrvUtils *rv, QWidget *parent = nullptr);
 
     QString FirmwareFilename;
     QString extencao;
@@ -39,4 +40,5 @@ private:
     void DescompactaRar();
     void DescompactaZip();
     bool m_started = false;
+    TrvUtils *m_rv = nullptr;
 };

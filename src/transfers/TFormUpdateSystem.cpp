@@ -1,12 +1,11 @@
 #include "transfers/TFormUpdateSystem.h"
-#include "shell/ScreenWidgets.h"
-#include "app/AppLifetime.h"
-#include "app/Instances.h"
+#include "transfers/UpdateAvailability.h"
+#include "widgets/ScreenWidgets.h"
+#include "state/AppLifetime.h"
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/Platform.h"
 #include "platform/Shell.h"
-#include "shell/TformPrincipal.h"
 #include "state/TrvUtils.h"
 #include "transfers/TDownloader.h"
 #include "transfers/UpdateHandOver.h"
@@ -35,7 +34,7 @@ QProgressBar *makeBar(QWidget *parent, const char *name, const QRect &geometry)
 const QString InfoStyle = QStringLiteral("color: rgb(66,64,65); font-size: 14px;");
 } // namespace
 
-TFormUpdateSystem::TFormUpdateSystem(QWidget *parent) : QWidget(parent)
+TFormUpdateSystem::TFormUpdateSystem(TrvUtils *rv, QWidget *parent) : QWidget(parent), m_rv(rv)
 {
     setObjectName(QStringLiteral("FormUpdateSystem"));
     setFixedSize(970, 469);
@@ -89,9 +88,9 @@ void TFormUpdateSystem::inicializador()
     ProgressoItem->setText(UpdateScreenTexts::progressoItem(0));
     QCoreApplication::processEvents();
     // 2. - 3.
-    LocalSalvar = rvUtils->UpdateDir();
-    const auto manifest = UpdateManifest::load(rvUtils->UpdateManifestPath());
-    aUrl = manifest ? UpdateHandOver::packageUrls(*manifest, rvUtils->ServerSystemUpdate) : QStringList();
+    LocalSalvar = UpdateAvailability::UpdateDir(*m_rv);
+    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(*m_rv));
+    aUrl = manifest ? UpdateHandOver::packageUrls(*manifest, m_rv->ServerSystemUpdate) : QStringList();
     AbProgress->setRange(0, std::max<int>(1, int(aUrl.size())));
     AbProgress->setValue(0);
     // 4.
@@ -99,10 +98,9 @@ void TFormUpdateSystem::inicializador()
     // 5. - 6. only what matches the manifest is handed over
     if (fetched && manifest && EntregarAoAtualizador())
         return; // the run is over; the screen stays busy until the end
-    rvUtils->MsgPadrao(ErroDownloadText(), false);
+    m_rv->MsgPadrao(ErroDownloadText(), false);
     m_running = false;
-    if (formPrincipal)
-        formPrincipal->ContinuarInicio();
+    Q_EMIT NadaEntregue();
 }
 
 bool TFormUpdateSystem::BaixarArquivo()
@@ -131,17 +129,17 @@ bool TFormUpdateSystem::BaixarArquivo()
 
 bool TFormUpdateSystem::EntregarAoAtualizador()
 {
-    const auto manifest = UpdateManifest::load(rvUtils->UpdateManifestPath());
+    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(*m_rv));
     if (!manifest)
         return false;
-    const UpdateHandOver::Verification v = UpdateHandOver::verifyDownloaded(rvUtils->UpdateDir(), *manifest);
+    const UpdateHandOver::Verification v = UpdateHandOver::verifyDownloaded(UpdateAvailability::UpdateDir(*m_rv), *manifest);
     for (const QString &name : v.removed)
         qWarning().noquote() << "update package did not match the manifest, removed:" << name;
     if (!UpdateHandOver::shouldStartUpdater(v))
         return false;
     const QString exe = Platform::environment().executablePath();
     if (!Platform::shell().startDetached(UpdateHandOver::updaterPath(exe),
-                                         UpdateHandOver::updaterArguments(QCoreApplication::applicationPid(), rvUtils->ExecPath, exe))) {
+                                         UpdateHandOver::updaterArguments(QCoreApplication::applicationPid(), m_rv->ExecPath, exe))) {
         qWarning().noquote() << "updater not started:" << UpdateHandOver::updaterPath(exe);
         return false;
     }
@@ -156,6 +154,4 @@ void TFormUpdateSystem::DownloaderProgress(TDownloader *d)
     if (!d->TamanhoArquivoBaixando().isEmpty())
         Tamanho->setText(UpdateScreenTexts::tamanho(d->TamanhoArquivoBaixando()));
     AbProgressItem->setValue(int(progress));
-    QCoreApplication::processEvents();
-    repaint();
 }

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class TrvUtils;
 class QLabel;
 class QProgressBar;
 class TDownloader;
@@ -14,7 +15,7 @@ class TDownloader;
 class TFormUpdateSystem : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormUpdateSystem(QWidget *parent = nullptr);
+    TFormUpdateSystem(TrvUtils *rv, QWidget *parent = nullptr);
 
     QStringList aUrl;
     QString LocalSalvar;
@@ -45,10 +46,15 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
 
+Q_SIGNALS:
+    // Nothing could be handed over to the updater: the start goes on.
+    void NadaEntregue();
+
 private:
     void IniciaProcessoTimer();
     void DownloaderProgress(TDownloader *d);
     // True when the updater was started (the run is then over).
     bool EntregarAoAtualizador();
     bool m_running = false;
+    TrvUtils *m_rv = nullptr;
 };

@@ -1,5 +1,4 @@
 #include "transfers/TNewDriversInstall.h"
-#include "app/Instances.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "state/TrvUtils.h"
@@ -12,7 +11,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
-TNewDriversInstall::TNewDriversInstall(QWidget *parent) : ModalScreen(parent)
+TNewDriversInstall::TNewDriversInstall(TrvUtils *rv, QWidget *parent) : ModalScreen(parent), m_rv(rv)
 {
     setObjectName(QStringLiteral("NewDriversInstall"));
     setStyleSheet(QStringLiteral("TNewDriversInstall { background: white; }"));
@@ -57,7 +56,7 @@ void TNewDriversInstall::showEvent(QShowEvent *e)
 
 void TNewDriversInstall::InstalaDrivers()
 {
-    DriverDir = rvUtils->ExecPath + QStringLiteral("drivers/");
+    DriverDir = m_rv->ExecPath + QStringLiteral("drivers/");
     AbProgress->setValue(0);
     progressoGeral->setText(QStringLiteral("Instalando certificados..."));
     InstalaCertificados();
@@ -70,7 +69,7 @@ void TNewDriversInstall::InstalaCertificados()
 {
     ArrayListOfCertificates = DriverFiles::find(DriverDir, QStringLiteral("*.cer"));
     for (const QString &cer : ArrayListOfCertificates) {
-        const auto command = DriverInstallRules::certificateCommand(rvUtils->win32Dir, cer);
+        const auto command = DriverInstallRules::certificateCommand(m_rv->win32Dir, cer);
         if (!command) {
             qWarning().noquote() << "certificate skipped (unsafe name):" << cer;
             continue;
@@ -83,14 +82,14 @@ void TNewDriversInstall::InstalaPacotes()
 {
     ArrayListOfDrivers = DriverFiles::find(DriverDir, QStringLiteral("*.inf"));
     AbProgress->setMaximum(100);
-    if (!rvUtils->Iswin7Plus) {
-        rvUtils->ExecuteAndWait(DriverInstallRules::legacyInstaller(rvUtils->IsWindows64), QString(), DriverDir, false);
+    if (!m_rv->Iswin7Plus) {
+        m_rv->ExecuteAndWait(DriverInstallRules::legacyInstaller(m_rv->IsWindows64), QString(), DriverDir, false);
         return;
     }
     const int n = static_cast<int>(ArrayListOfDrivers.size());
     for (int i = 0; i < n; ++i) {
         const QString &inf = ArrayListOfDrivers.at(i);
-        const auto command = DriverInstallRules::driverPackageCommand(rvUtils->win32Dir, inf);
+        const auto command = DriverInstallRules::driverPackageCommand(m_rv->win32Dir, inf);
         if (command)
             RunBatch(DriverDir + QStringLiteral("installdriver.bat"), *command);
         else
@@ -104,5 +103,5 @@ void TNewDriversInstall::InstalaPacotes()
 void TNewDriversInstall::RunBatch(const QString &batchFile, const QString &command)
 {
     TrvUtils::CriaBatNoSlash(batchFile, command);
-    rvUtils->ExecuteAndWait(batchFile, QString(), DriverDir, true);
+    m_rv->ExecuteAndWait(batchFile, QString(), DriverDir, true);
 }

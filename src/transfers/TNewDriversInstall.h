@@ -1,7 +1,8 @@
 #pragma once
-#include "shell/ModalScreen.h"
+#include "widgets/ModalScreen.h"
 #include <QStringList>
 
+class TrvUtils;
 class QLabel;
 class QProgressBar;
 class QTimer;
@@ -12,7 +13,7 @@ class QTimer;
 class TNewDriversInstall : public ModalScreen {
     Q_OBJECT
 public:
-    explicit TNewDriversInstall(QWidget *parent = nullptr);
+    TNewDriversInstall(TrvUtils *rv, QWidget *parent = nullptr);
 
     QStringList ArrayListOfDrivers;
     QStringList ArrayListOfCertificates;
@@ -35,4 +36,5 @@ private:
     void InstalaPacotes();
     // Writes the one-line batch file and runs it hidden, waiting for it.
     void RunBatch(const QString &batchFile, const QString &command);
+    TrvUtils *m_rv = nullptr;
 };

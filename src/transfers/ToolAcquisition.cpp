@@ -1,10 +1,12 @@
 #include "transfers/ToolAcquisition.h"
-#include "app/Instances.h"
-#include "state/AppSettings.h"
+#include "platform/BackgroundCall.h"
+#include "platform/AppSettings.h"
 #include "state/TrvUtils.h"
 #include "transfers/RemoteSizeProbe.h"
 #include "transfers/TFormBaixaInstalaDrivers.h"
 #include "transfers/ToolPackageRules.h"
+#include "transfers/TransferScreens.h"
+#include "transfers/UrlOperations.h"
 #include <QDebug>
 #include <QFile>
 
@@ -12,7 +14,7 @@ namespace ToolAcquisition {
 
 QString rewritersDir(const QString &execPath) { return execPath + QStringLiteral("Rewriters/"); }
 
-void BaixarRegravador(TrvUtils &u)
+void BaixarRegravador(TrvUtils &u, const TransferScreens &s)
 {
     // 1.
     const QStringList altModels =
@@ -33,17 +35,19 @@ void BaixarRegravador(TrvUtils &u)
     }
     // 3.
     if (!ToolPackageRules::skipsSizeProbe(u.ItemBurnmode)
-        && u.VerificaIntegridadeFirmware(url, dir + TrvUtils::ExtractFileNameFromURL(url)))
+        && BackgroundCall::run([url, local = dir + UrlOperations::ExtractFileNameFromURL(url)] {
+               return RemoteSizeProbe::sameSize(url, local);
+           }))
         u.IsConsoleDownloaded = true;
     // 4.
-    if (FormBaixaInstalaDrivers) {
-        FormBaixaInstalaDrivers->ZeraParm();
-        FormBaixaInstalaDrivers->AddUrl(url);
-        FormBaixaInstalaDrivers->AddLocalSalvar(dir);
-        FormBaixaInstalaDrivers->AddDescompDirSimNao(true);
-        FormBaixaInstalaDrivers->AddProgressoGeralTitulo(QStringLiteral("Baixando Regravador..."));
-        FormBaixaInstalaDrivers->AddExtrairParaSubDir(true);
-        FormBaixaInstalaDrivers->ShowModal();
+    if (TFormBaixaInstalaDrivers *queue = s.packages) {
+        queue->ZeraParm();
+        queue->AddUrl(url);
+        queue->AddLocalSalvar(dir);
+        queue->AddDescompDirSimNao(true);
+        queue->AddProgressoGeralTitulo(QStringLiteral("Baixando Regravador..."));
+        queue->AddExtrairParaSubDir(true);
+        queue->ShowModal();
     }
     // 5.
     if (QFile::exists(dir + u.RewriterDownloadName))

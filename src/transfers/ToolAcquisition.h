@@ -2,6 +2,7 @@
 #include <QString>
 
 class TrvUtils;
+struct TransferScreens;
 
 // Fetches the chip vendor's tool package of the chosen product's burn mode
 // through the package queue screen and unpacks it into a folder of its own
@@ -13,6 +14,6 @@ namespace ToolAcquisition {
 QString rewritersDir(const QString &execPath);
 
 // BaixarRegravador.
-void BaixarRegravador(TrvUtils &u);
+void BaixarRegravador(TrvUtils &u, const TransferScreens &s);
 
 } // namespace ToolAcquisition

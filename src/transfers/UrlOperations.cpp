@@ -1,4 +1,5 @@
 #include "transfers/UrlOperations.h"
+#include "platform/UrlFileName.h"
 #include "platform/Http.h"
 #include "transfers/TransferTimeouts.h"
 #include <QRegularExpression>
@@ -43,14 +44,6 @@ bool CheckFileOnlineExists(const QString &onlineFile)
     return answer.transportOk && answer.status == 200;
 }
 
-QString ExtractFileNameFromURL(const QString &url)
-{
-    static const QRegularExpression scheme(QStringLiteral("https?://"), QRegularExpression::CaseInsensitiveOption);
-    QString s = url;
-    s.replace(scheme, QStringLiteral("c:\\"));
-    s.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    const qsizetype cut = std::max(s.lastIndexOf(QLatin1Char('\\')), s.lastIndexOf(QLatin1Char(':')));
-    return s.mid(cut + 1);
-}
+QString ExtractFileNameFromURL(const QString &url) { return FileNameFromUrlText(url); }
 
 } // namespace UrlOperations

@@ -1,5 +1,8 @@
-#include "app/AppLifetime.h"
+#include "state/AppLifetime.h"
 #include "app/Instances.h"
+#include "recovery/RecoveryDispatcher.h"
+#include "transfers/ToolAcquisition.h"
+#include "app/ServiceWiring.h"
 #include "app/ScreenFactory.h"
 #include "catalogue/Tdm.h"
 #include "platform/Http.h"
@@ -10,7 +13,7 @@
 #include "recovery/FlowEntryPoints.h"
 #include "recovery/RewriteKickOff.h"
 #include "shell/ServiceSeams.h"
-#include "state/AppSettings.h"
+#include "platform/AppSettings.h"
 #include "state/TrvUtils.h"
 #include "support/CatalogueFixture.h"
 #include "support/LoopbackHttpServer.h"
@@ -22,7 +25,7 @@
 #include "transfers/TFormBaixaInstalaDrivers.h"
 #include "transfers/ToolPackageRules.h"
 #include "platform/Registry.h"
-#include "shell/ModalScreen.h"
+#include "widgets/ModalScreen.h"
 #include <QAbstractButton>
 #include <QCryptographicHash>
 #include <QDir>
@@ -407,7 +410,7 @@ void TestDispatcher::sizeProbeAsksTheUrlsOwnPortWithoutQuery()
         f.write(QByteArray(local, 'x'));
     }
     QVERIFY(m_server->port() != 80);
-    QCOMPARE(rvUtils->VerificaIntegridadeFirmware(m_server->url(QStringLiteral("/pkg.zip?v=2")), path), same);
+    QCOMPARE(RemoteSizeProbe::sameSize(m_server->url(QStringLiteral("/pkg.zip?v=2")), path), same);
     for (const auto &h : m_server->hits()) {
         QCOMPARE(h.method, QByteArray("HEAD"));
         QCOMPARE(h.path, QByteArray("/pkg.zip"));
@@ -459,7 +462,7 @@ void TestDispatcher::toolPackageInLowerCaseSavedUnderItsName()
     rvUtils->ItemBurnmode = 12;
     rvUtils->ItemCodigo = QStringLiteral("P5002");
     answerScreens();
-    rvUtils->BaixarRegravador();
+    ToolAcquisition::BaixarRegravador(*rvUtils, AppTransferScreens());
     QCOMPARE(rvUtils->RewriterDownloadName, QStringLiteral("rvrgspreadstrumnewV2.zip"));
     QCOMPARE(rvUtils->RewritersServer, m_server->url(QStringLiteral("/rvdesktop/")));
     QVERIFY(rvUtils->IsConsoleDownloaded);
@@ -496,7 +499,7 @@ void TestDispatcher::toolPackageOfServerSizeIsNotFetchedButExtracted()
     f.close();
     rvUtils->ItemBurnmode = mode;
     answerScreens();
-    rvUtils->BaixarRegravador();
+    ToolAcquisition::BaixarRegravador(*rvUtils, AppTransferScreens());
     int g = 0, h = 0;
     for (const auto &hit : m_server->hits(path.toLatin1()))
         (hit.method == "GET" ? g : h)++;
@@ -518,7 +521,7 @@ void TestDispatcher::allwinnerRunReachesItsFirstScreen()
     choose(10, 0, m_server->url(QStringLiteral("/fw/tab.zip")), md5,
            {{m_server->url(QStringLiteral("/fw/extra.bin")), lowerMd5(extra.body).toUpper()}});
     answerScreens();
-    rvUtils->IniciaprocessoRegravacao();
+    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
 
     QCOMPARE(m_entries, QStringList{QStringLiteral("AllwinnerStep1")});
     QVERIFY(!AppLifetime::terminateRequested());
@@ -546,7 +549,7 @@ void TestDispatcher::allwinnerRunReachesItsFirstScreen()
     // a second run finds both files with the right digest and downloads nothing
     m_server->clearHits();
     m_titles.clear();
-    QVERIFY(rvUtils->BaixarFirmware());
+    QVERIFY(FirmwareAcquisition::BaixarFirmware(*rvUtils, AppTransferScreens()));
     QVERIFY(m_titles.isEmpty());
     for (const auto &h : m_server->hits())
         QVERIFY(h.range.isEmpty()); // no segment asked for
@@ -592,7 +595,7 @@ void TestDispatcher::firmwareEnds()
                                                                  : md5;
     choose(20, 0, link, expected, aux);
     answerScreens(kind);
-    rvUtils->IniciaprocessoRegravacao();
+    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
 
     QVERIFY(AppLifetime::terminateRequested());
     QVERIFY(m_entries.isEmpty());
@@ -625,7 +628,7 @@ void TestDispatcher::burnMode3OpensNothing()
     choose(30, 3, m_server->url(QStringLiteral("/fw/a.zip.zip")), md5);
     rvUtils->RewriterName = QStringLiteral("before.exe");
     answerScreens();
-    rvUtils->IniciaprocessoRegravacao();
+    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
     QVERIFY(m_entries.isEmpty());
     QVERIFY(!AppLifetime::terminateRequested());
     QCOMPARE(rvUtils->ItemIsoDirPath, rvUtils->ISODir + QStringLiteral("a/"));
@@ -643,7 +646,7 @@ void TestDispatcher::displayMediaNeverRecordsRewrite()
     const QString md5 = serveZip(QStringLiteral("/fw/telas.zip"), {{QStringLiteral("update.bin"), "display"}});
     choose(40, 15, m_server->url(QStringLiteral("/fw/telas.zip")), md5);
     answerScreens();
-    rvUtils->IniciaprocessoRegravacao();
+    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
     QCOMPARE(m_entries, (QStringList{"DetectaPendriveTelas", "TelasStep1"}));
     QCOMPARE(TProtocol::TipoOperacao(), QStringLiteral("15"));
     QCOMPARE(TProtocol::Status(), QStringLiteral("00"));
@@ -658,7 +661,7 @@ void TestDispatcher::displayMediaNeverRecordsRewrite()
     // without a drive, the flow does not open
     flowEntryPoints().DetectaPendriveTelas = [] { return false; };
     m_entries.clear();
-    rvUtils->IniciaprocessoRegravacao();
+    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
     QVERIFY(m_entries.isEmpty());
 }
 
@@ -668,7 +671,7 @@ void TestDispatcher::oldWindowsRefusesMediaBeforeAnyDownload()
     choose(50, 5, m_server->url(QStringLiteral("/fw/win10.zip")), QStringLiteral("x"));
     rvUtils->Iswin7Plus = false;
     answerScreens();
-    rvUtils->IniciaprocessoRegravacao();
+    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
     QVERIFY(m_server->hits().isEmpty());
     QVERIFY(m_entries.isEmpty());
     QVERIFY(!AppLifetime::terminateRequested()); // the waiting screen stays
@@ -690,7 +693,7 @@ void TestDispatcher::oldWindowsRefusesMediaBeforeAnyDownload()
     m_fixture->exec(QStringLiteral("UPDATE Produtos SET Md5 = ? WHERE ID = 50"), {rvUtils->ItemMd5});
     QVERIFY(dm->Produtos.Open());
     QVERIFY(dm->Produtos.Locate(QStringLiteral("ID"), 50));
-    rvUtils->IniciaprocessoRegravacao();
+    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
     QCOMPARE(m_entries, (QStringList{"DetectaPendriveWin10", "Win10MediaStep1"}));
     QCOMPARE(TProtocol::TipoOperacao(), QStringLiteral("04"));
 }
@@ -739,7 +742,7 @@ void TestDispatcher::portFlows()
     m_port = port;
     m_attachedAnswers = attached;
     answerScreens();
-    rvUtils->IniciaprocessoRegravacao();
+    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
     QCOMPARE(m_entries, entries);
     QCOMPARE(TProtocol::CodigoErro(), code);
     QCOMPARE(Log->record().status, status);
@@ -762,7 +765,7 @@ void TestDispatcher::missingEntryLeavesTheWaitingScreen()
     choose(70, 7, m_server->url(QStringLiteral("/fw/m.zip")), md5);
     flowEntryPoints() = FlowEntryPoints{}; // no flow is part of the program yet
     answerScreens();
-    rvUtils->IniciaprocessoRegravacao();
+    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
     QVERIFY(!AppLifetime::terminateRequested());
     QCOMPARE(rvUtils->RewriterName, QStringLiteral("flash_tool.exe"));
     QCOMPARE(rvUtils->RewriterParam, QStringLiteral(" -d MTK_AllInOne_DA.bin -c firmware-upgrade -s"));

@@ -1,10 +1,10 @@
-#include "app/AppLifetime.h"
+#include "state/AppLifetime.h"
 #include "app/Instances.h"
 #include "app/ScreenFactory.h"
 #include "catalogue/Tdm.h"
 #include "shell/DeviceChoiceRules.h"
-#include "shell/PictureButton.h"
-#include "shell/StagePanel.h"
+#include "widgets/PictureButton.h"
+#include "widgets/StagePanel.h"
 #include "shell/TNewWaitForm.h"
 #include "shell/TformEscolhaDispositivo.h"
 #include "shell/TformEscolhaTipoSistema.h"
@@ -13,6 +13,7 @@
 #include "support/CatalogueFixture.h"
 #include "support/ModalAnswerer.h"
 #include "platform/Registry.h"
+#include "shell/ServiceSeams.h"
 #include "support/SeamRecorder.h"
 #include "support/TestPlatform.h"
 #include <QComboBox>
@@ -293,6 +294,17 @@ void TestDeviceChoice::mediaChecks_data()
                                                << QStringList{"pendriveNotebook", "midiaGrande NB1400", "usb16"};
     QTest::newRow("tablet asks for no drive") << "BtnMobile" << "TABLET KIDS 7" << "notebook" << ""
                                               << QStringList{"midiaGrande TB700K", "regravacao"};
+    // A drive check that no subsystem answers yet refuses: it never lets a
+    // media product through without a drive.
+    QTest::newRow("notebook, drive check not wired") << "notebook" << "NOTEBOOK VITA 14" << "unwired notebook"
+                                                     << "Atenção plugue seu Pendrive no computador para prosseguir"
+                                                     << QStringList{};
+    QTest::newRow("display, drive check not wired") << "btnRedes" << "PROJETOR CINE" << "unwired telas"
+                                                    << "Atenção plugue um pendrive com no mínimo 2Gb no computador para continuar."
+                                                    << QStringList{};
+    QTest::newRow("large media, 16 GB check not wired") << "notebook" << "NOTEBOOK VITA 14" << "unwired 16gb"
+                                                        << "Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"
+                                                        << QStringList{"pendriveNotebook", "midiaGrande NB1400"};
 }
 
 void TestDeviceChoice::mediaChecks()
@@ -306,8 +318,14 @@ void TestDeviceChoice::mediaChecks()
     selectGroup(group);
     m_seams->notebookDrive = missing != QLatin1String("notebook");
     m_seams->telasDrive = missing != QLatin1String("telas");
-    m_seams->largeMediaModel = missing == QLatin1String("16gb");
+    m_seams->largeMediaModel = missing.endsWith(QLatin1String("16gb"));
     m_seams->usb16 = missing != QLatin1String("16gb");
+    if (missing == QLatin1String("unwired notebook"))
+        seams().DetectaPendriver816gb.unwire();
+    if (missing == QLatin1String("unwired telas"))
+        seams().DetectaPendriveTelas.unwire();
+    if (missing == QLatin1String("unwired 16gb"))
+        seams().IsUsb16gbPlus.unwire();
     ModalAnswerer answers;
     if (!message.isEmpty())
         answers.click(QStringLiteral("BtnOk"));

@@ -1,6 +1,7 @@
 #include "support/TestPlatform.h"
 #include "state/SystemInventory.h"
 #include "state/TWMI.h"
+#include "app/StartUpSequence.h"
 #include "state/TrvUtils.h"
 #include <QTest>
 
@@ -164,6 +165,7 @@ void TestInventory::startUpCollectsInventoryAndEndsLeftOverTools()
     TestPlatform tp;
     scriptMachine(*tp.wmi);
     TrvUtils utils;
+    RunStartUp(utils);
     QCOMPARE(utils.InfoMemoria, QStringLiteral("16"));
     QCOMPARE(utils.AdWmiSku, QStringLiteral("BB14-2024"));
     QCOMPARE(utils.InfoCidade, QString());

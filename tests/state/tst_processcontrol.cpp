@@ -1,11 +1,12 @@
 #include "support/TestPlatform.h"
-#include "app/AppLifetime.h"
+#include "state/AppLifetime.h"
 #include "platform/Platform.h"
 #include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/LinuxWmi.h"
 #include "state/BatchFileWriter.h"
 #include "state/ProcessPresence.h"
+#include "app/StartUpSequence.h"
 #include "state/TrvUtils.h"
 #include <QDir>
 #include <QElapsedTimer>
@@ -58,6 +59,7 @@ struct RealMachine {
     RealMachine()
     {
         utils = std::make_unique<TrvUtils>();
+        RunStartUp(*utils);
         Platform::setShell(std::make_unique<LinuxShell>());
         Platform::setProcesses(std::make_unique<LinuxProcesses>());
         Platform::setWmi(std::make_unique<LinuxWmi>());
@@ -122,6 +124,7 @@ void TestProcessControl::scriptedWaitChecksOncePerSecond()
 {
     TestPlatform tp;
     TrvUtils utils;
+    RunStartUp(utils);
     tp.shell->executed.clear();
     tp.shell->pollsBeforeExit = 2;
     tp.shell->exitCodes.insert(QStringLiteral("installdriver.bat"), 5);
@@ -141,6 +144,7 @@ void TestProcessControl::terminationEndsTheWait()
 {
     TestPlatform tp;
     TrvUtils utils;
+    RunStartUp(utils);
     tp.shell->pollsBeforeExit = 1000000;
     QTimer::singleShot(0, [] { AppLifetime::terminate(); });
     QCOMPARE(utils.ExecuteAndWait(QStringLiteral("never-ends.exe"), QString(), QString(), true), 999u);
@@ -173,6 +177,7 @@ void TestProcessControl::presenceRule()
         rows << WmiRow{{QStringLiteral("Caption"), c}};
     tp.wmi->setRows(QStringLiteral("Win32_Process"), rows);
     TrvUtils utils;
+    RunStartUp(utils);
     QCOMPARE(utils.processExists(name), running);
 }
 

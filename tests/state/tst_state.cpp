@@ -1,8 +1,10 @@
-#include "app/AppLifetime.h"
-#include "app/DiagnosticLog.h"
+#include "state/AppLifetime.h"
+#include "platform/DiagnosticLog.h"
 #include "platform/Registry.h"
-#include "state/AppSettings.h"
+#include "platform/AppSettings.h"
 #include "state/SystemRules.h"
+#include "app/AppRunHost.h"
+#include "app/StartUpSequence.h"
 #include "state/TrvUtils.h"
 #include "support/RarWriter.h"
 #include "support/TestPlatform.h"
@@ -48,6 +50,8 @@ void TestServiceState::startupRestoresDataFilesWhenCatalogueMissing()
     QVERIFY(support.save(update + QStringLiteral("suportfiles.bak")));
 
     TrvUtils utils;
+
+    RunStartUp(utils);
     for (const char *f : {"restovo.mdb", "Restovologs.mdat", "no-image.png", "drivers/certs/belmora.cer"})
         QVERIFY2(QFile::exists(p.workingFolder() + QLatin1String(f)), f);
 }
@@ -64,6 +68,8 @@ void TestServiceState::startupLeavesExistingCatalogueAlone()
     QVERIFY(db.save(p.workingFolder() + QStringLiteral("update/restovodb.bak")));
 
     TrvUtils utils;
+
+    RunStartUp(utils);
     QVERIFY(mdb.open(QIODevice::ReadOnly));
     QCOMPARE(mdb.readAll(), QByteArray("current"));
 }
@@ -81,6 +87,8 @@ void TestServiceState::startupSurvivesBrokenAndMissingArchives()
     QVERIFY(support.save(p.workingFolder() + QStringLiteral("update/suportfiles.bak")));
 
     TrvUtils utils; // must not throw or stop: the remaining steps still run
+
+    RunStartUp(utils);
     QVERIFY(!QFile::exists(p.workingFolder() + QStringLiteral("restovo.mdb")));
     QVERIFY(QFile::exists(p.workingFolder() + QStringLiteral("no-image.png")));
     QVERIFY(!utils.ISODir.isEmpty());
@@ -92,6 +100,7 @@ void TestServiceState::startupFillsPathsAndSystemFacts()
     TestPlatform p;
     p.environment->versions.insert(p.environment->executable, {(2u << 16) | 5u, (0u << 16) | 31u});
     TrvUtils utils;
+    RunStartUp(utils);
     QCOMPARE(utils.ExecPath, p.workingFolder());
     QCOMPARE(utils.ISODir, p.workingFolder() + QStringLiteral("Iso/"));
     QVERIFY(QDir(p.workingFolder() + QStringLiteral("update")).exists());
@@ -113,6 +122,7 @@ void TestServiceState::serverAddressesFollowSettings()
     TestPlatform p;
     {
         TrvUtils utils;
+        RunStartUp(utils);
         QVERIFY(utils.RewritersServer.endsWith(QStringLiteral("/restovo/sistema/")));
         QVERIFY(utils.ServerSystemUpdateUrl.endsWith(QStringLiteral("/rvdesktop/restovo.txt")));
         QVERIFY(utils.ServerSystemUpdateUrl.startsWith(QStringLiteral("https://")));
@@ -120,6 +130,7 @@ void TestServiceState::serverAddressesFollowSettings()
     AppSettings::setValue(AppSettings::Keys::toolServer, QStringLiteral("http://127.0.0.1:8080"));
     AppSettings::setValue(AppSettings::Keys::updateServer, QStringLiteral("http://127.0.0.1:8081"));
     TrvUtils utils;
+    RunStartUp(utils);
     QCOMPARE(utils.RewritersServer, QStringLiteral("http://127.0.0.1:8080/restovo/sistema/"));
     QCOMPARE(utils.ServerSystemUpdateUrl, QStringLiteral("http://127.0.0.1:8081/rvdesktop/restovo.txt"));
     QCOMPARE(utils.ServerSystemUpdate, QStringLiteral("http://127.0.0.1:8081/rvdesktop/"));
@@ -191,6 +202,9 @@ void TestServiceState::fecharSistemaRunsOnce()
     QFETCH(bool, reload);
     TestPlatform p;
     TrvUtils utils;
+    RunStartUp(utils);
+    AppRunHost host(&utils);
+    utils.SetHost(&host);
     utils.ReloadRestovo = reload;
     utils.FecharSistema();
     QVERIFY(AppLifetime::terminateRequested());
@@ -214,6 +228,7 @@ void TestServiceState::ressetRegistryDataRemovesEverythingAndEndsRun()
     p.registry->writeFlag(key, QStringLiteral("IsAt"), true);
     p.registry->writeText(key, QStringLiteral("Cnpj"), QStringLiteral("11222333000181"));
     TrvUtils utils;
+    RunStartUp(utils);
     utils.RessetRegistryData();
     QVERIFY(!p.registry->keyExists(key));
     QVERIFY(!p.registry->readFlag(key, QStringLiteral("Driver-Instalado")));

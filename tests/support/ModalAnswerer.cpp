@@ -1,5 +1,5 @@
 #include "ModalAnswerer.h"
-#include "shell/ModalScreen.h"
+#include "widgets/ModalScreen.h"
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "TestPlatform.h"
-#include "app/AppLifetime.h"
+#include "state/AppLifetime.h"
 #include "platform/Platform.h"
 #include <QDir>
 #include <QSettings>

@@ -4,9 +4,9 @@
 #include "app/Instances.h"
 #include "platform/Http.h"
 #include "platform/Platform.h"
-#include "shell/PictureButton.h"
+#include "widgets/PictureButton.h"
 #include "state/TrvUtils.h"
-#include "transfers/CircularProgress.h"
+#include "widgets/CircularProgress.h"
 #include "transfers/IniFile.h"
 #include "transfers/Md5Digest.h"
 #include "transfers/SegmentPlan.h"
@@ -146,7 +146,7 @@ void TestDownloadScreen::completesAndCloses()
 {
     Platform::setClock(std::make_unique<ScaledClock>(20));
     m_server->setResource(QStringLiteral("/fw.zip"), pattern());
-    TDownloadMultiThread screen;
+    TDownloadMultiThread screen(rvUtils);
     prepare(screen);
     show(screen);
     QVERIFY(rvUtils->DownloadExecutadoComSucesso);
@@ -199,7 +199,7 @@ void TestDownloadScreen::savedStateIsUsedOnlyForItsUrlAndFile()
     }
     QVERIFY(ini.save());
 
-    TDownloadMultiThread screen;
+    TDownloadMultiThread screen(rvUtils);
     prepare(screen);
     show(screen);
     QVERIFY(rvUtils->DownloadExecutadoComSucesso);
@@ -216,7 +216,7 @@ void TestDownloadScreen::labelsWaitForTheFirstSecondThenContinueLater()
     FrozenClock *clock = owned.get();
     Platform::setClock(std::move(owned));
     m_server->setResource(QStringLiteral("/fw.zip"), pattern(40 * 1024));
-    TDownloadMultiThread screen;
+    TDownloadMultiThread screen(rvUtils);
     prepare(screen);
     QString sizeLabelEarly, sizeLabelLater, doneLabelLater, speedLater, elapsedLater;
     qint64 percentLater = -1;
@@ -258,7 +258,7 @@ void TestDownloadScreen::pauseThenResumeFinishes()
 {
     Platform::setClock(std::make_unique<ScaledClock>(20));
     m_server->setResource(QStringLiteral("/fw.zip"), pattern(100 * 1024));
-    TDownloadMultiThread screen;
+    TDownloadMultiThread screen(rvUtils);
     prepare(screen);
     qint64 pausedAt = -1, afterWaiting = -2;
     bool stateWritten = false;
@@ -296,7 +296,7 @@ void TestDownloadScreen::continueLaterAfterCompletionWritesNoState()
     // unseen and the user postpones.
     Platform::setClock(std::make_unique<FrozenClock>());
     m_server->setResource(QStringLiteral("/fw.zip"), pattern());
-    TDownloadMultiThread screen;
+    TDownloadMultiThread screen(rvUtils);
     prepare(screen);
     Steps steps;
     steps.when([&] { return screen.downloader() && screen.downloader()->GetUltimoStatus() == psSuccess; },

@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 #include "platform/WindowsCommandLine.h"
 #include "platform/linux/LinuxShell.h"
+#include "app/StartUpSequence.h"
 #include "state/TrvUtils.h"
 #include "support/TestPlatform.h"
 #include "transfers/AdbUsbIni.h"
@@ -91,11 +92,13 @@ void TestDriverInstall::adbFileWrittenOnceAtStart()
     const QString ini = home() + QStringLiteral("/.android/adb_usb.ini");
     {
         TrvUtils first;
+        RunStartUp(first);
         QCOMPARE(readFile(ini), kElevenLines);
-        QVERIFY(first.IsUsbIniInstalled());
+        QVERIFY(DriverFlags::isUsbIniInstalled(Platform::registry()));
     }
     QVERIFY(writeFile(ini, "edited by the user\n"));
     TrvUtils second;
+    RunStartUp(second);
     QCOMPARE(readFile(ini), QByteArray("edited by the user\n"));
     QCOMPARE(AdbUsbIni::lines().size(), 11);
 }
@@ -105,6 +108,7 @@ void TestDriverInstall::adbFileReplacedWhileFlagIsFalse()
     const QString ini = home() + QStringLiteral("/.android/adb_usb.ini");
     QVERIFY(writeFile(ini, "0x1234\nsomething much longer than the eleven lines would ever be, to catch a missing truncation\n"));
     TrvUtils utils;
+    RunStartUp(utils);
     QCOMPARE(readFile(ini), kElevenLines);
     QCOMPARE(m_platform->registry->readInt(RegistryKeys::restovo, QStringLiteral("UsbIniInstalled")), std::optional<qint32>(1));
 }
@@ -115,12 +119,14 @@ void TestDriverInstall::adbFileFailureIsRetriedNextStart()
     QVERIFY(writeFile(home() + QStringLiteral("/.android"), "in the way"));
     {
         TrvUtils utils;
-        QVERIFY(!utils.IsUsbIniInstalled());
+        RunStartUp(utils);
+        QVERIFY(!DriverFlags::isUsbIniInstalled(Platform::registry()));
         QVERIFY(m_platform->registry->keyExists(RegistryKeys::restovo));
     }
     QVERIFY(QFile::remove(home() + QStringLiteral("/.android")));
     TrvUtils again;
-    QVERIFY(again.IsUsbIniInstalled());
+    RunStartUp(again);
+    QVERIFY(DriverFlags::isUsbIniInstalled(Platform::registry()));
     QCOMPARE(readFile(home() + QStringLiteral("/.android/adb_usb.ini")), kElevenLines);
 }
 
@@ -275,7 +281,7 @@ void TestDriverInstall::screenInstallsCertificatesThenPackages()
     CreateScreens();
     sh->executed.clear(); // the start-up's own commands
     sh->batchText.clear();
-    QVERIFY(!rvUtils->IsdriverAlreadyInstalled());
+    QVERIFY(!DriverFlags::isDriverInstalled(Platform::registry()));
     QSignalSpy bar(NewDriversInstall->AbProgress, &QProgressBar::valueChanged);
 
     NewDriversInstall->ShowModal();
@@ -302,7 +308,7 @@ void TestDriverInstall::screenInstallsCertificatesThenPackages()
     QCOMPARE(NewDriversInstall->progressoGeral->text(), QStringLiteral("Instalando drivers..."));
     QCOMPARE(NewDriversInstall->ArrayListOfDrivers.size(), 3);
     QCOMPARE(NewDriversInstall->ArrayListOfCertificates.size(), 2);
-    QVERIFY(rvUtils->IsdriverAlreadyInstalled());
+    QVERIFY(DriverFlags::isDriverInstalled(Platform::registry()));
 }
 
 void TestDriverInstall::screenWithEmptyFolderStillSetsFlag()
@@ -312,7 +318,7 @@ void TestDriverInstall::screenWithEmptyFolderStillSetsFlag()
     NewDriversInstall->ShowModal();
     QVERIFY(m_platform->shell->executed.isEmpty());
     QCOMPARE(NewDriversInstall->progressoGeral->text(), QStringLiteral("Instalando certificados..."));
-    QVERIFY(rvUtils->IsdriverAlreadyInstalled());
+    QVERIFY(DriverFlags::isDriverInstalled(Platform::registry()));
     QCOMPARE(m_platform->registry->readInt(RegistryKeys::restovo, QStringLiteral("Driver-Instalado")), std::optional<qint32>(1));
 }
 
@@ -342,7 +348,7 @@ void TestDriverInstall::screenBeforeWindows7RunsLegacyInstaller()
     QCOMPARE(m_platform->shell->executed[0].fileName, installer);
     QCOMPARE(m_platform->shell->executed[0].workingDir, driverDir());
     QVERIFY(!m_platform->shell->executed[0].hide);
-    QVERIFY(rvUtils->IsdriverAlreadyInstalled());
+    QVERIFY(DriverFlags::isDriverInstalled(Platform::registry()));
 }
 
 void TestDriverInstall::screenRunsRealToolsThroughBatchFiles()
@@ -369,7 +375,7 @@ void TestDriverInstall::screenRunsRealToolsThroughBatchFiles()
     QCOMPARE(QString::fromUtf8(readFile(record)),
              QStringLiteral("-addstore|TrustedPublisher|%1Belmora Root.cer|\n-a|%1usb & serial/a.inf|\n-a|%1usb & serial/b.inf|\n")
                  .arg(d));
-    QVERIFY(rvUtils->IsdriverAlreadyInstalled());
+    QVERIFY(DriverFlags::isDriverInstalled(Platform::registry()));
 }
 
 QTEST_MAIN(TestDriverInstall)

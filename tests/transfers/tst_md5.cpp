@@ -74,8 +74,8 @@ void TestMd5::md5File()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, digest);
-    QCOMPARE(TrvUtils::MD5File(makeFile(QStringLiteral("f.bin"), content)), digest);
-    QCOMPARE(TrvUtils::MD5File(m_platform->dir.filePath(QStringLiteral("missing.bin"))), QString());
+    QCOMPARE(Md5Digest::ofFile(makeFile(QStringLiteral("f.bin"), content)).digest, digest);
+    QCOMPARE(Md5Digest::ofFile(m_platform->dir.filePath(QStringLiteral("missing.bin"))).digest, QString());
 }
 
 void TestMd5::matching_data()
@@ -148,7 +148,7 @@ void TestMd5::screenLeavesTheOutcome()
         QDir().mkpath(path);
     else
         makeFile(QStringLiteral("fw.zip"), file.toUtf8());
-    TFormCheckMd5FromUrl screen;
+    TFormCheckMd5FromUrl screen(rvUtils);
     screen.FileName = path;
     screen.Md5 = expected;
     rvUtils->IsMd5FileOk = !ok;

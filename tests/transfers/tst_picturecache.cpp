@@ -1,4 +1,5 @@
 #include "app/Instances.h"
+#include "transfers/PicturePredownload.h"
 #include "app/ScreenFactory.h"
 #include "catalogue/Tdm.h"
 #include "platform/Http.h"
@@ -173,7 +174,7 @@ void TestPictureCache::fetchesEachMissingPictureOnce()
     {
         ModalAnswerer modal;
         modal.then([](QDialog *) {}); // the screen closes itself
-        rvUtils->PredownloadImagemsDeProduto();
+        PicturePredownload::PredownloadImagemsDeProduto(*rvUtils, *dm, FormCacheImgs);
         QCOMPARE(modal.screens, QStringList{"FormCacheImgs"});
         QCOMPARE(modal.unexpected, QStringList());
     }
@@ -203,7 +204,7 @@ void TestPictureCache::fetchesEachMissingPictureOnce()
     m_server->setResource(QStringLiteral("/fotos/media/gone.png"), body("back"));
     ModalAnswerer again;
     again.then([](QDialog *) {});
-    rvUtils->PredownloadImagemsDeProduto();
+    PicturePredownload::PredownloadImagemsDeProduto(*rvUtils, *dm, FormCacheImgs);
     QCOMPARE(again.screens, QStringList{"FormCacheImgs"});
     QCOMPARE(readFile(imgDir() + QStringLiteral("gone.png")), QByteArray("back"));
     QCOMPARE(downloads("/fotos/media/gone.png"), 1);
@@ -220,7 +221,7 @@ void TestPictureCache::nothingMissingShowsNoScreen()
     QVERIFY(writeFile(imgDir() + QStringLiteral("b.png"), "b"));
     rvUtils->ItemProductType = QStringLiteral("0");
     ModalAnswerer modal;
-    rvUtils->PredownloadImagemsDeProduto();
+    PicturePredownload::PredownloadImagemsDeProduto(*rvUtils, *dm, FormCacheImgs);
     QCOMPARE(modal.screens, QStringList());
     QCOMPARE(m_server->hits().size(), 0);
     QCOMPARE(dm->AdoSelecaoManual.RecordCount(), 2); // the device list is prepared all the same
@@ -254,7 +255,7 @@ void TestPictureCache::stepCaptionFollowsThePictures()
     rvUtils->ItemProductType = QStringLiteral("0");
     ModalAnswerer modal;
     modal.then([](QDialog *) {});
-    rvUtils->PredownloadImagemsDeProduto();
+    PicturePredownload::PredownloadImagemsDeProduto(*rvUtils, *dm, FormCacheImgs);
     QCOMPARE(captions, (QStringList{"Etapa: 1/2", "Etapa: 2/2"}));
     QVERIFY(std::any_of(bars.cbegin(), bars.cend(), [](int v) { return v > 0 && v < 100; }));
     QCOMPARE(bars.last(), 100);

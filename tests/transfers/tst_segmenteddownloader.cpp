@@ -85,7 +85,7 @@ bool TestSegmentedDownloader::runToCompletion(TUMPDownloader &d, int timeoutMs)
         }
     });
     d.StarDownload(timer);
-    QTest::qWaitFor([&] { return done; }, timeoutMs);
+    (void)QTest::qWaitFor([&] { return done; }, timeoutMs);
     return done;
 }
 

@@ -1,7 +1,9 @@
 #include "app/Instances.h"
+#include "transfers/UpdateAvailability.h"
 #include "app/ScreenFactory.h"
 #include "platform/Environment.h"
 #include "platform/Http.h"
+#include "app/StartUpSequence.h"
 #include "state/TrvUtils.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestPlatform.h"
@@ -225,7 +227,7 @@ void TestSelfUpdate::equalDigestsMeanNoUpdate()
     rvUtils->ServerSystemUpdateUrl = server.url(QStringLiteral("rvdesktop/restovo.txt"));
     ModalAnswerer modal;
 
-    QVERIFY(!rvUtils->IsUpdateAvaliable());
+    QVERIFY(!UpdateAvailability::IsUpdateAvaliable(*rvUtils));
     QCOMPARE(rvUtils->acontador, 0);
     QVERIFY(rvUtils->UpdateAllreadyCheckedOnThisSession);
     QCOMPARE(readFile(m_platform->workingFolder() + QStringLiteral("restovo.dat")), manifest); // no "HaveUpdate"
@@ -248,7 +250,7 @@ void TestSelfUpdate::changedAndMissingPackagesAreMarked()
     FolderServer server(serverRoot());
     rvUtils->ServerSystemUpdateUrl = server.url(QStringLiteral("rvdesktop/restovo.txt"));
 
-    QVERIFY(rvUtils->IsUpdateAvaliable());
+    QVERIFY(UpdateAvailability::IsUpdateAvaliable(*rvUtils));
     QCOMPARE(rvUtils->acontador, 2);
     QCOMPARE(rvUtils->AfilaAtualizacao, (QStringList{"restovo.bak", "suportfiles.bak"}));
     const auto saved = UpdateManifest::load(m_platform->workingFolder() + QStringLiteral("restovo.dat"));
@@ -271,8 +273,9 @@ void TestSelfUpdate::lowerCaseDigestIsFetchedAtEveryStart()
     FolderServer server(serverRoot());
     for (int start = 0; start < 2; ++start) {
         TrvUtils run;
+        RunStartUp(run);
         run.ServerSystemUpdateUrl = server.url(QStringLiteral("rvdesktop/restovo.txt"));
-        QVERIFY(run.IsUpdateAvaliable());
+        QVERIFY(UpdateAvailability::IsUpdateAvaliable(run));
         QCOMPARE(run.AfilaAtualizacao, QStringList{"restovodb.bak"});
     }
 }
@@ -283,11 +286,11 @@ void TestSelfUpdate::checkRunsOncePerRun()
     {
         FolderServer server(serverRoot());
         rvUtils->ServerSystemUpdateUrl = server.url(QStringLiteral("rvdesktop/restovo.txt"));
-        QVERIFY(rvUtils->IsUpdateAvaliable());
+        QVERIFY(UpdateAvailability::IsUpdateAvaliable(*rvUtils));
     }
     // the server is gone: a second check asks nothing and shows nothing
     ModalAnswerer modal;
-    QVERIFY(!rvUtils->IsUpdateAvaliable());
+    QVERIFY(!UpdateAvailability::IsUpdateAvaliable(*rvUtils));
     QCOMPARE(modal.screens, QStringList());
     QVERIFY(QFile::exists(m_platform->workingFolder() + QStringLiteral("restovo.dat")));
 }
@@ -309,7 +312,7 @@ void TestSelfUpdate::unreachableServerContinues()
                                             : QStringLiteral("http://127.0.0.1:9/rvdesktop/restovo.txt");
     ModalAnswerer modal;
     modal.click(QStringLiteral("BtnOk"));
-    QVERIFY(!rvUtils->IsUpdateAvaliable());
+    QVERIFY(!UpdateAvailability::IsUpdateAvaliable(*rvUtils));
     QCOMPARE(modal.messages,
              QStringList{QStringLiteral("Não foi possível conectar ao servidor de atualização, vamos continuar com a versão atual")});
     QVERIFY(rvUtils->UpdateAllreadyCheckedOnThisSession);

@@ -3,6 +3,7 @@
 #include "support/TestPlatform.h"
 #include "support/ZipWriter.h"
 #include "app/Instances.h"
+#include "support/TestRunHost.h"
 #include "platform/Archive.h"
 #include "shell/TformMsg.h"
 #include "state/TrvUtils.h"
@@ -40,6 +41,7 @@ private:
     QString iso() const { return rvUtils->ISODir; }
     static void write(const QString &path, const QByteArray &data = "x");
     std::unique_ptr<TestPlatform> m_platform;
+    std::unique_ptr<TestRunHost> m_host;
 };
 
 void TestUnpack::write(const QString &path, const QByteArray &data)
@@ -54,16 +56,17 @@ void TestUnpack::init()
 {
     m_platform = std::make_unique<TestPlatform>();
     rvUtils = new TrvUtils;
-    formMsg = new TformMsg;
-    FormDescompactaFirmwares = new TFormDescompactaFirmwares;
+    QDir().mkpath(rvUtils->ISODir);
+    m_host = std::make_unique<TestRunHost>();
+    rvUtils->SetHost(m_host.get());
+    FormDescompactaFirmwares = new TFormDescompactaFirmwares(rvUtils);
 }
 
 void TestUnpack::cleanup()
 {
     delete FormDescompactaFirmwares;
     FormDescompactaFirmwares = nullptr;
-    delete formMsg;
-    formMsg = nullptr;
+    m_host.reset();
     delete rvUtils;
     rvUtils = nullptr;
     m_platform.reset();
@@ -80,7 +83,7 @@ void TestUnpack::zipGoesIntoAFolderNamedAfterIt()
     rvUtils->ItemIsoLink = QStringLiteral("http://servidor/firmwares/Firmware_X.ZIP");
     ModalAnswerer answers;
     answers.then([](QDialog *) {});
-    rvUtils->DescompactaFirmware();
+    FormDescompactaFirmwares->ShowModal();
     QCOMPARE(answers.screens, QStringList{QStringLiteral("FormDescompactaFirmwares")});
     QCOMPARE(rvUtils->ItemIsoPlace, iso() + QStringLiteral("firmware_x/"));
     QFile scatter(rvUtils->ItemIsoPlace + QStringLiteral("MT6580_Android_scatter.txt"));
@@ -104,7 +107,7 @@ void TestUnpack::rarKeepsStoredFolders()
     rvUtils->ItemIsoLink = QStringLiteral("https://servidor/fw/RK3126 v2.rar");
     ModalAnswerer answers;
     answers.then([](QDialog *) {});
-    rvUtils->DescompactaFirmware();
+    FormDescompactaFirmwares->ShowModal();
     QCOMPARE(rvUtils->ItemIsoPlace, iso() + QStringLiteral("rk3126 v2/"));
     QCOMPARE(QFileInfo(rvUtils->ItemIsoPlace + QStringLiteral("Firmware/update.img")).size(), 100000);
     QVERIFY(answers.messages.isEmpty());
@@ -145,7 +148,7 @@ void TestUnpack::barsFollowTheNumberOfEntries()
     });
     ModalAnswerer answers;
     answers.then([](QDialog *) {});
-    rvUtils->DescompactaFirmware();
+    FormDescompactaFirmwares->ShowModal();
     QCOMPARE(overallVisible, overallShown);
     QVERIFY(itemVisible);
     QCOMPARE(QDir(rvUtils->ItemIsoPlace).entryList(QDir::Files).size(), files);
@@ -157,7 +160,7 @@ void TestUnpack::otherExtensionIsNotUnpacked()
     rvUtils->ItemIsoLink = QStringLiteral("http://h/fw/system.img");
     ModalAnswerer answers;
     answers.then([](QDialog *) {});
-    rvUtils->DescompactaFirmware();
+    FormDescompactaFirmwares->ShowModal();
     QCOMPARE(rvUtils->ItemIsoPlace, iso());
     QCOMPARE(QDir(iso()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("system.img")});
 }
@@ -168,7 +171,7 @@ void TestUnpack::brokenRarShowsOneMessage()
     rvUtils->ItemIsoLink = QStringLiteral("http://h/broken.rar");
     ModalAnswerer answers;
     answers.then([](QDialog *) {}).click(QStringLiteral("BtnOk"));
-    rvUtils->DescompactaFirmware();
+    FormDescompactaFirmwares->ShowModal();
     // Closing the message re-activates the screen: the work does not run again.
     QCOMPARE(answers.messages, QStringList{QStringLiteral("problemas na imagem de firmware")});
     QVERIFY(answers.unexpected.isEmpty());
@@ -182,7 +185,7 @@ void TestUnpack::brokenZipIsSilent()
     rvUtils->ItemIsoLink = QStringLiteral("http://h/broken.zip");
     ModalAnswerer answers;
     answers.then([](QDialog *) {});
-    rvUtils->DescompactaFirmware();
+    FormDescompactaFirmwares->ShowModal();
     QVERIFY(answers.messages.isEmpty());
     QVERIFY(answers.unexpected.isEmpty());
     QCOMPARE(rvUtils->ItemIsoPlace, iso() + QStringLiteral("broken/"));
@@ -190,7 +193,7 @@ void TestUnpack::brokenZipIsSilent()
     rvUtils->ItemIsoLink = QStringLiteral("http://h/missing.zip");
     ModalAnswerer again;
     again.then([](QDialog *) {});
-    rvUtils->DescompactaFirmware();
+    FormDescompactaFirmwares->ShowModal();
     QVERIFY(again.unexpected.isEmpty());
     QCOMPARE(rvUtils->ItemIsoPlace, iso() + QStringLiteral("missing/"));
 }
@@ -210,7 +213,7 @@ void TestUnpack::hostileZipWritesNothingOutside()
     rvUtils->ItemIsoLink = QStringLiteral("http://h/evil.zip");
     ModalAnswerer answers;
     answers.then([](QDialog *) {});
-    rvUtils->DescompactaFirmware();
+    FormDescompactaFirmwares->ShowModal();
     QVERIFY(QFile::exists(iso() + QStringLiteral("evil/good/inside.txt")));
     QVERIFY(!QFile::exists(iso() + QStringLiteral("evil.txt")));
     QVERIFY(!QFile::exists(rvUtils->ExecPath + QStringLiteral("evil2.txt")));
@@ -263,7 +266,7 @@ void TestUnpack::localizaArquivos()
     QDir().mkpath(folder);
     for (const QString &e : entries)
         e.endsWith(QLatin1Char('/')) ? void(QDir().mkpath(folder + QLatin1Char('/') + e)) : write(folder + QLatin1Char('/') + e);
-    QCOMPARE(TrvUtils::localizaArquivos(QStringLiteral("  ") + folder + QStringLiteral(" "), pattern), found);
+    QCOMPARE(FirmwareSearch::localizaArquivos(QStringLiteral("  ") + folder + QStringLiteral(" "), pattern), found);
 }
 
 void TestUnpack::deepSearchTakesTheLastFileListed()
@@ -273,19 +276,19 @@ void TestUnpack::deepSearchTakesTheLastFileListed()
     write(root + QStringLiteral("a/x.bin"));
     write(root + QStringLiteral("b/c/y.BIN"));
     write(root + QStringLiteral("b/z.txt"));
-    QCOMPARE(TrvUtils::LocateFirmwareDeepDir(root, QStringLiteral("*.bin")), root + QStringLiteral("b/c/"));
-    QCOMPARE(TrvUtils::LocateFirmwareDeepDir(root, QStringLiteral("*.txt")), root + QStringLiteral("b/"));
-    QCOMPARE(TrvUtils::LocateFirmwareDeepDir(root, QStringLiteral("*.scatter")), QString());
-    QCOMPARE(rvUtils->LocateFirmwareDeepDirReturnFull(root, QStringLiteral("download_agent*")),
+    QCOMPARE(FirmwareSearch::LocateFirmwareDeepDir(root, QStringLiteral("*.bin")), root + QStringLiteral("b/c/"));
+    QCOMPARE(FirmwareSearch::LocateFirmwareDeepDir(root, QStringLiteral("*.txt")), root + QStringLiteral("b/"));
+    QCOMPARE(FirmwareSearch::LocateFirmwareDeepDir(root, QStringLiteral("*.scatter")), QString());
+    QCOMPARE(FirmwareSearch::LocateFirmwareDeepDirReturnFull(root, QStringLiteral("download_agent*"), rvUtils->ISODir),
              root + QStringLiteral("Download_Agent.bin"));
     // An empty root searches the firmware folder.
-    QCOMPARE(rvUtils->LocateFirmwareDeepDirReturnFull(QString(), QStringLiteral("z.txt")), root + QStringLiteral("b/z.txt"));
+    QCOMPARE(FirmwareSearch::LocateFirmwareDeepDirReturnFull(QString(), QStringLiteral("z.txt"), rvUtils->ISODir), root + QStringLiteral("b/z.txt"));
 }
 
 void TestUnpack::deepSearchOfAMissingFolder()
 {
     QString error;
-    QCOMPARE(TrvUtils::LocateFirmwareDeepDir(iso() + QStringLiteral("nothing/"), QStringLiteral("*"), &error), QString());
+    QCOMPARE(FirmwareSearch::LocateFirmwareDeepDir(iso() + QStringLiteral("nothing/"), QStringLiteral("*"), &error), QString());
     QCOMPARE(error, QStringLiteral("The specified path was not found"));
 }
 

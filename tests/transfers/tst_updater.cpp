@@ -28,14 +28,13 @@ QString md5Of(const QString &path)
 // Waits up to five seconds for a file to hold the text.
 bool eventually(const QString &path, const QByteArray &content)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 5000) {
-        if (readFile(path) == content)
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
+    return QTest::qWaitFor([&] { return readFile(path) == content; }, 5000);
+}
+
+// Waits up to five seconds for a file to contain the text.
+bool eventuallyContains(const QString &path, const QByteArray &part)
+{
+    return QTest::qWaitFor([&] { return readFile(path).contains(part); }, 5000);
 }
 } // namespace
 
@@ -163,7 +162,7 @@ void TestUpdater::waitsForTheProgramToEnd()
     QVERIFY(running.waitForStarted());
     QProcess *updater = startUpdater({QStringLiteral("--pid"), QString::number(running.processId())});
     QVERIFY(updater->waitForStarted());
-    QTest::qWait(700);
+    QVERIFY(eventuallyContains(update() + QStringLiteral("updater.log"), "aguardando o fim do programa"));
     QCOMPARE(updater->state(), QProcess::Running);
     QCOMPARE(readFile(work() + QStringLiteral("restovo.mdb")), QByteArray("catalogue v1"));
 
@@ -190,8 +189,11 @@ void TestUpdater::programStillRunningAtTimeoutInstallsNothing()
     // not installed: removed, so the next start fetches them again
     for (const QString &name : UpdateManifest::packageNames())
         QVERIFY2(!QFile::exists(update() + name), qPrintable(name));
-    QTest::qWait(300);
-    QVERIFY(!QFile::exists(app() + QStringLiteral("started.log"))); // the program still ran: not started twice
+    // the program still ran: not started twice
+    const QByteArray log = readFile(update() + QStringLiteral("updater.log"));
+    QVERIFY(log.contains("não terminou; nada instalado"));
+    QVERIFY(!log.contains("programa iniciado"));
+    QVERIFY(!QFile::exists(app() + QStringLiteral("started.log")));
 }
 
 void TestUpdater::failureRestoresEverythingReplaced()

@@ -1,7 +1,7 @@
 // restovo-shot OUT.png [DELAY_MS]
 // Creates every screen with the real platform, shows the main window, lets it
 // settle, and writes what the user would see to OUT.png.
-#include "app/AppLifetime.h"
+#include "state/AppLifetime.h"
 #include "app/Instances.h"
 #include "app/ScreenFactory.h"
 #include "platform/Http.h"

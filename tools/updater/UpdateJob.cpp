@@ -62,6 +62,7 @@ void UpdateJob::startProgram()
 int UpdateJob::run()
 {
     log(QStringLiteral("início; pasta ") + m_o.folder + QStringLiteral(", programa ") + m_o.program);
+    log(QStringLiteral("aguardando o fim do programa (pid ") + QString::number(m_o.pid) + QLatin1Char(')'));
     if (!ProgramWait::untilEnded(Platform::processes(), Platform::clock(), m_o.pid, qint64(m_o.timeoutSeconds) * 1000)) {
         log(QStringLiteral("o programa (pid ") + QString::number(m_o.pid) + QStringLiteral(") não terminou; nada instalado"));
         const auto manifest = UpdateManifest::load(m_o.folder + UpdateManifest::localFileName());

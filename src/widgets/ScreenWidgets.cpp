@@ -1,4 +1,4 @@
-#include "shell/ScreenWidgets.h"
+#include "widgets/ScreenWidgets.h"
 #include <QLabel>
 
 QLabel *MakeScreenLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry, const QString &style)

@@ -1,7 +1,4 @@
-#include "shell/ModalScreen.h"
-#include "app/Instances.h"
-#include "shell/StagePanel.h"
-#include "shell/TformPrincipal.h"
+#include "widgets/ModalScreen.h"
 #include <QPointer>
 #include <QTimer>
 
@@ -45,8 +42,10 @@ void ModalScreen::showEvent(QShowEvent *e)
 
 void PlaceOverStage(QWidget *w)
 {
-    if (!formPrincipal)
-        return;
-    const QPoint topLeft = formPrincipal->geometry().topLeft();
-    w->move(topLeft.x(), topLeft.y() + formPrincipal->panelStage->y());
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (const auto *host = dynamic_cast<const StageHost *>(p)) {
+            w->move(host->StageRectOnScreen().topLeft());
+            return;
+        }
+    }
 }

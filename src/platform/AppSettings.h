@@ -22,6 +22,8 @@ inline const QString updateServer = QStringLiteral("servers/update");
 // whose tools always come from it (a comma-separated list in the file).
 inline const QString altToolServer = QStringLiteral("servers/altTools");
 inline const QString altToolServerModels = QStringLiteral("models/altToolServer");
+// Product codes whose Windows 10 media need a drive of 16 GB or more.
+inline const QString win10LargeMediaModels = QStringLiteral("models/win10LargeMedia");
 inline const QString shortcutLetter = QStringLiteral("shortcuts/collectionPointLetter");
 inline const QString logDatabasePassword = QStringLiteral("databases/logPassword");
 inline const QString supportPage = QStringLiteral("links/support");

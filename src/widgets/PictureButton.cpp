@@ -1,4 +1,4 @@
-#include "shell/PictureButton.h"
+#include "widgets/PictureButton.h"
 #include <QPainter>
 
 PictureButton::PictureButton(const QString &svgResource, const QString &caption, QWidget *parent)

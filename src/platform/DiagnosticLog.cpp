@@ -1,4 +1,4 @@
-#include "app/DiagnosticLog.h"
+#include "platform/DiagnosticLog.h"
 #include <QDateTime>
 #include <QFile>
 #include <QMutex>

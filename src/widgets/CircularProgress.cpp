@@ -1,4 +1,4 @@
-#include "transfers/CircularProgress.h"
+#include "widgets/CircularProgress.h"
 #include <QPainter>
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/UpperCaseValidator.h"
+#include "widgets/UpperCaseValidator.h"
 
 QValidator::State UpperCaseValidator::validate(QString &input, int &) const
 {

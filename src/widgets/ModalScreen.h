@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QRect>
 #include <functional>
 
 // Base of every screen shown modally: borderless, the stage's size, and
@@ -15,8 +16,18 @@ protected:
     void showEvent(QShowEvent *e) override;
 };
 
-// Places a window over the stage: left of the main window, top of the main
-// window plus the stage's top.
+// The window that owns the stage: modal screens made with it as parent (or
+// under it) place themselves over its stage.
+class StageHost {
+public:
+    virtual ~StageHost() = default;
+    // The stage's rectangle in screen coordinates.
+    virtual QRect StageRectOnScreen() const = 0;
+};
+
+// Places a window over the stage of the first StageHost among its parents:
+// left of the main window, top of the main window plus the stage's top. A
+// window without one stays where it is.
 void PlaceOverStage(QWidget *w);
 
 // Tests answer modal screens through this: the handler runs once the screen

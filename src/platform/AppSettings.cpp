@@ -1,4 +1,4 @@
-#include "state/AppSettings.h"
+#include "platform/AppSettings.h"
 #include "platform/Environment.h"
 #include "platform/Platform.h"
 #include <QSettings>

@@ -1,4 +1,4 @@
-#include "app/AppLifetime.h"
+#include "state/AppLifetime.h"
 #include <QCoreApplication>
 
 namespace AppLifetime {

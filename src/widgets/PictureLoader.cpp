@@ -1,4 +1,4 @@
-#include "shell/PictureLoader.h"
+#include "widgets/PictureLoader.h"
 #include "catalogue/ProductPicture.h"
 #include <QPainter>
 #include <QSvgRenderer>

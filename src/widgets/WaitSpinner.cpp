@@ -1,4 +1,4 @@
-#include "shell/WaitSpinner.h"
+#include "widgets/WaitSpinner.h"
 #include <QPainter>
 #include <QtMath>
 

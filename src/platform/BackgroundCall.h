@@ -1,0 +1,99 @@
+#pragma once
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QMutex>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+// Long work (network, disk, digests, archives) runs on a worker thread while
+// the window thread keeps turning its event loop: the caller waits in a local
+// loop, so a step written in order still reads in order, and the screen that
+// shows the work stays painted and answers its buttons. The work itself must
+// not touch widgets or the run's state; it reports through OnWindowThread.
+namespace BackgroundCall {
+
+// Runs `work` on the worker pool and returns its result once it is done.
+template <typename F>
+auto run(F work) -> std::invoke_result_t<F>
+{
+    using R = std::invoke_result_t<F>;
+    QFuture<R> future = QtConcurrent::run(std::move(work));
+    if (!future.isFinished()) {
+        QFutureWatcher<R> watcher;
+        QEventLoop loop;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        if (!future.isFinished())
+            loop.exec();
+    }
+    if constexpr (std::is_void_v<R>)
+        future.waitForFinished();
+    else
+        return future.result();
+}
+
+// Hands `fn` to the window thread, to run there while `context` still
+// exists (dropped otherwise). Safe to call from any thread.
+inline void OnWindowThread(QObject *context, std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+}
+
+// Progress from a worker to the window thread without flooding it: the
+// worker posts every value, the window thread sees the newest one, with at
+// most one hand-over waiting at a time.
+template <typename T>
+class Coalesced : public std::enable_shared_from_this<Coalesced<T>> {
+public:
+    static std::shared_ptr<Coalesced> make(QObject *context, std::function<void(const T &)> onWindow)
+    {
+        return std::shared_ptr<Coalesced>(new Coalesced(context, std::move(onWindow)));
+    }
+
+    // Any thread.
+    void post(const T &value)
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_latest = value;
+        }
+        if (m_pending.exchange(true))
+            return;
+        OnWindowThread(m_context, [self = this->shared_from_this()] { self->deliver(); });
+    }
+
+    // Window thread: hands over a value still waiting, if any.
+    void flush()
+    {
+        QCoreApplication::sendPostedEvents(m_context, QEvent::MetaCall);
+    }
+
+private:
+    Coalesced(QObject *context, std::function<void(const T &)> onWindow) : m_context(context), m_onWindow(std::move(onWindow)) {}
+    void deliver()
+    {
+        m_pending = false;
+        T value;
+        {
+            QMutexLocker lock(&m_mutex);
+            value = m_latest;
+        }
+        m_onWindow(value);
+    }
+
+    QObject *m_context;
+    std::function<void(const T &)> m_onWindow;
+    QMutex m_mutex;
+    T m_latest{};
+    std::atomic<bool> m_pending{false};
+};
+
+} // namespace BackgroundCall

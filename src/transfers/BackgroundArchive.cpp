@@ -1,0 +1,36 @@
+#include "transfers/BackgroundArchive.h"
+#include "platform/BackgroundCall.h"
+
+namespace BackgroundArchive {
+
+QList<Archive::Entry> entries(const QString &archivePath, QString *error)
+{
+    struct Listing {
+        QList<Archive::Entry> entries;
+        QString error;
+    };
+    const Listing l = BackgroundCall::run([archivePath] {
+        Listing out;
+        out.entries = Archive::entries(archivePath, &out.error);
+        return out;
+    });
+    if (error)
+        *error = l.error;
+    return l.entries;
+}
+
+Archive::Result extract(QObject *context, const QString &archivePath, const QString &targetDir,
+                        std::function<void(const Archive::Progress &)> onProgress)
+{
+    auto progress = BackgroundCall::Coalesced<Archive::Progress>::make(context, std::move(onProgress));
+    const Archive::Result r = BackgroundCall::run([archivePath, targetDir, progress] {
+        return Archive::extract(archivePath, targetDir, [&progress](const Archive::Progress &p) {
+            progress->post(p);
+            return true;
+        });
+    });
+    progress->flush();
+    return r;
+}
+
+} // namespace BackgroundArchive

@@ -1,0 +1,56 @@
+#include "transfers/UpdateAvailability.h"
+#include "platform/BackgroundCall.h"
+#include "platform/Http.h"
+#include "state/TrvUtils.h"
+#include "transfers/UpdateCheck.h"
+#include "transfers/UpdateManifest.h"
+#include <QDebug>
+#include <QFile>
+
+namespace UpdateAvailability {
+
+QString UpdateManifestPath(const TrvUtils &u) { return u.ExecPath + UpdateManifest::localFileName(); }
+
+QString UpdateDir(const TrvUtils &u) { return u.ExecPath + QStringLiteral("update/"); }
+
+bool IsUpdateAvaliable(TrvUtils &u)
+{
+    // 1.
+    if (u.UpdateAllreadyCheckedOnThisSession)
+        return false;
+    u.UpdateAllreadyCheckedOnThisSession = true;
+    // 2. a fresh copy of the manifest
+    const QString manifestPath = UpdateManifestPath(u);
+    QFile::remove(manifestPath);
+    Http::Request request;
+    request.url = u.ServerSystemUpdateUrl;
+    request.followRedirects = true;
+    request.userAgent = QStringLiteral("Mozilla/3.0 (compatible; Indy Library)");
+    request.connectTimeoutMs = 10000;
+    request.stallTimeoutMs = 15000;
+    request.totalTimeoutMs = 60000;
+    const Http::Response response = BackgroundCall::run([request] { return Http::perform(request); });
+    QFile file(manifestPath);
+    if (!response.ok() || !file.open(QIODevice::WriteOnly) || file.write(response.body) != response.body.size()) {
+        file.close();
+        QFile::remove(manifestPath);
+        qWarning().noquote() << "update manifest not fetched:" << response.status << response.error;
+        u.MsgPadrao(QStringLiteral("Não foi possível conectar ao servidor de atualização, vamos continuar com a versão atual"),
+                    false);
+        return false;
+    }
+    file.close();
+    // 3. - 4.
+    UpdateManifest manifest = UpdateManifest::parse(response.body);
+    u.AfilaAtualizacao = UpdateCheck::packagesToFetch(manifest, UpdateCheck::digestsIn(UpdateDir(u)));
+    u.acontador = static_cast<int>(u.AfilaAtualizacao.size());
+    // 5.
+    if (u.acontador == 0)
+        return false;
+    UpdateCheck::markForFetching(manifest, u.AfilaAtualizacao);
+    if (!manifest.save(manifestPath))
+        qWarning().noquote() << "update marks not written:" << manifestPath;
+    return true;
+}
+
+} // namespace UpdateAvailability

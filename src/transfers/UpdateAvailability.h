@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+class TrvUtils;
+
+// The start-up question "is there an update to fetch?".
+namespace UpdateAvailability {
+
+// The manifest copy "restovo.dat" and the update folder of a working folder.
+QString UpdateManifestPath(const TrvUtils &u);
+QString UpdateDir(const TrvUtils &u);
+
+// IsUpdateAvaliable: fetches the update manifest (once per run) into the
+// working folder's "restovo.dat" and compares it with the local update
+// packages; true when at least one must be fetched (then marked
+// "HaveUpdate" there), leaving their names in u.AfilaAtualizacao.
+bool IsUpdateAvaliable(TrvUtils &u);
+
+} // namespace UpdateAvailability
