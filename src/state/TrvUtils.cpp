@@ -178,18 +178,7 @@ void TrvUtils::KillRewriter()
         ExecuteNoWait(QStringLiteral("taskkill.exe"), RewriterCleanup::taskKillParameters(tool), QString(), true);
 }
 
-void TrvUtils::ColetaInventario()
-{
-    SystemInventory inventory{InfoCpu, InfoMemoria, InfoDiscoCapacidade, InfoDiscoFree, AdWmiName, AdWmiVersion, AdWmiSku};
-    inventory.Collect(*WMI);
-    InfoCpu = inventory.InfoCpu;
-    InfoMemoria = inventory.InfoMemoria;
-    InfoDiscoCapacidade = inventory.InfoDiscoCapacidade;
-    InfoDiscoFree = inventory.InfoDiscoFree;
-    AdWmiName = inventory.AdWmiName;
-    AdWmiVersion = inventory.AdWmiVersion;
-    AdWmiSku = inventory.AdWmiSku;
-}
+void TrvUtils::ColetaInventario() { Inventario.Collect(*WMI); }
 
 bool TrvUtils::isCPF(const QString &CPF) { return InputValidation::isCpf(CPF); }
 
@@ -206,16 +195,8 @@ void TrvUtils::SetInfoDispositivo()
 {
     if (!Dm)
         return;
-    const ProductRecord r = ProductRecord::FromRow(Dm->Produtos.Record(), Dm->grupos.Text(QStringLiteral("descricao")),
-                                                   Dm->GrupoAux.RecordCount(), ImgDir, ExecPath, ItemChipset);
-    ItemModelo = r.ItemModelo;
-    ItemCodigo = r.ItemCodigo;
-    ItemnomeImg = r.ItemnomeImg;
-    ItemIDdispositivo = r.ItemIDdispositivo;
-    ItemIsoLink = r.ItemIsoLink;
-    ItemBurnmode = r.ItemBurnmode;
-    ItemMd5 = r.ItemMd5;
-    ItemChipset = r.ItemChipset;
+    Produto = ProductRecord::FromRow(Dm->Produtos.Record(), Dm->grupos.Text(QStringLiteral("descricao")),
+                                     Dm->GrupoAux.RecordCount(), ImgDir, ExecPath, ItemChipset);
 }
 
 bool TrvUtils::MontaFilaDownload()
@@ -234,9 +215,7 @@ bool TrvUtils::MontaFilaDownload()
         }
         auxiliary = Dm->DownloadAux.Rows();
     }
-    const DownloadQueue q = DownloadQueue::Build(ItemIsoLink, ItemMd5, IsCustomization, auxiliary);
-    AfilaDownload = q.urls;
-    AfilaDownloadMD5 = q.md5s;
+    FilaDownload = DownloadQueue::Build(ItemIsoLink, ItemMd5, IsCustomization, auxiliary);
     return true;
 }
 

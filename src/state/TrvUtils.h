@@ -1,4 +1,7 @@
 #pragma once
+#include "catalogue/DownloadQueue.h"
+#include "catalogue/ProductRecord.h"
+#include "state/SystemInventory.h"
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -36,15 +39,18 @@ public:
     QString ServerSystemUpdateUrl;
     QString ServerSystemUpdate;
 
-    // ---- the chosen product ----
-    QString ItemModelo;
-    QString ItemCodigo;
-    QString ItemIDdispositivo;
-    QString ItemnomeImg;
-    QString ItemIsoLink;
-    QString ItemMd5;
-    int ItemBurnmode = 0;
-    QString ItemChipset;
+    // ---- the chosen product: one catalogue row, kept whole ----
+    ProductRecord Produto;
+    // Its fields under the names the screens use.
+    QString &ItemModelo = Produto.ItemModelo;
+    QString &ItemCodigo = Produto.ItemCodigo;
+    QString &ItemIDdispositivo = Produto.ItemIDdispositivo;
+    QString &ItemnomeImg = Produto.ItemnomeImg;
+    QString &ItemIsoLink = Produto.ItemIsoLink;
+    QString &ItemMd5 = Produto.ItemMd5;
+    int &ItemBurnmode = Produto.ItemBurnmode;
+    QString &ItemChipset = Produto.ItemChipset;
+    // What the run adds to it.
     QString ItemProductType;
     QString ItemIsoDirPath;
     QString ItemIsoPlace;
@@ -55,8 +61,10 @@ public:
     QString RewriterParam;
     QString RewriterPlace;
     QString RewriterDownloadName;
-    QStringList AfilaDownload;
-    QStringList AfilaDownloadMD5;
+    // The firmware queue of the chosen product, kept whole.
+    DownloadQueue FilaDownload;
+    QStringList &AfilaDownload = FilaDownload.urls;
+    QStringList &AfilaDownloadMD5 = FilaDownload.md5s;
     bool DownloadExecutadoComSucesso = false;
     bool ContinuarDownloadDepois = false;
     bool IsMd5FileOk = false;
@@ -68,21 +76,29 @@ public:
     bool IsCustomization = false;
 
     // ---- customer, protocol and end-of-run flags ----
-    QString DadosClienteNome;
-    QString DadosClienteCPF;
+    // The customer's identification, kept whole.
+    struct DadosCliente {
+        QString Nome;
+        QString CPF;
+    };
+    DadosCliente Cliente;
+    QString &DadosClienteNome = Cliente.Nome;
+    QString &DadosClienteCPF = Cliente.CPF;
     QString ClientFeedBackIndex;
     QString ClientFeedBackText;
     bool ShowProblemSolved = false;
     bool HasAutoFlashSucess = false;
     bool IsNootbookBelRunning = false;
     QString NotebookToSellect;
-    QString AdWmiName;
-    QString AdWmiSku;
-    QString AdWmiVersion;
-    QString InfoCpu;
-    QString InfoMemoria;
-    QString InfoDiscoCapacidade;
-    QString InfoDiscoFree;
+    // The machine inventory, kept whole.
+    SystemInventory Inventario;
+    QString &AdWmiName = Inventario.AdWmiName;
+    QString &AdWmiSku = Inventario.AdWmiSku;
+    QString &AdWmiVersion = Inventario.AdWmiVersion;
+    QString &InfoCpu = Inventario.InfoCpu;
+    QString &InfoMemoria = Inventario.InfoMemoria;
+    QString &InfoDiscoCapacidade = Inventario.InfoDiscoCapacidade;
+    QString &InfoDiscoFree = Inventario.InfoDiscoFree;
     QString InfoCidade;
     QString InfoEstado;
     QString InfoIp;
