@@ -7,6 +7,10 @@
 #include <QSaveFile>
 #include <QThread>
 
+namespace {
+constexpr int ReceiveBuffer = 256 * 1024;
+}
+
 TDownloader::TDownloader(QObject *AOwner)
     : QObject(AOwner), ConnectTimeoutMs(TransferTimeouts::ConnectMs), StallTimeoutMs(TransferTimeouts::StallMs)
 {
@@ -31,21 +35,47 @@ bool TDownloader::Download(const QString &url, const QString &filename)
 bool TDownloader::attempt(const QString &url, const QString &filename)
 {
     FFileName = filename;
-    if (Busy())
+    m_error.clear();
+    if (Busy()) {
+        m_error = QStringLiteral("outra transferência ainda está em andamento");
         return false;
+    }
     if (QFile::exists(filename))
         QFile::remove(filename);
-    if (QFile::exists(filename))
+    if (QFile::exists(filename)) {
+        m_error = QStringLiteral("não foi possível apagar a cópia anterior de %1").arg(filename);
         return false;
+    }
 
     bool begun = false;
     qint64 lastDone = -1;
+    // The body streams into a QSaveFile as it arrives (memory stays small
+    // for any size); the file itself appears only when a 200 answer brought
+    // a body and ended well: anything else discards what was written.
+    QSaveFile out(filename);
+    bool writeFailed = false;
+    qint64 written = 0;
     Http::Request r;
     r.url = url;
     r.userAgent = userAgent();
     r.followRedirects = false;
+    r.bufferSize = ReceiveBuffer;
     r.connectTimeoutMs = TransferTimeouts::realMs(ConnectTimeoutMs);
     r.stallTimeoutMs = TransferTimeouts::realMs(StallTimeoutMs);
+    // Only a 200's body is worth reading.
+    r.accept = [](int status, const Http::Response &) { return status == 200; };
+    r.onData = [&](const char *data, qint64 n) {
+        if (!out.isOpen() && !out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            writeFailed = true;
+            return false;
+        }
+        if (out.write(data, n) != n) {
+            writeFailed = true;
+            return false;
+        }
+        written += n;
+        return true;
+    };
     r.progress = [this, &begun, &lastDone](qint64 done, qint64 total) {
         if (!begun && (total > 0 || done > 0)) {
             begun = true;
@@ -59,10 +89,24 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
         }
         return true;
     };
+    m_streaming = true;
     const Http::Response answer = Http::perform(r);
-    if (!answer.transportOk) {
+    m_streaming = false;
+    if (writeFailed) {
+        m_error = QStringLiteral("não foi possível gravar %1 (%2)").arg(filename, out.errorString());
+        out.cancelWriting();
+        FProgress = 0;
+        raiseProgress();
+        return false;
+    }
+    // A refused answer is one that is not a 200: its status tells why.
+    if (!answer.transportOk && !answer.refused) {
         // A request that failed or stalled is a failed attempt, even after a
         // 200 status line: the body would be incomplete.
+        m_error = answer.failure == Http::Failure::Stalled
+            ? QStringLiteral("nenhum dado recebido do servidor por %1 s").arg((StallTimeoutMs + 999) / 1000)
+            : answer.error;
+        out.cancelWriting();
         FProgress = 0;
         raiseProgress();
         return false;
@@ -70,12 +114,23 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
     if (!begun)
         workBegin(answer.contentLength > 0 ? answer.contentLength : 0);
     workEnd();
-    if (answer.status != 200 || answer.body.isEmpty())
+    if (answer.status >= 300 && answer.status < 400) {
+        m_error = QStringLiteral("o servidor respondeu %1 e mandou para outro endereço, que não é seguido").arg(answer.status);
         return false;
-    QSaveFile out(filename);
-    if (!out.open(QIODevice::WriteOnly) || out.write(answer.body) != answer.body.size())
+    }
+    if (answer.status != 200) {
+        m_error = QStringLiteral("o servidor respondeu %1").arg(answer.status);
         return false;
-    return out.commit();
+    }
+    if (written == 0) {
+        m_error = QStringLiteral("o servidor respondeu sem conteúdo");
+        return false;
+    }
+    if (!out.commit()) {
+        m_error = QStringLiteral("não foi possível gravar %1 (%2)").arg(filename, out.errorString());
+        return false;
+    }
+    return true;
 }
 
 void TDownloader::workBegin(qint64 length)
