@@ -21,6 +21,16 @@ QString title(int i, int n, bool isCustomization)
     return QStringLiteral("Baixando Firmware do dispositivo Etapa %1/%2").arg(i + 1).arg(n);
 }
 
+namespace Texts {
+QString FalhaDownloadMsg(const QString &motivo)
+{
+    return QStringLiteral("Atenção,\r\nNão foi possível baixar o arquivo de firmware do servidor da Belmora: %1.\r\n"
+                          "Verifique sua conexão com a internet e o espaço livre no disco e tente novamente; se o "
+                          "problema continuar, entre em contato com o SAC.")
+        .arg(motivo.isEmpty() ? QStringLiteral("o servidor não respondeu") : motivo);
+}
+} // namespace Texts
+
 namespace {
 void record(const QString &code, const QString &statusAndAction)
 {
@@ -59,13 +69,23 @@ void checkMd5(TrvUtils &u, const QString &local, const QString &expected)
     FormCheckMd5FromUrl->ShowModal();
 }
 
-void download(TrvUtils &u, const QString &url, const QString &local)
+// False when the download failed on its screen (the reason is in MotivoFalha).
+bool download(TrvUtils &u, const QString &url, const QString &local)
 {
     u.DownloadExecutadoComSucesso = false;
     u.ContinuarDownloadDepois = false;
     DownloadMultiThread->UrlPassada = url;
     DownloadMultiThread->filename = local;
     DownloadMultiThread->ShowModal();
+    return !DownloadMultiThread->Falhou();
+}
+
+bool downloadFailed(TrvUtils &u, const QString &url)
+{
+    const QString motivo = DownloadMultiThread->MotivoFalha();
+    record(QString::fromLatin1(CodigoErro::LinkInvalido), Texts::NaoEncontrado);
+    logLine(Texts::FalhaDownloadLog + url + QStringLiteral(" : ") + motivo);
+    return endRun(u, Texts::FalhaDownloadMsg(motivo));
 }
 } // namespace
 
@@ -99,12 +119,14 @@ bool BaixarFirmware(TrvUtils &u)
             if (u.IsMd5FileOk) {
                 u.DownloadExecutadoComSucesso = true;
             } else {
-                download(u, url, local);
+                if (!download(u, url, local))
+                    return downloadFailed(u, url);
                 checkMd5(u, local, expected);
             }
         } else {
             // 2.5
-            download(u, url, local);
+            if (!download(u, url, local))
+                return downloadFailed(u, url);
             u.IsMd5FileOk = false;
             if (!u.ContinuarDownloadDepois)
                 checkMd5(u, local, expected);

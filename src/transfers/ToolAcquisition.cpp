@@ -31,9 +31,11 @@ void BaixarRegravador(TrvUtils &u)
         qInfo().noquote() << "modo de gravação" << u.ItemBurnmode << "sem pacote de regravador";
         return;
     }
-    // 3.
+    // 3. The probe asks for the address the queue will fetch (lower-cased),
+    // so a case-sensitive server answers both alike.
     if (!ToolPackageRules::skipsSizeProbe(u.ItemBurnmode)
-        && u.VerificaIntegridadeFirmware(url, dir + TrvUtils::ExtractFileNameFromURL(url)))
+        && u.VerificaIntegridadeFirmware(ToolPackageRules::requestAddress(url),
+                                         dir + TrvUtils::ExtractFileNameFromURL(url)))
         u.IsConsoleDownloaded = true;
     // 4.
     if (FormBaixaInstalaDrivers) {
