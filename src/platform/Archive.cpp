@@ -5,6 +5,7 @@
 #include <QSet>
 #include <archive.h>
 #include <archive_entry.h>
+#include <algorithm>
 #include <memory>
 
 namespace Archive {
@@ -100,16 +101,18 @@ QList<Entry> entries(const QString &archivePath, QString *error)
     return list;
 }
 
+int Progress::overallPercent() const
+{
+    if (finished)
+        return 100;
+    if (archiveSize <= 0)
+        return 0;
+    return static_cast<int>(std::clamp<qint64>(archiveDone * 100 / archiveSize, 0, 99));
+}
+
 Result extract(const QString &archivePath, const QString &targetDir, const ProgressFn &progress)
 {
     Result result;
-    qint64 totalSize = 0;
-    for (const Entry &en : entries(archivePath, &result.error))
-        if (!en.isDirectory)
-            totalSize += en.size;
-    if (!result.error.isEmpty())
-        return result;
-
     Reader a = openReader(archivePath, &result.error);
     if (!a)
         return result;
@@ -118,7 +121,7 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
     const QString targetRoot = QFileInfo(targetDir).canonicalFilePath();
     QSet<QString> checkedFolders;
     Progress p;
-    p.totalSize = totalSize;
+    p.archiveSize = QFileInfo(archivePath).size();
     QByteArray buffer(1 << 16, Qt::Uninitialized);
 
     archive_entry *e = nullptr;
@@ -166,6 +169,8 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
         p.entry = rel;
         p.entryDone = 0;
         p.entrySize = archive_entry_size(e);
+        ++p.filesStarted;
+        p.archiveDone = archive_filter_bytes(a.get(), -1);
         if (progress && !progress(p)) {
             result.error = QStringLiteral("cancelado");
             return result;
@@ -178,6 +183,7 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
             }
             p.entryDone += n;
             p.totalDone += n;
+            p.archiveDone = archive_filter_bytes(a.get(), -1);
             if (progress && !progress(p)) {
                 result.error = QStringLiteral("cancelado");
                 return result;
@@ -200,6 +206,12 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
         return result;
     }
     result.ok = true;
+    if (progress) {
+        p.totalSize = p.totalDone;
+        p.archiveDone = p.archiveSize;
+        p.finished = true;
+        progress(p);
+    }
     return result;
 }
 

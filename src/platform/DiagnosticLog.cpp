@@ -47,20 +47,24 @@ void rotateIfFull()
 
 void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
 {
+    // Masked once, before any sink: the file and the previous handler
+    // (standard error, and from there the system journal) see the same text.
+    QString masked;
     {
         QMutexLocker lock(&mutex);
+        masked = scrubLocked(msg);
         if (!path.isEmpty()) {
             rotateIfFull();
             QFile f(path);
             if (f.open(QIODevice::Append | QIODevice::Text)) {
                 const QString line = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz"))
-                    + QStringLiteral(" [") + QLatin1String(levelName(type)) + QStringLiteral("] ") + scrubLocked(msg) + QLatin1Char('\n');
+                    + QStringLiteral(" [") + QLatin1String(levelName(type)) + QStringLiteral("] ") + masked + QLatin1Char('\n');
                 f.write(line.toUtf8());
             }
         }
     }
     if (previous)
-        previous(type, ctx, msg);
+        previous(type, ctx, masked);
 }
 } // namespace
 

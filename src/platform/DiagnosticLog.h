@@ -3,7 +3,8 @@
 
 // The diagnostic log support asks users to send: every qDebug/qWarning line,
 // time-stamped, in a file of bounded size in the working folder (the older
-// half kept as ".1"). CPF numbers and registered secrets never reach it.
+// half kept as ".1"). CPF numbers and registered secrets never reach it, nor
+// the handler installed before it (standard error, the system journal).
 namespace DiagnosticLog {
 
 inline constexpr qint64 kMaxBytes = 512 * 1024;

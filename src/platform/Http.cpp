@@ -14,6 +14,8 @@ struct Transfer {
     bool sinkFailed = false;
     bool accepted = false;
     bool stalled = false;
+    bool headerTooLarge = false;
+    qint64 headerBytes = 0;
     qint64 lastBytes = -1;
     std::chrono::steady_clock::time_point lastChange = std::chrono::steady_clock::now();
 };
@@ -66,8 +68,25 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
         // A new answer (redirect or 100-continue): keep only the last one's headers.
         t->response->headers.clear();
         t->accepted = false;
-    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+        t->headerBytes = 0;
+    }
+    t->headerBytes += static_cast<qint64>(n);
+    if (t->request->maxHeaderBytes > 0 && t->headerBytes > t->request->maxHeaderBytes) {
+        t->headerTooLarge = true;
+        return 0;
+    }
+    if (const qsizetype colon = line.indexOf(':'); colon > 0 && !line.startsWith("HTTP/")) {
         t->response->headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+    } else if (line.isEmpty()) {
+        // The end of an answer's header: the caller decides now, not at a
+        // first body byte that may never come. (An interim answer, or a
+        // redirect that libcurl follows, is not the last one.)
+        long status = 0;
+        curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+        const bool followed = t->request->followRedirects && status >= 300 && status < 400
+            && !t->response->header("location").isEmpty();
+        if (status >= 200 && !followed && !acceptAnswer(t))
+            return 0;
     }
     return n;
 }
@@ -91,6 +110,46 @@ int onProgress(void *user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
         return 1;
     }
     return 0;
+}
+
+Failure classify(CURLcode rc, const Transfer &t)
+{
+    if (t.stalled)
+        return Failure::Stalled;
+    if (t.response->refused)
+        return Failure::Refused;
+    if (t.headerTooLarge)
+        return Failure::HeaderTooLarge;
+    if (t.sinkFailed)
+        return Failure::Write;
+    if (t.response->aborted)
+        return Failure::Aborted;
+    switch (rc) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return Failure::Connect;
+    case CURLE_OPERATION_TIMEDOUT:
+        // Before any answer it is the connect limit.
+        return t.response->status == 0 && t.lastBytes <= 0 ? Failure::Connect : Failure::Timeout;
+    case CURLE_OUT_OF_MEMORY:
+        // libcurl's own refusal of a giant header line (before any body).
+        return t.response->status == 0 || !t.accepted ? Failure::HeaderTooLarge : Failure::Other;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+        return Failure::Dropped;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+        return Failure::Tls;
+    case CURLE_WRITE_ERROR:
+        return Failure::Write;
+    default:
+        return Failure::Other;
+    }
 }
 
 } // namespace
@@ -184,13 +243,33 @@ Response perform(const Request &request)
     if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
         response.contentLength = length;
     response.transportOk = rc == CURLE_OK && !response.refused;
-    if (t.stalled)
-        response.error = QStringLiteral("nenhum dado por %1 ms").arg(request.stallTimeoutMs);
-    else if (response.refused)
+    if (!response.transportOk)
+        response.failure = classify(rc, t);
+    switch (response.failure) {
+    case Failure::None:
+        break;
+    case Failure::Stalled:
+        response.error = QStringLiteral("nenhum dado recebido por %1 s").arg((request.stallTimeoutMs + 999) / 1000);
+        break;
+    case Failure::Refused:
         response.error = QStringLiteral("resposta recusada (status %1)").arg(response.status);
-    else if (rc != CURLE_OK)
-        response.error = t.sinkFailed ? QStringLiteral("falha ao gravar os dados recebidos")
-                                      : QString::fromUtf8(curl_easy_strerror(rc));
+        break;
+    case Failure::HeaderTooLarge:
+        response.error = QStringLiteral("o cabeçalho da resposta do servidor é grande demais");
+        break;
+    case Failure::Dropped:
+        response.error = QStringLiteral("a conexão caiu antes do fim dos dados (%1)").arg(QString::fromUtf8(curl_easy_strerror(rc)));
+        break;
+    case Failure::Connect:
+        response.error = QStringLiteral("não foi possível conectar ao servidor (%1)").arg(QString::fromUtf8(curl_easy_strerror(rc)));
+        break;
+    case Failure::Write:
+        response.error = QStringLiteral("falha ao gravar os dados recebidos");
+        break;
+    default:
+        response.error = QString::fromUtf8(curl_easy_strerror(rc));
+        break;
+    }
     if (headers)
         curl_slist_free_all(headers);
     curl_easy_cleanup(curl);

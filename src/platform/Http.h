@@ -35,6 +35,9 @@ struct Request {
     int port = 0;
     // Receive buffer of libcurl in bytes (0: its default).
     int bufferSize = 0;
+    // The answer's header lines together may not exceed this; a larger
+    // header ends the transfer (Failure::HeaderTooLarge).
+    int maxHeaderBytes = 64 * 1024;
     // When set, the body goes here instead of Response::body.
     QIODevice *sink = nullptr;
     // When set, the body is handed here instead (before `sink`); return false
@@ -48,6 +51,21 @@ struct Request {
     std::function<bool(qint64 done, qint64 total)> progress;
 };
 
+// Why a request did not give a complete answer.
+enum class Failure {
+    None,
+    Connect,        // no connection (refused, unknown host, connect time-out)
+    Stalled,        // no byte for stallTimeoutMs
+    Timeout,        // totalTimeoutMs reached
+    HeaderTooLarge, // the answer's header passed maxHeaderBytes
+    Dropped,        // the connection ended before the announced end of the body
+    Refused,        // the accept callback refused the answer
+    Aborted,        // the progress or data callback stopped it
+    Write,          // the sink could not take the data
+    Tls,            // certificate or TLS handshake
+    Other,
+};
+
 struct Response {
     bool transportOk = false; // false: no answer (refused, timeout, TLS, aborted)
     int status = 0;           // HTTP status of the last answer
@@ -57,6 +75,7 @@ struct Response {
     QString error;             // readable reason when not ok
     bool aborted = false;      // the progress or data callback stopped it
     bool refused = false;      // the accept callback refused the answer
+    Failure failure = Failure::None;
     bool ok() const { return transportOk && status >= 200 && status < 300; }
     QByteArray header(const QByteArray &name) const;
 };

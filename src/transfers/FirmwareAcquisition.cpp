@@ -23,6 +23,16 @@ QString title(int i, int n, bool isCustomization)
     return QStringLiteral("Baixando Firmware do dispositivo Etapa %1/%2").arg(i + 1).arg(n);
 }
 
+namespace Texts {
+QString FalhaDownloadMsg(const QString &motivo)
+{
+    return QStringLiteral("Atenção,\r\nNão foi possível baixar o arquivo de firmware do servidor da Belmora: %1.\r\n"
+                          "Verifique sua conexão com a internet e o espaço livre no disco e tente novamente; se o "
+                          "problema continuar, entre em contato com o SAC.")
+        .arg(motivo.isEmpty() ? QStringLiteral("o servidor não respondeu") : motivo);
+}
+} // namespace Texts
+
 namespace {
 void record(Tlog *log, const QString &code, const QString &statusAndAction)
 {
@@ -63,15 +73,25 @@ void checkMd5(TrvUtils &u, const TransferScreens &s, const QString &local, const
     s.md5->ShowModal();
 }
 
-void download(TrvUtils &u, const TransferScreens &s, const QString &url, const QString &local)
+// False when the download failed on its screen (the reason is in MotivoFalha).
+bool download(TrvUtils &u, const TransferScreens &s, const QString &url, const QString &local)
 {
     u.DownloadExecutadoComSucesso = false;
     u.ContinuarDownloadDepois = false;
     if (!s.download)
-        return;
+        return false;
     s.download->UrlPassada = url;
     s.download->filename = local;
     s.download->ShowModal();
+    return !s.download->Falhou();
+}
+
+bool downloadFailed(TrvUtils &u, const TransferScreens &s, const QString &url)
+{
+    const QString motivo = s.download ? s.download->MotivoFalha() : QString();
+    record(s.log, QString::fromLatin1(CodigoErro::LinkInvalido), Texts::NaoEncontrado);
+    logLine(s.log, Texts::FalhaDownloadLog + url + QStringLiteral(" : ") + motivo);
+    return endRun(u, Texts::FalhaDownloadMsg(motivo));
 }
 } // namespace
 
@@ -106,12 +126,14 @@ bool BaixarFirmware(TrvUtils &u, const TransferScreens &s)
             if (u.IsMd5FileOk) {
                 u.DownloadExecutadoComSucesso = true;
             } else {
-                download(u, s, url, local);
+                if (!download(u, s, url, local))
+                    return downloadFailed(u, s, url);
                 checkMd5(u, s, local, expected);
             }
         } else {
             // 2.5
-            download(u, s, url, local);
+            if (!download(u, s, url, local))
+                return downloadFailed(u, s, url);
             u.IsMd5FileOk = false;
             if (!u.ContinuarDownloadDepois)
                 checkMd5(u, s, local, expected);

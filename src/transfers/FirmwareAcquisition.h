@@ -13,8 +13,8 @@ namespace FirmwareAcquisition {
 QString title(int i, int n, bool isCustomization);
 
 // BaixarFirmware. True when every file is present and verified; false when
-// the run was ended (a link that does not answer, a corrupted file, the
-// user's choice to continue later): the protocol and telemetry are then
+// the run was ended (a link that does not answer, a download that failed, a
+// corrupted file, the user's choice to continue later): the protocol and telemetry are then
 // recorded, the message shown and FecharSistema called.
 bool BaixarFirmware(TrvUtils &u, const TransferScreens &s);
 
@@ -23,6 +23,11 @@ inline const QString NaoEncontrado = QStringLiteral("Download - firmware não en
 inline const QString NaoEncontradoLog = QStringLiteral("Firmware não encontrado para download no servidor --> ");
 inline const QString NaoEncontradoMsg = QStringLiteral(
     "Não foi possível encontrar o arquivo de download no servidor da Belmora. Favor entrar em contato com o SAC");
+// A download that failed on its screen ends the run with the code of a link
+// or server that does not serve the file ("010"), its status texts, and a
+// message that says why and what to do.
+inline const QString FalhaDownloadLog = QStringLiteral("Falha no download do firmware --> ");
+QString FalhaDownloadMsg(const QString &motivo);
 inline const QString ContinuarDepois = QStringLiteral("Download - Continuar depois");
 inline const QString ContinuarDepoisMsg = QStringLiteral("Atenção,\r\nO download recomeçará de onde parou.");
 inline const QString Corrompido = QStringLiteral("Download - firmware corrompido");

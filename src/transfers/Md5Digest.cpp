@@ -36,8 +36,9 @@ bool matches(const Result &r, const QString &expected)
 {
     if (r.outcome == Outcome::Unreadable)
         return false;
-    // The catalogue's digests are upper-case hexadecimal; the comparison is exact.
-    return r.digest == expected;
+    // Hexadecimal digits name the same value in either letter case; nothing
+    // else is forgiven (no trimming).
+    return r.digest.compare(expected, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace Md5Digest

@@ -14,8 +14,9 @@ struct Result {
 
 Result ofFile(const QString &path);
 
-// Exact comparison (letter case counts, no trimming). A missing file has the
-// empty digest; a file that exists but cannot be read never matches.
+// The digits compared without regard to letter case (a catalogue may hold
+// them in lower case), nothing trimmed. A missing file has the empty digest;
+// a file that exists but cannot be read never matches.
 bool matches(const Result &r, const QString &expected);
 
 constexpr int BufferSize = 32768;

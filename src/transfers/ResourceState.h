@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 // Last status of a segmented download.
@@ -15,10 +16,14 @@ struct ResourceStateItem {
     bool operator==(const ResourceStateItem &) const = default;
 };
 
-// The segments of one download and the remote file's size.
+// The segments of one download, the remote file's size and the server's
+// validator of that version of the file (ETag, else Last-Modified; empty
+// when the server gives none), so a resume never joins two versions.
 struct ResourceState {
     qint64 ResourceSize = 0;
     QList<ResourceStateItem> items;
+    QString ETag;
+    QString LastModified;
     qint64 bytesDone() const
     {
         qint64 sum = 0;

@@ -40,10 +40,28 @@ ContentRange parseContentRange(const QByteArray &value)
     return {first, last, t};
 }
 
+QString seconds(int programMs) { return QString::number((programMs + 999) / 1000); }
+
+// Why one request did not bring what was asked, in words for the user.
+QString reasonOf(const Http::Response &a, int stallMs, const QString &refusal)
+{
+    switch (a.failure) {
+    case Http::Failure::Stalled:
+        return QStringLiteral("nenhum dado recebido do servidor por %1 s").arg(seconds(stallMs));
+    case Http::Failure::Refused:
+        return refusal.isEmpty() ? QStringLiteral("o servidor respondeu %1").arg(a.status) : refusal;
+    case Http::Failure::None:
+        return a.status >= 300 ? QStringLiteral("o servidor respondeu %1").arg(a.status) : QString();
+    default:
+        return a.error;
+    }
+}
+
 } // namespace
 
 SegmentedDownloader::SegmentedDownloader()
-    : ConnectTimeoutMs(TransferTimeouts::ConnectMs), StallTimeoutMs(TransferTimeouts::StallMs)
+    : ConnectTimeoutMs(TransferTimeouts::ConnectMs), StallTimeoutMs(TransferTimeouts::StallMs),
+      NoProgressLimitMs(TransferTimeouts::NoProgressMs)
 {
 }
 
@@ -83,6 +101,8 @@ void SegmentedDownloader::clearSegments()
         return;
     std::lock_guard lock(m_mutex);
     m_state.items.clear();
+    m_state.ETag.clear();
+    m_state.LastModified.clear();
 }
 
 void SegmentedDownloader::appendSegment(const ResourceStateItem &item)
@@ -99,6 +119,15 @@ void SegmentedDownloader::setResourceSize(qint64 size)
         return;
     std::lock_guard lock(m_mutex);
     m_state.ResourceSize = size;
+}
+
+void SegmentedDownloader::setValidator(const QString &etag, const QString &lastModified)
+{
+    if (isBusy())
+        return;
+    std::lock_guard lock(m_mutex);
+    m_state.ETag = etag;
+    m_state.LastModified = lastModified;
 }
 
 ResourceState SegmentedDownloader::resourceState() const
@@ -168,6 +197,7 @@ bool SegmentedDownloader::start()
     if (m_controller.joinable())
         m_controller.join();
     m_stop = false;
+    m_giveUp = false;
     {
         std::lock_guard lock(m_mutex);
         m_error.clear();
@@ -175,6 +205,7 @@ bool SegmentedDownloader::start()
         m_endTick = -1;
         m_bytesAtStart = m_state.bytesDone();
     }
+    m_lastProgressTick = tick();
     m_status = psProcess;
     m_controller = std::thread([this] { run(); });
     return true;
@@ -188,52 +219,80 @@ void SegmentedDownloader::wait()
         m_controller.join();
 }
 
-bool SegmentedDownloader::pause(int programMs) const
+void SegmentedDownloader::giveUp(const QString &reason)
+{
+    setError(reason);
+    m_giveUp = true;
+}
+
+void SegmentedDownloader::noteProgress() { m_lastProgressTick = tick(); }
+
+bool SegmentedDownloader::keepGoing()
+{
+    if (m_stop || m_giveUp)
+        return false;
+    if (NoProgressLimitMs > 0 && tick() - m_lastProgressTick.load() > NoProgressLimitMs) {
+        giveUp(QStringLiteral("nenhum dado recebido do servidor por %1 s").arg(seconds(NoProgressLimitMs)));
+        return false;
+    }
+    return true;
+}
+
+bool SegmentedDownloader::pause(int programMs)
 {
     // In short steps, so a stop is not kept waiting.
     const int realMs = Platform::clock().timerInterval(programMs);
-    for (int waited = 0; waited < realMs && !m_stop; waited += 50)
+    for (int waited = 0; waited < realMs && keepGoing(); waited += 50)
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(50, realMs - waited)));
-    return !m_stop;
+    return keepGoing();
+}
+
+void SegmentedDownloader::prepareRequest(Http::Request &r)
+{
+    r.url = url();
+    r.userName = UserName;
+    r.password = Password;
+    r.port = Port;
+    r.followRedirects = true;
+    r.connectTimeoutMs = TransferTimeouts::realMs(ConnectTimeoutMs);
+    r.stallTimeoutMs = TransferTimeouts::realMs(StallTimeoutMs);
+    r.progress = [this](qint64, qint64) { return keepGoing(); };
 }
 
 SegmentedDownloader::Probe SegmentedDownloader::probe()
 {
     Probe p;
-    for (int attempt = 0; attempt < std::max(1, TryCount) && !m_stop; ++attempt) {
+    QString reason;
+    for (int attempt = 0; attempt < std::max(1, TryCount) && keepGoing(); ++attempt) {
         if (attempt > 0 && !pause(TransferTimeouts::RetryPauseMs))
             break;
         Http::Request r;
-        r.url = url();
-        r.userName = UserName;
-        r.password = Password;
-        r.port = Port;
-        r.followRedirects = true;
-        r.connectTimeoutMs = TransferTimeouts::realMs(ConnectTimeoutMs);
-        r.stallTimeoutMs = TransferTimeouts::realMs(StallTimeoutMs);
+        prepareRequest(r);
         r.rangeFrom = 0;
         r.rangeTo = 0;
-        r.progress = [this](qint64, qint64) { return !m_stop.load(); };
         // Status and headers are all we need.
         r.accept = [](int, const Http::Response &) { return false; };
         const Http::Response a = Http::perform(r);
-        if (a.status == 206) {
-            const ContentRange cr = parseContentRange(a.header("content-range"));
+        if (a.failure == Http::Failure::Refused && (a.status == 206 || a.status == 200)) {
+            noteProgress();
+            p.etag = QString::fromLatin1(a.header("etag"));
+            p.lastModified = QString::fromLatin1(a.header("last-modified"));
             p.ok = true;
-            p.ranges = cr.first == 0 && cr.total > 0;
-            p.size = cr.total;
+            if (a.status == 206) {
+                const ContentRange cr = parseContentRange(a.header("content-range"));
+                p.ranges = cr.first == 0 && cr.total > 0;
+                p.size = cr.total;
+            } else {
+                bool ok = false;
+                const qint64 len = a.header("content-length").toLongLong(&ok);
+                p.size = ok ? len : -1;
+            }
             return p;
         }
-        if (a.status == 200) {
-            p.ok = true;
-            p.ranges = false;
-            bool ok = false;
-            const qint64 len = a.header("content-length").toLongLong(&ok);
-            p.size = ok ? len : -1;
-            return p;
-        }
-        setError(a.status ? QStringLiteral("o servidor respondeu %1").arg(a.status) : a.error);
+        reason = reasonOf(a, StallTimeoutMs, QStringLiteral("o servidor respondeu %1").arg(a.status));
     }
+    if (!reason.isEmpty())
+        setError(reason);
     return p;
 }
 
@@ -241,30 +300,55 @@ bool SegmentedDownloader::prepareFile(qint64 size)
 {
     QFile f(localFile());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        setError(QStringLiteral("não foi possível criar %1").arg(f.fileName()));
+        setError(QStringLiteral("não foi possível criar %1 (%2)").arg(f.fileName(), f.errorString()));
         return false;
     }
     if (size > 0 && !f.resize(size)) {
-        setError(QStringLiteral("sem espaço para %1").arg(f.fileName()));
+        setError(QStringLiteral("sem espaço em disco para %1").arg(f.fileName()));
         return false;
     }
     return true;
+}
+
+bool SegmentedDownloader::complete() const
+{
+    std::lock_guard lock(m_mutex);
+    const ResourceState &s = m_state;
+    if (s.items.isEmpty() || s.ResourceSize <= 0)
+        return false;
+    qint64 covered = 0;
+    for (const auto &i : s.items) {
+        if (i.BytesToProceed < 0 || i.BytesProceed != i.BytesToProceed)
+            return false;
+        covered += i.BytesToProceed;
+    }
+    return covered == s.ResourceSize && QFileInfo(m_localFile).size() == s.ResourceSize;
 }
 
 void SegmentedDownloader::run()
 {
     const Probe p = probe();
     bool whole = false;
-    if (p.ok && !m_stop) {
+    if (p.ok && running()) {
         const ResourceState saved = resourceState();
         const qint64 localSize = QFileInfo::exists(localFile()) ? QFileInfo(localFile()).size() : -1;
-        if (SegmentPlan::canContinue(saved, p.size, p.ranges, localSize)) {
+        // A state without a validator comes from before validators were
+        // kept: its size and file still have to fit.
+        const bool sameVersion = saved.ETag.isEmpty() && saved.LastModified.isEmpty()
+            ? true
+            : (!saved.ETag.isEmpty() ? saved.ETag == p.etag : saved.LastModified == p.lastModified);
+        if (sameVersion && SegmentPlan::canContinue(saved, p.size, p.ranges, localSize)) {
             // continue every segment where it stopped
+            std::lock_guard lock(m_mutex);
+            m_state.ETag = p.etag;
+            m_state.LastModified = p.lastModified;
         } else if (p.ranges) {
             if (prepareFile(p.size)) {
                 std::lock_guard lock(m_mutex);
                 m_state.ResourceSize = p.size;
                 m_state.items = SegmentPlan::split(p.size, ThreadCount);
+                m_state.ETag = p.etag;
+                m_state.LastModified = p.lastModified;
                 m_bytesAtStart = 0;
             } else {
                 m_status = psFailed;
@@ -275,15 +359,18 @@ void SegmentedDownloader::run()
             std::lock_guard lock(m_mutex);
             m_state.ResourceSize = std::max<qint64>(0, p.size);
             m_state.items = {{0, p.size, 0}};
+            m_state.ETag = p.etag;
+            m_state.LastModified = p.lastModified;
             m_bytesAtStart = 0;
         }
     }
 
     if (!p.ok) {
         m_status = m_stop ? psTerminated : psFailed;
-    } else if (m_status == psProcess && !m_stop) {
+    } else if (m_status == psProcess && running()) {
+        bool ok;
         if (whole) {
-            runWhole();
+            ok = runWhole();
         } else {
             const int n = static_cast<int>(resourceState().items.size());
             std::vector<std::thread> workers;
@@ -291,13 +378,13 @@ void SegmentedDownloader::run()
                 workers.emplace_back([this, i] { runSegment(i); });
             for (auto &w : workers)
                 w.join();
+            ok = complete();
+            if (!ok && !m_stop && lastError().isEmpty())
+                setError(QStringLiteral("o arquivo não ficou completo"));
         }
-        const ResourceState s = resourceState();
-        const bool complete = !s.items.isEmpty() &&
-                              std::all_of(s.items.begin(), s.items.end(), [](const auto &i) { return i.complete(); });
-        m_status = complete ? psSuccess : (m_stop ? psTerminated : psErrors);
+        m_status = ok ? psSuccess : (m_stop && !m_giveUp ? psTerminated : psErrors);
     } else if (m_status == psProcess) {
-        m_status = psTerminated;
+        m_status = m_stop ? psTerminated : psErrors;
     }
     {
         std::lock_guard lock(m_mutex);
@@ -310,22 +397,30 @@ void SegmentedDownloader::runSegment(int index)
 {
     QFile file(localFile());
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        setError(QStringLiteral("não foi possível abrir %1").arg(file.fileName()));
+        giveUp(QStringLiteral("não foi possível abrir %1 (%2)").arg(file.fileName(), file.errorString()));
         return;
     }
     int failures = 0;
-    while (!m_stop) {
+    QString cause;
+    while (running()) {
         ResourceStateItem seg;
         qint64 size;
+        QByteArray validator;
         {
             std::lock_guard lock(m_mutex);
             seg = m_state.items[index];
             size = m_state.ResourceSize;
+            // If-Range takes a strong ETag or a date.
+            if (!m_state.ETag.isEmpty() && !m_state.ETag.startsWith(QLatin1String("W/")))
+                validator = m_state.ETag.toLatin1();
+            else if (!m_state.LastModified.isEmpty())
+                validator = m_state.LastModified.toLatin1();
         }
         if (seg.complete())
             return;
         if (failures >= std::max(1, TryCount)) {
-            setError(QStringLiteral("o segmento %1 falhou %2 vezes").arg(index).arg(failures));
+            setError(QStringLiteral("%1 (%2 tentativas)").arg(cause.isEmpty() ? QStringLiteral("falha na transferência") : cause)
+                         .arg(failures));
             return;
         }
         if (failures > 0 && !pause(TransferTimeouts::RetryPauseMs))
@@ -333,33 +428,49 @@ void SegmentedDownloader::runSegment(int index)
         const qint64 from = seg.ResourcePos + seg.BytesProceed;
         const qint64 to = seg.ResourcePos + seg.BytesToProceed - 1;
         if (!file.seek(from)) {
-            setError(QStringLiteral("não foi possível posicionar em %1").arg(from));
+            giveUp(QStringLiteral("não foi possível posicionar em %1 de %2").arg(from).arg(file.fileName()));
             return;
         }
         qint64 received = 0;
         bool writeFailed = false;
+        QString refusal;
         Http::Request r;
-        r.url = url();
-        r.userName = UserName;
-        r.password = Password;
-        r.port = Port;
-        r.followRedirects = true;
+        prepareRequest(r);
         r.bufferSize = ReceiveBuffer;
-        r.connectTimeoutMs = TransferTimeouts::realMs(ConnectTimeoutMs);
-        r.stallTimeoutMs = TransferTimeouts::realMs(StallTimeoutMs);
         r.rangeFrom = from;
         r.rangeTo = to;
-        r.progress = [this](qint64, qint64) { return !m_stop.load(); };
+        if (!validator.isEmpty())
+            r.headers.append({"If-Range", validator});
         // Only the part asked for may land at this offset: a 200 (the whole
-        // file) or another range is refused before a byte is written.
-        r.accept = [from, size](int status, const Http::Response &a) {
-            if (status != 206)
+        // file, or a changed one) or another range is refused before a byte
+        // is written.
+        r.accept = [&, from, to, size](int status, const Http::Response &a) {
+            if (status == 200 && !validator.isEmpty()) {
+                refusal = QStringLiteral("o arquivo mudou no servidor durante o download");
+                giveUp(refusal + QStringLiteral("; ele será baixado de novo desde o início"));
                 return false;
-            const ContentRange cr = parseContentRange(a.header("content-range"));
-            return cr.first == from && (cr.total < 0 || cr.total == size);
+            }
+            if (status == 200) {
+                refusal = QStringLiteral("o servidor ignorou o pedido de intervalo (respondeu 200 em vez de 206)");
+                return false;
+            }
+            if (status != 206) {
+                refusal = QStringLiteral("o servidor respondeu %1").arg(status);
+                return false;
+            }
+            const QByteArray got = a.header("content-range");
+            const ContentRange cr = parseContentRange(got);
+            if (cr.first != from || (cr.total >= 0 && cr.total != size)) {
+                refusal = QStringLiteral("o servidor enviou o intervalo errado (pedido %1-%2, recebido \"%3\")")
+                              .arg(from)
+                              .arg(to)
+                              .arg(QString::fromLatin1(got.left(80)));
+                return false;
+            }
+            return true;
         };
         r.onData = [&](const char *data, qint64 n) {
-            if (m_stop)
+            if (!running())
                 return false;
             const qint64 room = to + 1 - (from + received);
             const qint64 take = std::min(n, room);
@@ -372,79 +483,114 @@ void SegmentedDownloader::runSegment(int index)
                 std::lock_guard lock(m_mutex);
                 m_state.items[index].BytesProceed += take;
             }
+            if (take > 0)
+                noteProgress();
             return take == n; // more than asked for: the segment is done
         };
         const Http::Response a = Http::perform(r);
         if (writeFailed) {
-            setError(QStringLiteral("falha ao gravar %1").arg(file.fileName()));
+            giveUp(QStringLiteral("falha ao gravar %1 (%2)").arg(file.fileName(), file.errorString()));
             return;
         }
-        if (a.transportOk || received > 0) {
-            if (received > 0)
-                failures = 0; // progress was made: the connection is worth trying again
-            else
-                ++failures;
-        } else {
-            ++failures;
-            setError(a.status ? QStringLiteral("o servidor respondeu %1").arg(a.status) : a.error);
+        if (received > 0) {
+            failures = 0; // progress was made: the connection is worth trying again
+            continue;
         }
+        ++failures;
+        const QString why = reasonOf(a, StallTimeoutMs, refusal);
+        cause = why.isEmpty() ? QStringLiteral("o servidor não enviou dados") : why;
     }
 }
 
-void SegmentedDownloader::runWhole()
+bool SegmentedDownloader::runWhole()
 {
     int failures = 0;
-    while (!m_stop && failures < std::max(1, TryCount)) {
+    QString cause;
+    while (running() && failures < std::max(1, TryCount)) {
         if (failures > 0 && !pause(TransferTimeouts::RetryPauseMs))
-            return;
+            break;
         QFile file(localFile());
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-            setError(QStringLiteral("não foi possível criar %1").arg(file.fileName()));
-            return;
+            giveUp(QStringLiteral("não foi possível criar %1 (%2)").arg(file.fileName(), file.errorString()));
+            return false;
         }
+        qint64 expected;
         {
             std::lock_guard lock(m_mutex);
             m_state.items[0].BytesProceed = 0;
+            expected = m_state.items[0].BytesToProceed; // -1: unknown
         }
-        bool writeFailed = false;
+        bool writeFailed = false, tooMuch = false;
+        QString refusal;
+        qint64 written = 0;
         Http::Request r;
-        r.url = url();
-        r.userName = UserName;
-        r.password = Password;
-        r.port = Port;
-        r.followRedirects = true;
+        prepareRequest(r);
         r.bufferSize = ReceiveBuffer;
-        r.connectTimeoutMs = TransferTimeouts::realMs(ConnectTimeoutMs);
-        r.stallTimeoutMs = TransferTimeouts::realMs(StallTimeoutMs);
-        r.progress = [this](qint64, qint64) { return !m_stop.load(); };
-        r.accept = [](int status, const Http::Response &) { return status == 200; };
-        r.onData = [&](const char *data, qint64 n) {
-            if (m_stop)
+        r.accept = [&](int status, const Http::Response &a) {
+            if (status != 200) {
+                refusal = QStringLiteral("o servidor respondeu %1").arg(status);
                 return false;
+            }
+            bool ok = false;
+            const qint64 announced = a.header("content-length").toLongLong(&ok);
+            if (ok && expected >= 0 && announced != expected) {
+                refusal = QStringLiteral("o tamanho do arquivo no servidor mudou entre dois pedidos (%1, depois %2 bytes)")
+                              .arg(expected)
+                              .arg(announced);
+                return false;
+            }
+            if (ok && expected < 0) {
+                expected = announced;
+                std::lock_guard lock(m_mutex);
+                m_state.items[0].BytesToProceed = announced;
+                m_state.ResourceSize = announced;
+            }
+            return true;
+        };
+        r.onData = [&](const char *data, qint64 n) {
+            if (!running())
+                return false;
+            if (expected >= 0 && written + n > expected) {
+                tooMuch = true; // never more than the announced size
+                return false;
+            }
             if (file.write(data, n) != n) {
                 writeFailed = true;
                 return false;
             }
+            written += n;
+            noteProgress();
             std::lock_guard lock(m_mutex);
-            m_state.items[0].BytesProceed += n;
+            m_state.items[0].BytesProceed = written;
             if (m_state.items[0].BytesToProceed < 0)
-                m_state.ResourceSize = m_state.items[0].BytesProceed;
+                m_state.ResourceSize = written;
             return true;
         };
         const Http::Response a = Http::perform(r);
         if (writeFailed) {
-            setError(QStringLiteral("falha ao gravar %1").arg(file.fileName()));
-            return;
+            giveUp(QStringLiteral("falha ao gravar %1 (%2)").arg(file.fileName(), file.errorString()));
+            return false;
         }
-        std::lock_guard lock(m_mutex);
-        ResourceStateItem &item = m_state.items[0];
-        if (a.transportOk && a.status == 200 && (item.BytesToProceed < 0 || item.BytesProceed == item.BytesToProceed)) {
-            item.BytesToProceed = item.BytesProceed;
-            m_state.ResourceSize = item.BytesProceed;
-            return;
+        if (tooMuch) {
+            cause = QStringLiteral("o servidor enviou mais dados que o tamanho anunciado (%1 bytes)").arg(expected);
+        } else if (a.transportOk && a.status == 200) {
+            if (expected < 0 || written == expected) {
+                std::lock_guard lock(m_mutex);
+                ResourceStateItem &item = m_state.items[0];
+                item.BytesToProceed = written;
+                m_state.ResourceSize = written;
+                return written > 0 || expected == 0;
+            }
+            cause = QStringLiteral("o servidor enviou %1 de %2 bytes").arg(written).arg(expected);
+        } else {
+            const QString why = reasonOf(a, StallTimeoutMs, refusal);
+            cause = why.isEmpty() ? QStringLiteral("o servidor não enviou o arquivo") : why;
         }
+        if (written > 0)
+            noteProgress();
         ++failures;
-        if (m_error.isEmpty())
-            m_error = a.status && a.status != 200 ? QStringLiteral("o servidor respondeu %1").arg(a.status) : a.error;
     }
+    if (!cause.isEmpty())
+        setError(failures > 1 ? QStringLiteral("%1 (%2 tentativas)").arg(cause).arg(failures) : cause);
+    return false;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Http.h"
 #include "transfers/ResourceState.h"
 #include <QString>
 #include <atomic>
@@ -16,6 +17,12 @@
 // A segment's BytesProceed only counts bytes already handed to the operating
 // system, so a state read at any moment never claims data that is missing
 // after the process is killed.
+//
+// Success means every byte of the announced size written exactly once and
+// the size confirmed by the answers; anything else ends in psErrors or
+// psFailed with its reason in lastError(). A saved state is continued only
+// for the same version of the remote file (its ETag, else Last-Modified),
+// and every range request carries that validator in If-Range.
 class SegmentedDownloader {
 public:
     SegmentedDownloader();
@@ -31,7 +38,10 @@ public:
     QString UserName;
     QString Password;
     int ConnectTimeoutMs; // program time
-    int StallTimeoutMs;   // program time
+    int StallTimeoutMs;   // program time, per try
+    // Program time without a single new byte (in any segment) after which
+    // the whole download fails, whatever tries are left.
+    int NoProgressLimitMs;
     void setUrl(const QString &url);
     QString url() const;
     void setLocalFile(const QString &path);
@@ -42,6 +52,8 @@ public:
     void clearSegments();
     void appendSegment(const ResourceStateItem &item);
     void setResourceSize(qint64 size);
+    // The server's validator of the version the segments belong to.
+    void setValidator(const QString &etag, const QString &lastModified);
     ResourceState resourceState() const;
     qint64 resourceSize() const;
     qint64 bytesDone() const;
@@ -68,15 +80,26 @@ private:
         bool ok = false;
         bool ranges = false;
         qint64 size = -1; // -1: the server does not say
+        QString etag;
+        QString lastModified;
     };
     void run();
     Probe probe();
     bool prepareFile(qint64 size);
     void runSegment(int index);
-    void runWhole();
-    bool pause(int programMs) const;
+    bool runWhole();
+    bool complete() const;
+    bool pause(int programMs);
     void setError(const QString &e);
+    // Ends every transfer of this run with `reason` (the first one wins).
+    void giveUp(const QString &reason);
+    bool running() const { return !m_stop.load() && !m_giveUp.load(); }
+    // Called from every request's progress: false once the run must end.
+    bool keepGoing();
+    void noteProgress();
     qint64 tick() const;
+    // The headers and settings every request of this download shares.
+    void prepareRequest(Http::Request &r);
 
     mutable std::mutex m_mutex; // guards everything below that is not atomic
     QString m_url;
@@ -90,5 +113,7 @@ private:
     std::atomic<ProcessStatus> m_status{psUnknown};
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_giveUp{false};
+    std::atomic<qint64> m_lastProgressTick{0};
     std::thread m_controller;
 };

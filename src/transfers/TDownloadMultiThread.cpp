@@ -5,9 +5,11 @@
 #include "widgets/PictureButton.h"
 #include "state/TrvUtils.h"
 #include "widgets/CircularProgress.h"
+#include "transfers/SegmentedDownloader.h"
 #include "transfers/TUMPDownloader.h"
 #include "transfers/TransferTexts.h"
 #include <QCoreApplication>
+#include <QDebug>
 #include <QLabel>
 #include <QPixmap>
 
@@ -61,6 +63,8 @@ TDownloadMultiThread::TDownloadMultiThread(TrvUtils *rv, QWidget *parent) : Moda
     connect(BtContinuarMaisTarde, &QAbstractButton::clicked, this, &TDownloadMultiThread::BtContinuarMaisTardeClick);
     connect(&iniciaprocesso, &QTimer::timeout, this, &TDownloadMultiThread::iniciaprocessoTimer);
     connect(&Tempo, &QTimer::timeout, this, &TDownloadMultiThread::TempoTimer);
+    fecharAposFalha.setSingleShot(true);
+    connect(&fecharAposFalha, &QTimer::timeout, this, [this] { reject(); });
 }
 
 TDownloadMultiThread::~TDownloadMultiThread() = default;
@@ -70,6 +74,13 @@ void TDownloadMultiThread::SetTitulo(const QString &titulo) { Label1->setText(ti
 qint64 TDownloadMultiThread::TiraPorcentagem(qint64 completada, qint64 Total)
 {
     return TransferTexts::PercentDone(completada, Total);
+}
+
+QString TDownloadMultiThread::TextoFalha(const QString &motivo)
+{
+    return QStringLiteral("Não foi possível baixar o arquivo: %1. Verifique sua conexão com a internet e o espaço "
+                          "livre no disco e tente novamente mais tarde.")
+        .arg(motivo.isEmpty() ? QStringLiteral("o servidor não respondeu") : motivo);
 }
 
 void TDownloadMultiThread::ResetLabels()
@@ -90,6 +101,14 @@ void TDownloadMultiThread::showEvent(QShowEvent *e)
 void TDownloadMultiThread::FormShow()
 {
     alreadykicked = false;
+    m_falhou = false;
+    m_motivoFalha.clear();
+    fecharAposFalha.stop();
+    Label2->setText(QStringLiteral("Aguarde o final do download, caso necessário você pode pausar e continuar mais tarde."));
+    Label2->setStyleSheet(InfoStyle);
+    BtPausar->setVisible(true);
+    BtResumir->setVisible(true);
+    BtContinuarMaisTarde->setVisible(true);
     // A saved state belongs to this URL and to a local file that still exists.
     TUMPDownloader::DiscardStaleResumeState(UrlPassada, filename);
     ResetLabels();
@@ -132,6 +151,11 @@ void TDownloadMultiThread::TempoTimer()
         accept();
         return;
     }
+    const ProcessStatus status = m_downloader->GetUltimoStatus();
+    if ((status == psFailed || status == psErrors) && !m_downloader->DownLoader->isBusy()) {
+        MostraFalha();
+        return;
+    }
     if (m_downloader->GetTotalDeBytesInt() == 0) {
         m_downloader->SetTotalDeBytes();
         progressbar->setRange(0, 100);
@@ -142,6 +166,22 @@ void TDownloadMultiThread::TempoTimer()
     lvelocidade->setText(QStringLiteral("Velocidade : ") + m_downloader->GetVelocidadeDeDownload());
     ltempoEstimado->setText(QStringLiteral("Tempo estimado : ") + m_downloader->GetTempoEstimado());
     LStatusConexao->setText(QStringLiteral("Tempo decorrido : ") + m_downloader->GetTempoDeDownload());
+}
+
+void TDownloadMultiThread::MostraFalha()
+{
+    // The transfer gave up (its tries or the no-progress limit are spent):
+    // keep what was received for a later run, say why, and close.
+    m_downloader->StopDownload(Tempo);
+    m_falhou = true;
+    m_motivoFalha = m_downloader->GetUltimoErro();
+    qWarning().noquote() << "download falhou:" << UrlPassada << "-" << m_motivoFalha;
+    Label2->setText(TextoFalha(m_motivoFalha));
+    Label2->setStyleSheet(QStringLiteral("color: rgb(200,30,30); font-size: 14px; font-weight: bold;"));
+    BtPausar->setVisible(false);
+    BtResumir->setVisible(false);
+    BtContinuarMaisTarde->setVisible(false);
+    fecharAposFalha.start(Platform::clock().timerInterval(FalhaVisivelMs));
 }
 
 void TDownloadMultiThread::BtPausarClick()

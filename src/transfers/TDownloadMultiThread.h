@@ -13,7 +13,10 @@ class TUMPDownloader;
 // file per showing: segmented and resumable, with pause, resume and
 // continue-later. The caller sets UrlPassada, filename and the title, clears
 // rvUtils->DownloadExecutadoComSucesso and shows it modally; afterwards
-// DownloadExecutadoComSucesso or ContinuarDownloadDepois tells what happened.
+// DownloadExecutadoComSucesso or ContinuarDownloadDepois tells what happened,
+// or Falhou() when the download failed for good (not found, no space, the
+// server stopped answering...): the screen then shows the reason for a few
+// seconds and closes itself, and MotivoFalha() holds it.
 class TDownloadMultiThread : public ModalScreen {
     Q_OBJECT
 public:
@@ -42,6 +45,14 @@ public:
     QLabel *LStatusConexao;
     QTimer Tempo;
     QTimer iniciaprocesso;
+    QTimer fecharAposFalha;
+
+    // Program time the failure stays on the screen before it closes.
+    static constexpr int FalhaVisivelMs = 3000;
+    bool Falhou() const { return m_falhou; }
+    QString MotivoFalha() const { return m_motivoFalha; }
+    // What the screen says about a failed download.
+    static QString TextoFalha(const QString &motivo);
 
     void iniciaprocessoTimer();
     void TempoTimer();
@@ -58,9 +69,12 @@ protected:
 private:
     void FormShow();
     void ResetLabels();
+    void MostraFalha();
 
     quint32 tempoinicio = 0;
     bool alreadykicked = false;
+    bool m_falhou = false;
+    QString m_motivoFalha;
     std::unique_ptr<TUMPDownloader> m_downloader;
     TrvUtils *m_rv = nullptr;
 };

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QSaveFile>
 
+namespace {
+constexpr int ReceiveBuffer = 256 * 1024;
+}
+
 TDownloader::TDownloader(QObject *AOwner)
     : QObject(AOwner), ConnectTimeoutMs(TransferTimeouts::ConnectMs), StallTimeoutMs(TransferTimeouts::StallMs)
 {
@@ -30,12 +34,17 @@ bool TDownloader::Download(const QString &url, const QString &filename)
 bool TDownloader::attempt(const QString &url, const QString &filename)
 {
     FFileName = filename;
-    if (Busy())
+    m_error.clear();
+    if (Busy()) {
+        m_error = QStringLiteral("outra transferência ainda está em andamento");
         return false;
+    }
     if (QFile::exists(filename))
         QFile::remove(filename);
-    if (QFile::exists(filename))
+    if (QFile::exists(filename)) {
+        m_error = QStringLiteral("não foi possível apagar a cópia anterior de %1").arg(filename);
         return false;
+    }
 
     m_begun = false;
     m_lastDone = -1;
@@ -43,33 +52,71 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
     r.url = url;
     r.userAgent = userAgent();
     r.followRedirects = false;
+    r.bufferSize = ReceiveBuffer;
     r.connectTimeoutMs = TransferTimeouts::realMs(ConnectTimeoutMs);
     r.stallTimeoutMs = TransferTimeouts::realMs(StallTimeoutMs);
-    // The transfer and the write run on a worker; the counts come back here.
+    // Only a 200's body is worth reading.
+    r.accept = [](int status, const Http::Response &) { return status == 200; };
+    // The counts of the worker's transfer come back to the window thread.
     using Counts = std::pair<qint64, qint64>;
     auto progress = BackgroundCall::Coalesced<Counts>::make(this, [this](const Counts &c) { transferred(c.first, c.second); });
     r.progress = [progress](qint64 done, qint64 total) {
         progress->post({done, total});
         return true;
     };
+    // On a worker, the body streams into a QSaveFile as it arrives (memory
+    // stays small for any size); the file itself appears only when a 200
+    // answer brought a body and ended well: anything else discards it.
     struct Outcome {
         Http::Response answer;
-        bool written = false;
+        bool writeFailed = false;
+        qint64 written = 0;
+        bool committed = false;
+        QString fileError;
     };
-    const Outcome o = BackgroundCall::run([r, filename] {
+    m_streaming = true;
+    const Outcome o = BackgroundCall::run([r, filename]() mutable {
         Outcome out;
-        out.answer = Http::perform(r);
-        if (!out.answer.transportOk || out.answer.status != 200 || out.answer.body.isEmpty())
-            return out;
         QSaveFile file(filename);
-        out.written = file.open(QIODevice::WriteOnly) && file.write(out.answer.body) == out.answer.body.size() && file.commit();
+        r.onData = [&out, &file](const char *data, qint64 n) {
+            if (!file.isOpen() && !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+                out.writeFailed = true;
+                return false;
+            }
+            if (file.write(data, n) != n) {
+                out.writeFailed = true;
+                return false;
+            }
+            out.written += n;
+            return true;
+        };
+        out.answer = Http::perform(r);
+        const bool whole = !out.writeFailed && (out.answer.transportOk || out.answer.refused)
+                           && out.answer.status == 200 && out.written > 0;
+        if (whole)
+            out.committed = file.commit();
+        else
+            file.cancelWriting();
+        if (out.writeFailed || (whole && !out.committed))
+            out.fileError = file.errorString();
         return out;
     });
+    m_streaming = false;
     progress->flush();
     const Http::Response &answer = o.answer;
-    if (!answer.transportOk) {
+    if (o.writeFailed) {
+        m_error = QStringLiteral("não foi possível gravar %1 (%2)").arg(filename, o.fileError);
+        FProgress = 0;
+        raiseProgress();
+        return false;
+    }
+    // A refused answer is one that is not a 200: its status tells why.
+    if (!answer.transportOk && !answer.refused) {
         // A request that failed or stalled is a failed attempt, even after a
         // 200 status line: the body would be incomplete.
+        m_error = answer.failure == Http::Failure::Stalled
+            ? QStringLiteral("nenhum dado recebido do servidor por %1 s").arg((StallTimeoutMs + 999) / 1000)
+            : answer.error;
         FProgress = 0;
         raiseProgress();
         return false;
@@ -77,7 +124,23 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
     if (!m_begun)
         workBegin(answer.contentLength > 0 ? answer.contentLength : 0);
     workEnd();
-    return o.written;
+    if (answer.status >= 300 && answer.status < 400) {
+        m_error = QStringLiteral("o servidor respondeu %1 e mandou para outro endereço, que não é seguido").arg(answer.status);
+        return false;
+    }
+    if (answer.status != 200) {
+        m_error = QStringLiteral("o servidor respondeu %1").arg(answer.status);
+        return false;
+    }
+    if (o.written == 0) {
+        m_error = QStringLiteral("o servidor respondeu sem conteúdo");
+        return false;
+    }
+    if (!o.committed) {
+        m_error = QStringLiteral("não foi possível gravar %1 (%2)").arg(filename, o.fileError);
+        return false;
+    }
+    return true;
 }
 
 void TDownloader::transferred(qint64 done, qint64 total)

@@ -3,10 +3,11 @@
 #include <QString>
 #include <functional>
 
-// Fetches a small or medium file (tool package, picture, update package) in
-// one HTTP request: the body is held in memory and the file is written only
-// for a 200 answer with a non-empty body. One retry; redirects count as a
-// failure. Progress goes to OnProgress as a percentage and status texts.
+// Fetches a file (tool package, picture, update package) in one HTTP
+// request: the body streams to disk as it arrives, through a QSaveFile, so
+// memory stays small for any size, and the file appears only for a 200
+// answer with a non-empty body that arrived whole. One retry; redirects count
+// as a failure. Progress goes to OnProgress as a percentage and status texts.
 // The transfer runs on a worker; Download waits in a local event loop, so
 // the window stays painted, and OnProgress runs on the window thread.
 class TDownloader : public QObject {
@@ -19,10 +20,12 @@ public:
 
     // True when the file was written. Never throws.
     bool Download(const QString &url, const QString &filename);
-    // A streamed transfer is running (never during Download, which buffers).
+    // A streamed transfer is running.
     bool Busy() const { return m_streaming; }
 
     qint64 Progress() const { return FProgress; }
+    // Why the last attempt wrote nothing, in pt-BR (empty after a success).
+    QString UltimoErro() const { return m_error; }
     QString Status() const { return FStatus; }
     QString TamanhoArquivoBaixando() const { return FTamanhoArquivoBaixando; }
 
@@ -52,4 +55,5 @@ private:
     bool m_streaming = false;
     bool m_begun = false;
     qint64 m_lastDone = -1;
+    QString m_error;
 };

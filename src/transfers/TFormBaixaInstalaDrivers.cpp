@@ -189,7 +189,7 @@ void TFormBaixaInstalaDrivers::ExtrairPacotes()
         const QString target = ownFolder ? folder + QLatin1Char('_') + name + QLatin1Char('/') : folder;
         QDir().mkpath(target);
         const Archive::Result r = BackgroundArchive::extract(this, folder + name, target, [this](const Archive::Progress &p) {
-            const int pct = percent(p.totalDone, p.totalSize);
+            const int pct = p.overallPercent();
             ProgressoItem->setText(QStringLiteral("Progresso: %1%").arg(pct));
             AbProgressItem->setValue(pct);
         });

@@ -20,11 +20,6 @@ int percent(qint64 done, qint64 total)
         return done > 0 ? 100 : 0;
     return static_cast<int>(std::clamp<qint64>(done * 100 / total, 0, 100));
 }
-
-int fileCount(const QList<Archive::Entry> &entries)
-{
-    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const auto &e) { return !e.isDirectory; }));
-}
 } // namespace
 
 TFormDescompactaFirmwares::TFormDescompactaFirmwares(TrvUtils *rv, QWidget *parent) : ModalScreen(parent), m_rv(rv)
@@ -99,23 +94,24 @@ void TFormDescompactaFirmwares::Descompactar()
 
 void TFormDescompactaFirmwares::DescompactaRar()
 {
-    QString error;
-    const QList<Archive::Entry> entries = BackgroundArchive::entries(FirmwareFilename, &error);
-    const bool several = fileCount(entries) > 1;
-    progressoGeral->setVisible(several);
-    AbProgress->setVisible(several);
-    Archive::Result r;
-    if (error.isEmpty())
-        r = BackgroundArchive::extract(this, FirmwareFilename, diretorioExtrair, [this](const Archive::Progress &p) {
-            AbProgress->setValue(percent(p.totalDone, p.totalSize));
-            AbProgressItem->setValue(percent(p.entryDone, p.entrySize));
-            progressoGeral->setText(QStringLiteral("Progresso Geral: %1%").arg(AbProgress->value()));
-            Progressoitem->setText(QStringLiteral("Progresso : %1%").arg(AbProgressItem->value()));
-        });
+    // Counting a RAR's files takes a pass over it (a second decompression of
+    // a solid one): the overall bar is shown once a second file begins.
+    progressoGeral->setVisible(false);
+    AbProgress->setVisible(false);
+    const Archive::Result r = BackgroundArchive::extract(this, FirmwareFilename, diretorioExtrair, [this](const Archive::Progress &p) {
+        if (p.filesStarted > 1 && AbProgress->isHidden()) {
+            progressoGeral->setVisible(true);
+            AbProgress->setVisible(true);
+        }
+        AbProgress->setValue(p.overallPercent());
+        AbProgressItem->setValue(percent(p.entryDone, p.entrySize));
+        progressoGeral->setText(QStringLiteral("Progresso Geral: %1%").arg(AbProgress->value()));
+        Progressoitem->setText(QStringLiteral("Progresso : %1%").arg(AbProgressItem->value()));
+    });
     if (!r.refused.isEmpty())
         qWarning().noquote() << "pacote" << FirmwareFilename << "- entradas recusadas:" << r.refused.join(QStringLiteral(", "));
-    if (!error.isEmpty() || !r.ok) {
-        qWarning().noquote() << "pacote" << FirmwareFilename << "não descompactado:" << (error.isEmpty() ? r.error : error);
+    if (!r.ok) {
+        qWarning().noquote() << "pacote" << FirmwareFilename << "não descompactado:" << r.error;
         m_rv->MsgPadrao(QStringLiteral("problemas na imagem de firmware"), false);
     }
 }
@@ -132,7 +128,7 @@ void TFormDescompactaFirmwares::DescompactaZip()
         return;
     }
     const Archive::Result r = BackgroundArchive::extract(this, FirmwareFilename, diretorioExtrair, [this](const Archive::Progress &p) {
-        const int overall = percent(p.totalDone, p.totalSize);
+        const int overall = p.overallPercent();
         progressoGeral->setText(QStringLiteral("Progresso Geral: %1%").arg(overall));
         AbProgress->setValue(overall);
         const int item = percent(p.entryDone, p.entrySize);

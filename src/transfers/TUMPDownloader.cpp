@@ -5,6 +5,9 @@
 #include "transfers/IniFile.h"
 #include "transfers/SegmentedDownloader.h"
 #include "transfers/TransferTexts.h"
+#include "transfers/TransferTimeouts.h"
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTimer>
 #include <algorithm>
@@ -22,6 +25,7 @@ TUMPDownloader::TUMPDownloader() : DownLoader(std::make_unique<SegmentedDownload
     DownLoader->Port = 0;
     DownLoader->UserName.clear();
     DownLoader->Password.clear();
+    DownLoader->NoProgressLimitMs = TransferTimeouts::noProgressLimitMs();
     VTotalDeBytesInt = 0;
 }
 
@@ -32,6 +36,28 @@ QString TUMPDownloader::ResumeStateFile()
     return Platform::environment().workingFolder() + QStringLiteral("DownlodSettings.ini");
 }
 
+namespace {
+// Two names of one local file (the state may hold it as written on another
+// run: relative, or with other separators).
+bool sameFile(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+// A state belongs to a request when its URL and its local file are the
+// request's (a state without a local file takes the request's, as a reader
+// of the file's first form did).
+bool stateFits(const IniFile &ini, const QString &url, const QString &localFile)
+{
+    if (ini.value(Download, QStringLiteral("URL")) != url)
+        return false;
+    const QString saved = ini.value(Download, QStringLiteral("LocalFile"));
+    return saved.isEmpty() || sameFile(saved, localFile);
+}
+} // namespace
+
 void TUMPDownloader::DiscardStaleResumeState(const QString &url, const QString &localFile)
 {
     const QString ini = ResumeStateFile();
@@ -40,7 +66,7 @@ void TUMPDownloader::DiscardStaleResumeState(const QString &url, const QString &
     if (QFile::exists(ini)) {
         IniFile f(ini);
         f.load();
-        if (f.value(Download, QStringLiteral("URL")) != url)
+        if (!stateFits(f, url, localFile))
             QFile::remove(ini);
     }
 }
@@ -109,20 +135,32 @@ void TUMPDownloader::PauseDownload()
     ini.setValue(Download, QStringLiteral("LocalFile"), DownLoader->localFile());
     ini.setInteger(State, QStringLiteral("Count"), s.items.size());
     ini.setInteger(State, QStringLiteral("ResourceSize"), s.ResourceSize);
+    // Keys added after the file's first form; older readers skip them.
+    ini.setValue(State, QStringLiteral("ETag"), s.ETag);
+    ini.setValue(State, QStringLiteral("LastModified"), s.LastModified);
     for (qsizetype i = 0; i < s.items.size(); ++i) {
         const QString section = Item + QString::number(i);
         ini.setInteger(section, QStringLiteral("ResourcePos"), s.items[i].ResourcePos);
         ini.setInteger(section, QStringLiteral("BytesToProceed"), s.items[i].BytesToProceed);
         ini.setInteger(section, QStringLiteral("BytesProceed"), s.items[i].BytesProceed);
     }
+    // The working folder may not exist yet (a first run of a tool).
+    QDir().mkpath(QFileInfo(FileIni).absolutePath());
     ini.save();
 }
 
 void TUMPDownloader::ResumeDownload()
 {
     DownLoader->clearSegments();
+    DownLoader->setResourceSize(0);
     IniFile ini(FileIni);
     if (!ini.load())
+        return;
+    // A state for another URL or another local file must never redirect this
+    // download: it is only taken when both are the request's (or when no
+    // request was set, to read a state as it is).
+    const bool requested = !DownLoader->url().isEmpty() || !DownLoader->localFile().isEmpty();
+    if (requested && !stateFits(ini, DownLoader->url(), DownLoader->localFile()))
         return;
     DownLoader->setUrl(ini.value(Download, QStringLiteral("URL"), DownLoader->url()));
     DownLoader->setLocalFile(ini.value(Download, QStringLiteral("LocalFile"), DownLoader->localFile()));
@@ -137,6 +175,7 @@ void TUMPDownloader::ResumeDownload()
         item.BytesProceed = ini.integer(section, QStringLiteral("BytesProceed"), 0);
         DownLoader->appendSegment(item);
     }
+    DownLoader->setValidator(ini.value(State, QStringLiteral("ETag")), ini.value(State, QStringLiteral("LastModified")));
 }
 
 void TUMPDownloader::ResumeDownloadFromPause()

@@ -33,10 +33,12 @@ void BaixarRegravador(TrvUtils &u, const TransferScreens &s)
         qInfo().noquote() << "modo de gravação" << u.ItemBurnmode << "sem pacote de regravador";
         return;
     }
-    // 3.
+    // 3. The probe asks for the address the queue will fetch (lower-cased),
+    // so a case-sensitive server answers both alike.
     if (!ToolPackageRules::skipsSizeProbe(u.ItemBurnmode)
-        && BackgroundCall::run([url, local = dir + UrlOperations::ExtractFileNameFromURL(url)] {
-               return RemoteSizeProbe::sameSize(url, local);
+        && BackgroundCall::run([address = ToolPackageRules::requestAddress(url),
+                                local = dir + UrlOperations::ExtractFileNameFromURL(url)] {
+               return RemoteSizeProbe::sameSize(address, local);
            }))
         u.IsConsoleDownloaded = true;
     // 4.

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void allwinnerRunReachesItsFirstScreen();
     void firmwareEnds_data();
     void firmwareEnds();
+    void lowerCaseCatalogueDigestKeepsTheDownload();
+    void failedDownloadSaysWhyAndEndsWith010();
     void burnMode3OpensNothing();
     void displayMediaNeverRecordsRewrite();
     void oldWindowsRefusesMediaBeforeAnyDownload();
@@ -100,6 +102,7 @@ private:
     QStringList m_entries;
     QString m_port;
     int m_attachedAnswers = 0;
+    QString m_downloadScreenText; // the download screen's hint when a message came
 };
 
 static QString lowerMd5(const QByteArray &b) { return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex()); }
@@ -131,6 +134,7 @@ void TestDispatcher::init()
     m_entries.clear();
     m_port.clear();
     m_attachedAnswers = 0;
+    m_downloadScreenText.clear();
     FlowEntryPoints &e = flowEntryPoints();
     auto note = [this](const char *name) { return [this, name] { m_entries << QLatin1String(name); }; };
     e.AllwinnerStep1 = note("AllwinnerStep1");
@@ -210,8 +214,10 @@ void TestDispatcher::answerScreens(const QString &download)
             else
                 d->reject();
         };
-        if (d->objectName() == QLatin1String("formMsg"))
+        if (d->objectName() == QLatin1String("formMsg")) {
+            m_downloadScreenText = DownloadMultiThread->Label2->text();
             click("BtnOk");
+        }
         else if (d->objectName() == QLatin1String("ShowProtocol"))
             click("Image1");
         else if (d->objectName() == QLatin1String("DownloadMultiThread")) {
@@ -219,6 +225,9 @@ void TestDispatcher::answerScreens(const QString &download)
             // the screen pumps events while it shows: click once it waits in its own loop
             if (download == QLatin1String("later"))
                 QTimer::singleShot(5, d, [click] { click("BtContinuarMaisTarde"); });
+            // a user left on a screen that never ends takes its only way out
+            if (download == QLatin1String("stuck"))
+                QTimer::singleShot(15000, d, [click] { click("BtContinuarMaisTarde"); });
         }
         // the other screens work on their own and close themselves
     });
@@ -480,6 +489,8 @@ void TestDispatcher::toolPackageOfServerSizeIsNotFetchedButExtracted_data()
     QTest::addColumn<int>("heads");
     QTest::newRow("size matches: not fetched") << 0 << "/restovo/sistema/rvrgallwinner.zip" << 0 << 1;
     QTest::newRow("burn mode 11: always fetched") << 11 << "/rvdesktop/rvrgallwinner.zip" << 1 << 0;
+    // the server's paths are case-sensitive: the probe asks what the queue fetches
+    QTest::newRow("mixed-case name, size matches: not fetched") << 12 << "/rvdesktop/rvrgspreadstrumnewv2.zip" << 0 << 1;
 }
 
 void TestDispatcher::toolPackageOfServerSizeIsNotFetchedButExtracted()
@@ -490,8 +501,9 @@ void TestDispatcher::toolPackageOfServerSizeIsNotFetchedButExtracted()
     QFETCH(int, heads);
     serveZip(path, {{QStringLiteral("LiveConsole.exe"), "tool"}});
     const QString dir = work() + QStringLiteral("Rewriters/");
+    const QString name = ToolPackageRules::downloadName(mode, true, QString());
     QDir().mkpath(dir);
-    QFile f(dir + QStringLiteral("rvrgallwinner.zip"));
+    QFile f(dir + name);
     QVERIFY(f.open(QIODevice::WriteOnly));
     ZipWriter same;
     same.addFile(QStringLiteral("LiveConsole.exe"), "tool");
@@ -506,7 +518,7 @@ void TestDispatcher::toolPackageOfServerSizeIsNotFetchedButExtracted()
     QCOMPARE(g, gets);
     QCOMPARE(h, heads);
     QVERIFY(rvUtils->IsConsoleDownloaded);
-    QVERIFY(QFile::exists(dir + QStringLiteral("_rvrgallwinner.zip/LiveConsole.exe")));
+    QVERIFY(QFile::exists(dir + QLatin1Char('_') + name + QStringLiteral("/LiveConsole.exe")));
 }
 
 // ---- the dispatcher, end to end ----
@@ -570,9 +582,6 @@ void TestDispatcher::firmwareEnds_data()
     QTest::newRow("corrupted download") << "md5" << "011" << FirmwareAcquisition::Texts::Corrompido
                                         << FirmwareAcquisition::Texts::CorrompidoMsg
                                         << FirmwareAcquisition::Texts::CorrompidoLog;
-    QTest::newRow("lower-case catalogue digest") << "lowermd5" << "011" << FirmwareAcquisition::Texts::Corrompido
-                                                 << FirmwareAcquisition::Texts::CorrompidoMsg
-                                                 << FirmwareAcquisition::Texts::CorrompidoLog;
     QTest::newRow("continue later") << "later" << "012" << FirmwareAcquisition::Texts::ContinuarDepois
                                     << FirmwareAcquisition::Texts::ContinuarDepoisMsg << QString();
 }
@@ -591,7 +600,6 @@ void TestDispatcher::firmwareEnds()
     if (kind == QLatin1String("extra"))
         aux << qMakePair(m_server->url(QStringLiteral("/fw/gone.bin")), QStringLiteral("00"));
     const QString expected = kind == QLatin1String("md5")        ? QStringLiteral("0123456789ABCDEF0123456789ABCDEF")
-                             : kind == QLatin1String("lowermd5") ? md5.toLower()
                                                                  : md5;
     choose(20, 0, link, expected, aux);
     answerScreens(kind);
@@ -616,10 +624,55 @@ void TestDispatcher::firmwareEnds()
             QVERIFY(h.method != "GET"); // nothing downloaded
         QVERIFY(!m_screens.contains(QStringLiteral("DownloadMultiThread")));
     }
-    if (kind == QLatin1String("md5") || kind == QLatin1String("lowermd5"))
+    if (kind == QLatin1String("md5"))
         QVERIFY(!QFile::exists(local)); // the corrupted file is deleted
     // the tool package is never asked for
     QVERIFY(m_server->hits("/restovo/sistema/rvrgallwinner.zip").isEmpty());
+}
+
+void TestDispatcher::lowerCaseCatalogueDigestKeepsTheDownload()
+{
+    const QString md5 = serveZip(QStringLiteral("/fw/tab.zip"), {{QStringLiteral("system.img"), "firmware"}});
+    choose(21, 0, m_server->url(QStringLiteral("/fw/tab.zip")), md5.toLower());
+    answerScreens();
+    QVERIFY(rvUtils->BaixarFirmware());
+    QVERIFY(!AppLifetime::terminateRequested());
+    QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("000"));
+    QVERIFY(QFile::exists(rvUtils->ISODir + QStringLiteral("tab.zip")));
+    QVERIFY(m_messages.isEmpty());
+    // a second run accepts the file without downloading it again
+    m_server->clearHits();
+    QVERIFY(rvUtils->BaixarFirmware());
+    for (const auto &h : m_server->hits())
+        QVERIFY(h.range.isEmpty());
+}
+
+void TestDispatcher::failedDownloadSaysWhyAndEndsWith010()
+{
+    // The link answers the check, then the file is gone when the download asks.
+    const QString md5 = serveZip(QStringLiteral("/fw/tab.zip"), {{QStringLiteral("system.img"), "firmware"}});
+    Resource gone;
+    gone.body = "x";
+    gone.statusAnswers = 1;
+    gone.laterStatus = 404;
+    m_server->setResource(QStringLiteral("/fw/tab.zip"), gone);
+    choose(22, 0, m_server->url(QStringLiteral("/fw/tab.zip")), md5);
+    answerScreens(QStringLiteral("stuck"));
+    QVERIFY(!rvUtils->BaixarFirmware());
+
+    QVERIFY(AppLifetime::terminateRequested());
+    QVERIFY(!rvUtils->ContinuarDownloadDepois);
+    QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("010"));
+    QCOMPARE(Log->record().status, FirmwareAcquisition::Texts::NaoEncontrado);
+    QVERIFY2(m_downloadScreenText.contains(QStringLiteral("o servidor respondeu 404")), qPrintable(m_downloadScreenText));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].contains(QStringLiteral("o servidor respondeu 404")) && m_messages[0].contains(QStringLiteral("SAC")),
+             qPrintable(m_messages[0]));
+    const QStringList lines = logLines();
+    QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
+        return l.startsWith(FirmwareAcquisition::Texts::FalhaDownloadLog) && l.contains(QStringLiteral("404"));
+    }));
+    QCOMPARE(m_screens.last(), QStringLiteral("ShowProtocol"));
 }
 
 void TestDispatcher::burnMode3OpensNothing()

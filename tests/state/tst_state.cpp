@@ -31,6 +31,7 @@ private Q_SLOTS:
     void ressetRegistryDataRemovesEverythingAndEndsRun();
     void diagnosticLogMasksCpfAndSecrets();
     void diagnosticLogStaysBounded();
+    void diagnosticLogMasksBeforeThePreviousHandler();
 };
 
 void TestServiceState::startupRestoresDataFilesWhenCatalogueMissing()
@@ -262,6 +263,28 @@ void TestServiceState::diagnosticLogStaysBounded()
     const QByteArray all = f.readAll();
     QVERIFY(all.contains("***.***.***-**"));
     QVERIFY(!all.contains("529.982.247-25"));
+}
+
+namespace {
+QStringList reachedStandardError;
+void standardErrorStandIn(QtMsgType, const QMessageLogContext &, const QString &msg) { reachedStandardError << msg; }
+} // namespace
+
+void TestServiceState::diagnosticLogMasksBeforeThePreviousHandler()
+{
+    // The handler before the log stands for standard error.
+    reachedStandardError.clear();
+    const QtMessageHandler original = qInstallMessageHandler(standardErrorStandIn);
+    QTemporaryDir dir;
+    DiagnosticLog::addSecret(QStringLiteral("S3cr3t-Key"));
+    DiagnosticLog::install(dir.filePath(QStringLiteral("diag.log")));
+    qWarning() << "cliente 529.982.247-25 chave S3cr3t-Key";
+    DiagnosticLog::uninstall();
+    qInstallMessageHandler(original);
+    QCOMPARE(reachedStandardError.size(), 1);
+    QVERIFY2(!reachedStandardError[0].contains(QStringLiteral("529.982.247-25")), qPrintable(reachedStandardError[0]));
+    QVERIFY(!reachedStandardError[0].contains(QStringLiteral("S3cr3t-Key")));
+    QVERIFY(reachedStandardError[0].contains(QStringLiteral("***.***.***-**")));
 }
 
 QTEST_GUILESS_MAIN(TestServiceState)

@@ -50,21 +50,21 @@ bool parseRange(const QByteArray &header, qint64 size, qint64 &first, qint64 &la
 
 } // namespace
 
-QByteArray LoopbackHttpServer::patternBytes(qint64 offset, qint64 length)
+QByteArray LoopbackHttpServer::patternBytes(qint64 offset, qint64 length, quint8 variant)
 {
     QByteArray out(length, Qt::Uninitialized);
     for (qint64 i = 0; i < length; ++i) {
         const quint64 x = static_cast<quint64>(offset + i);
-        out[i] = static_cast<char>((x * 2654435761u >> 7) ^ (x >> 11) ^ (x >> 19));
+        out[i] = static_cast<char>(((x * 2654435761u >> 7) ^ (x >> 11) ^ (x >> 19)) ^ variant);
     }
     return out;
 }
 
-QString LoopbackHttpServer::patternMd5(qint64 size)
+QString LoopbackHttpServer::patternMd5(qint64 size, quint8 variant)
 {
     QCryptographicHash h(QCryptographicHash::Md5);
     for (qint64 pos = 0; pos < size; pos += 1 << 20)
-        h.addData(patternBytes(pos, std::min<qint64>(1 << 20, size - pos)));
+        h.addData(patternBytes(pos, std::min<qint64>(1 << 20, size - pos), variant));
     return QString::fromLatin1(h.result().toHex().toUpper());
 }
 
@@ -110,6 +110,7 @@ void LoopbackHttpServer::setResource(const QString &path, const Resource &r)
     m_resources[path] = r;
     m_faultsServed[path] = 0;
     m_rangesServed[path] = 0;
+    m_requestsServed[path] = 0;
 }
 
 void LoopbackHttpServer::removeResource(const QString &path)
@@ -215,6 +216,7 @@ void LoopbackHttpServer::serve(int fd)
 
     Resource res;
     bool found = false;
+    int request = 0; // of this path, from 0
     {
         std::lock_guard lock(m_mutex);
         m_hits.append(hit);
@@ -222,7 +224,18 @@ void LoopbackHttpServer::serve(int fd)
         if (m_resources.contains(path)) {
             res = m_resources.value(path);
             found = true;
+            request = m_requestsServed[path]++;
         }
+    }
+    if (!res.sizes.isEmpty())
+        res.patternSize = res.sizes.value(std::min<qsizetype>(request, res.sizes.size() - 1));
+    if (res.statusAnswers >= 0 && request >= res.statusAnswers)
+        res.status = res.laterStatus;
+    // If-Range: a range only for the version the client names.
+    if (!hit.headers.value("if-range").isEmpty()) {
+        const QByteArray current = !res.etag.isEmpty() ? res.etag : res.lastModified;
+        if (hit.headers.value("if-range") != current)
+            hit.range.clear();
     }
     if (!found) {
         res.status = 404;
@@ -243,8 +256,9 @@ void LoopbackHttpServer::serve(int fd)
     if (status == 200 && honourRange) {
         if (parseRange(hit.range, size, first, last) && first < size && first <= last) {
             status = 206;
-            extra += "Content-Range: bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/' +
-                     QByteArray::number(size) + "\r\n";
+            const qint64 shift = res.wrongContentRange && first > 0 ? 1 : 0;
+            extra += "Content-Range: bytes " + QByteArray::number(first + shift) + '-' + QByteArray::number(last + shift) +
+                     '/' + QByteArray::number(size) + "\r\n";
         } else {
             status = 416;
             extra += "Content-Range: bytes */" + QByteArray::number(size) + "\r\n";
@@ -254,6 +268,12 @@ void LoopbackHttpServer::serve(int fd)
     }
     if (status == 200 && res.ranges)
         extra += "Accept-Ranges: bytes\r\n";
+    if (!res.etag.isEmpty())
+        extra += "ETag: " + res.etag + "\r\n";
+    if (!res.lastModified.isEmpty())
+        extra += "Last-Modified: " + res.lastModified + "\r\n";
+    if (res.headerPadding > 0)
+        extra += "X-Padding: " + QByteArray(res.headerPadding, 'p') + "\r\n";
     const qint64 length = std::max<qint64>(0, last - first + 1);
 
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
@@ -285,11 +305,12 @@ void LoopbackHttpServer::serve(int fd)
 
     const auto started = std::chrono::steady_clock::now();
     const qint64 chunk = res.bytesPerSecond > 0 ? std::clamp<qint64>(res.bytesPerSecond / 20, 256, 65536) : 65536;
+    const qint64 toSend = std::max<qint64>(0, length - res.shortBy);
     qint64 sent = 0;
-    while (sent < length) {
+    while (sent < toSend) {
         if (m_stop)
             return;
-        qint64 n = std::min(chunk, length - sent);
+        qint64 n = std::min(chunk, toSend - sent);
         if (dropAfter >= 0)
             n = std::min(n, dropAfter - sent);
         if (stallAfter >= 0)
@@ -312,7 +333,8 @@ void LoopbackHttpServer::serve(int fd)
             }
             return;
         }
-        const QByteArray data = res.patternSize >= 0 ? patternBytes(first + sent, n) : res.body.mid(first + sent, n);
+        const QByteArray data =
+            res.patternSize >= 0 ? patternBytes(first + sent, n, res.variant) : res.body.mid(first + sent, n);
         if (!sendAll(fd, data.constData(), data.size()))
             return;
         sent += n;

@@ -12,9 +12,11 @@
 // A real HTTP/1.1 server on 127.0.0.1 for tests, one thread per connection
 // (so code that blocks the test's own thread can still be answered). Each
 // path serves a Resource: a body or a generated pattern of any size, a
-// status, extra headers, byte ranges, throttling, and faults (connections
-// that drop or stall after N body bytes). Unknown paths answer 404. Every
-// request is recorded.
+// status, extra headers, byte ranges, validators with If-Range, throttling,
+// and faults (connections that drop or stall after N body bytes, bodies cut
+// short, sizes that change between requests, wrong Content-Range, oversized
+// headers, a status that changes after N answers). Unknown paths answer 404.
+// Every request is recorded.
 class LoopbackHttpServer {
 public:
     struct Resource {
@@ -29,6 +31,15 @@ public:
         qint64 dropAfter = -1;       // close the connection after this many body bytes
         qint64 stallAfter = -1;      // stop sending (keep it open) after this many
         int faultyAnswers = -1;      // drop/stall only the first N answers long enough (-1: all)
+        qint64 shortBy = 0;          // the body ends this many bytes early, then a clean close
+        QList<qint64> sizes;         // pattern size of request n (the last one for later requests)
+        quint8 variant = 0;          // version of the pattern's content (same size, other bytes)
+        QByteArray etag;             // sent as ETag; If-Range compares with it
+        QByteArray lastModified;     // sent as Last-Modified; If-Range compares with it when no ETag
+        bool wrongContentRange = false; // ranges not starting at 0 name one byte later in Content-Range
+        int headerPadding = 0;       // an extra header line of this many bytes
+        int statusAnswers = -1;      // only the first N requests get `status`, later ones `laterStatus`
+        int laterStatus = 404;
     };
     struct Hit {
         QByteArray method;
@@ -53,10 +64,10 @@ public:
     // Connections currently open.
     int openConnections() const { return m_open.load(); }
 
-    // Deterministic content of a generated body.
-    static QByteArray patternBytes(qint64 offset, qint64 length);
-    // MD5 of patternBytes(0, size), 32 upper-case hex digits.
-    static QString patternMd5(qint64 size);
+    // Deterministic content of a generated body (of a given version).
+    static QByteArray patternBytes(qint64 offset, qint64 length, quint8 variant = 0);
+    // MD5 of patternBytes(0, size, variant), 32 upper-case hex digits.
+    static QString patternMd5(qint64 size, quint8 variant = 0);
 
 private:
     void acceptLoop();
@@ -73,6 +84,7 @@ private:
     QMap<QString, Resource> m_resources;
     QMap<QString, int> m_faultsServed;
     QMap<QString, int> m_rangesServed;
+    QMap<QString, int> m_requestsServed;
     QList<Hit> m_hits;
 };
 

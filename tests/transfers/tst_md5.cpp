@@ -84,7 +84,8 @@ void TestMd5::matching_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("matches");
     QTest::newRow("upper case digits") << "abc" << AbcMd5 << true;
-    QTest::newRow("lower case digits") << "abc" << AbcMd5.toLower() << false;
+    QTest::newRow("lower case digits") << "abc" << AbcMd5.toLower() << true;
+    QTest::newRow("lower case digits of another file") << "abd" << AbcMd5.toLower() << false;
     QTest::newRow("with a blank") << "abc" << AbcMd5 + QLatin1Char(' ') << false;
     QTest::newRow("another file") << "abd" << AbcMd5 << false;
     QTest::newRow("present file, empty checksum") << "abc" << "" << false;
@@ -134,7 +135,7 @@ void TestMd5::screenLeavesTheOutcome_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("ok");
     QTest::newRow("matches") << "abc" << AbcMd5 << true;
-    QTest::newRow("lower case checksum") << "abc" << AbcMd5.toLower() << false;
+    QTest::newRow("lower case checksum") << "abc" << AbcMd5.toLower() << true;
     QTest::newRow("unreadable file still closes the screen") << "folder" << AbcMd5 << false;
 }
 

@@ -7,6 +7,8 @@
 #include "transfers/SegmentPlan.h"
 #include "transfers/SegmentedDownloader.h"
 #include "transfers/TUMPDownloader.h"
+#include "transfers/TransferTimeouts.h"
+#include "platform/AppSettings.h"
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -39,6 +41,16 @@ private Q_SLOTS:
     void thirtyTwoBitStateStillReads();
     void resumeWhileBusyDoesNothing();
     void completionDeletesTheState();
+    void wholeFileCompletesOnlyAtItsAnnouncedSize_data();
+    void wholeFileCompletesOnlyAtItsAnnouncedSize();
+    void changedFileIsNeverSpliced_data();
+    void changedFileIsNeverSpliced();
+    void stateForAnotherLocalFileIsNotApplied();
+    void failureNamesItsCause_data();
+    void failureNamesItsCause();
+    void noProgressLimitEndsAStalledDownload_data();
+    void noProgressLimitEndsAStalledDownload();
+    void missingWorkingFolderStillKeepsTheState();
 
 private:
     QString file(const QString &name) const { return m_platform->dir.filePath(name); }
@@ -48,6 +60,9 @@ private:
     // Range starts the server saw for a path, probe excluded.
     QList<qint64> rangeStarts(const QByteArray &path) const;
     ResourceState stateOnDisk() const;
+    // Runs the download tool with this test's working folder (or `home`).
+    QString diag() const;
+    QProcessEnvironment diagEnvironment(const QString &home = {}) const;
 
     std::unique_ptr<TestPlatform> m_platform;
     std::unique_ptr<LoopbackHttpServer> m_server;
@@ -112,6 +127,18 @@ ResourceState TestSegmentedDownloader::stateOnDisk() const
                         ini.integer(sec, QStringLiteral("BytesProceed"))});
     }
     return s;
+}
+
+QString TestSegmentedDownloader::diag() const
+{
+    return qEnvironmentVariable("RESTOVO_BINARY_DIR") + QStringLiteral("/tools/restovo-diag/restovo-diag");
+}
+
+QProcessEnvironment TestSegmentedDownloader::diagEnvironment(const QString &home) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RESTOVO_HOME"), home.isEmpty() ? m_platform->workingFolder() : home);
+    return env;
 }
 
 void TestSegmentedDownloader::downloadsInTenSegments()
@@ -202,15 +229,14 @@ void TestSegmentedDownloader::restartContinuesEverySegment()
 
 void TestSegmentedDownloader::killedProcessResumes()
 {
-    const QString diag = qEnvironmentVariable("RESTOVO_BINARY_DIR") + QStringLiteral("/tools/restovo-diag/restovo-diag");
+    const QString diag = this->diag();
     if (!QFile::exists(diag))
         QSKIP("restovo-diag is not built");
     const qint64 size = 6 * 1024 * 1024;
     m_server->setResource(QStringLiteral("/big.rar"), pattern(size, 60 * 1024));
     const QString url = m_server->url(QStringLiteral("/big.rar"));
     const QString target = file(QStringLiteral("big.rar"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("RESTOVO_HOME"), m_platform->workingFolder());
+    const QProcessEnvironment env = diagEnvironment();
     const QString stateFile = m_platform->workingFolder() + QStringLiteral("DownlodSettings.ini");
 
     QProcess first;
@@ -398,21 +424,28 @@ void TestSegmentedDownloader::staleStateIsDiscarded_data()
 {
     QTest::addColumn<bool>("sameUrl");
     QTest::addColumn<bool>("localFileThere");
+    QTest::addColumn<QString>("savedLocalFile"); // "same", "other" or "none"
     QTest::addColumn<bool>("kept");
-    QTest::newRow("same URL, file there") << true << true << true;
-    QTest::newRow("other URL") << false << true << false;
-    QTest::newRow("local file removed") << true << false << false;
+    QTest::newRow("same URL, file there") << true << true << "none" << true;
+    QTest::newRow("same URL and file") << true << true << "same" << true;
+    QTest::newRow("other URL") << false << true << "none" << false;
+    QTest::newRow("local file removed") << true << false << "none" << false;
+    QTest::newRow("other local file") << true << true << "other" << false;
 }
 
 void TestSegmentedDownloader::staleStateIsDiscarded()
 {
     QFETCH(bool, sameUrl);
     QFETCH(bool, localFileThere);
+    QFETCH(QString, savedLocalFile);
     QFETCH(bool, kept);
     const QString url = QStringLiteral("http://h/fw.zip");
     const QString target = file(QStringLiteral("fw.zip"));
     IniFile ini(TUMPDownloader::ResumeStateFile());
     ini.setValue(QStringLiteral("Download"), QStringLiteral("URL"), sameUrl ? url : QStringLiteral("http://h/other.zip"));
+    if (savedLocalFile != QLatin1String("none"))
+        ini.setValue(QStringLiteral("Download"), QStringLiteral("LocalFile"),
+                     savedLocalFile == QLatin1String("same") ? target : file(QStringLiteral("other.zip")));
     QVERIFY(ini.save());
     if (localFileThere) {
         QFile f(target);
@@ -496,6 +529,215 @@ void TestSegmentedDownloader::completionDeletesTheState()
     QVERIFY(!QFile::exists(TUMPDownloader::ResumeStateFile()));
     QVERIFY(d.DownLoader->resourceState().items.isEmpty());
     QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size));
+}
+
+void TestSegmentedDownloader::wholeFileCompletesOnlyAtItsAnnouncedSize_data()
+{
+    // A server without ranges; the probe sees 1 MiB.
+    QTest::addColumn<Resource>("resource");
+    QTest::addColumn<QString>("reason");
+    const qint64 size = 1024 * 1024;
+    Resource grows = pattern(size);
+    grows.ranges = false;
+    grows.sizes = {size, size + 50000};
+    QTest::newRow("size grows between requests") << grows << "mudou entre dois pedidos";
+    Resource shrinks = grows;
+    shrinks.sizes = {size, size - 50000};
+    QTest::newRow("size shrinks between requests") << shrinks << "mudou entre dois pedidos";
+    Resource shortBody = pattern(size);
+    shortBody.ranges = false;
+    shortBody.shortBy = 50000;
+    QTest::newRow("body cut short") << shortBody << "conexão caiu";
+}
+
+void TestSegmentedDownloader::wholeFileCompletesOnlyAtItsAnnouncedSize()
+{
+    QFETCH(Resource, resource);
+    QFETCH(QString, reason);
+    m_server->setResource(QStringLiteral("/fw.zip"), resource);
+    SegmentedDownloader d;
+    d.TryCount = 2;
+    d.setUrl(m_server->url(QStringLiteral("/fw.zip")));
+    d.setLocalFile(file(QStringLiteral("fw.zip")));
+    QVERIFY(d.start());
+    QVERIFY(QTest::qWaitFor([&] { return !d.isBusy(); }, 20000));
+    QCOMPARE(d.lastStatus(), psErrors);
+    QVERIFY2(d.lastError().contains(reason), qPrintable(d.lastError()));
+}
+
+void TestSegmentedDownloader::changedFileIsNeverSpliced_data()
+{
+    QTest::addColumn<QByteArray>("etag");
+    QTest::addColumn<QByteArray>("lastModified");
+    QTest::addColumn<QByteArray>("newEtag");
+    QTest::addColumn<QByteArray>("newLastModified");
+    QTest::newRow("ETag") << QByteArray("\"v1\"") << QByteArray() << QByteArray("\"v2\"") << QByteArray();
+    QTest::newRow("Last-Modified") << QByteArray() << QByteArray("Mon, 14 Dec 2026 10:00:00 GMT") << QByteArray()
+                                   << QByteArray("Mon, 14 Dec 2026 11:00:00 GMT");
+}
+
+void TestSegmentedDownloader::changedFileIsNeverSpliced()
+{
+    QFETCH(QByteArray, etag);
+    QFETCH(QByteArray, lastModified);
+    QFETCH(QByteArray, newEtag);
+    QFETCH(QByteArray, newLastModified);
+    const qint64 size = 4 * 1024 * 1024;
+    const QString url = m_server->url(QStringLiteral("/fw.zip"));
+    Resource first = pattern(size, 64 * 1024);
+    first.etag = etag;
+    first.lastModified = lastModified;
+    m_server->setResource(QStringLiteral("/fw.zip"), first);
+    {
+        TUMPDownloader d;
+        d.SetDownload(url, file(QStringLiteral("fw.zip")));
+        QTimer timer;
+        d.StarDownload(timer);
+        QVERIFY(QTest::qWaitFor([&] { return d.DownLoader->bytesDone() > 300 * 1024; }, 20000));
+        d.StopDownload(timer);
+    }
+    IniFile ini(TUMPDownloader::ResumeStateFile());
+    QVERIFY(ini.load());
+    QCOMPARE(ini.value(QStringLiteral("ResourceState"), QStringLiteral("ETag")).toLatin1(), etag);
+    QCOMPARE(ini.value(QStringLiteral("ResourceState"), QStringLiteral("LastModified")).toLatin1(), lastModified);
+
+    // Between the two runs the server gets another file of the same size.
+    Resource second = pattern(size);
+    second.variant = 0x5A;
+    second.etag = newEtag;
+    second.lastModified = newLastModified;
+    m_server->setResource(QStringLiteral("/fw.zip"), second);
+    m_server->clearHits();
+    TUMPDownloader again;
+    again.SetDownload(url, file(QStringLiteral("fw.zip")));
+    QVERIFY(runToCompletion(again));
+    QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size, 0x5A));
+    QList<qint64> fresh;
+    for (const auto &i : SegmentPlan::split(size, 10))
+        fresh << i.ResourcePos;
+    QCOMPARE(rangeStarts("/fw.zip"), fresh);
+}
+
+void TestSegmentedDownloader::stateForAnotherLocalFileIsNotApplied()
+{
+    const qint64 size = 1024 * 1024;
+    const QString url = m_server->url(QStringLiteral("/fw.zip"));
+    m_server->setResource(QStringLiteral("/fw.zip"), pattern(size));
+    // A state left for file A, half done.
+    const QString a = file(QStringLiteral("a.zip")), b = file(QStringLiteral("b.zip"));
+    const QByteArray aBytes(size, 'A');
+    {
+        QFile f(a);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(aBytes);
+    }
+    {
+        TUMPDownloader forA;
+        forA.SetDownload(url, a);
+        forA.DownLoader->setResourceSize(size);
+        for (auto item : SegmentPlan::split(size, 10)) {
+            item.BytesProceed = item.BytesToProceed / 2;
+            forA.DownLoader->appendSegment(item);
+        }
+        forA.PauseDownload();
+    }
+    {
+        QFile f(b);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, 'B'));
+    }
+    // A later download of the same URL to file B.
+    TUMPDownloader d;
+    d.SetDownload(url, b);
+    QVERIFY(runToCompletion(d));
+    QCOMPARE(d.DownLoader->localFile(), b);
+    QCOMPARE(md5(b), LoopbackHttpServer::patternMd5(size));
+    QFile f(a);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), aBytes);
+}
+
+void TestSegmentedDownloader::failureNamesItsCause_data()
+{
+    QTest::addColumn<Resource>("resource");
+    QTest::addColumn<QString>("reason");
+    const qint64 size = 1024 * 1024;
+    Resource wrongRange = pattern(size);
+    wrongRange.wrongContentRange = true;
+    QTest::newRow("wrong Content-Range") << wrongRange << "intervalo errado";
+    Resource stalled = pattern(size);
+    stalled.stallAfter = 0;
+    QTest::newRow("stalled body") << stalled << "nenhum dado recebido do servidor por 30 s";
+    Resource bigHeader = pattern(size);
+    bigHeader.headerPadding = 200 * 1024;
+    QTest::newRow("oversized header") << bigHeader << "cabeçalho da resposta do servidor é grande demais";
+    Resource dropped = pattern(size);
+    dropped.dropAfter = 0;
+    QTest::newRow("connection dropped") << dropped << "conexão caiu";
+    QTest::newRow("not found") << Resource{.body = "no", .status = 404} << "o servidor respondeu 404";
+}
+
+void TestSegmentedDownloader::failureNamesItsCause()
+{
+    QFETCH(Resource, resource);
+    QFETCH(QString, reason);
+    m_server->setResource(QStringLiteral("/fw.zip"), resource);
+    SegmentedDownloader d;
+    d.TryCount = 1;
+    d.setUrl(m_server->url(QStringLiteral("/fw.zip")));
+    d.setLocalFile(file(QStringLiteral("fw.zip")));
+    QVERIFY(d.start());
+    QVERIFY(QTest::qWaitFor([&] { return !d.isBusy(); }, 20000));
+    QVERIFY(d.lastStatus() == psErrors || d.lastStatus() == psFailed);
+    QVERIFY2(d.lastError().contains(reason), qPrintable(d.lastError()));
+}
+
+void TestSegmentedDownloader::noProgressLimitEndsAStalledDownload_data()
+{
+    QTest::addColumn<bool>("ranges");
+    QTest::newRow("segments") << true;
+    QTest::newRow("whole file") << false;
+}
+
+void TestSegmentedDownloader::noProgressLimitEndsAStalledDownload()
+{
+    QFETCH(bool, ranges);
+    // Every answer sends its head and then nothing; each try waits its
+    // 30 s, the download as a whole no more than the setting says.
+    Resource r = pattern(1024 * 1024);
+    r.ranges = ranges;
+    r.stallAfter = 0;
+    m_server->setResource(QStringLiteral("/fw.zip"), r);
+    AppSettings::setValue(TransferTimeouts::NoProgressSetting, 45);
+    TUMPDownloader d;
+    QCOMPARE(d.DownLoader->NoProgressLimitMs, 45000);
+    d.SetDownload(m_server->url(QStringLiteral("/fw.zip")), file(QStringLiteral("fw.zip")));
+    QTimer timer;
+    d.StarDownload(timer);
+    QVERIFY(QTest::qWaitFor([&] { return !d.DownLoader->isBusy() && d.GetUltimoStatus() != psProcess; }, 30000));
+    d.StopDownload(timer);
+    QCOMPARE(d.GetUltimoStatus(), psErrors);
+    QVERIFY2(d.GetUltimoErro().contains(QStringLiteral("nenhum dado recebido do servidor por 45 s")),
+             qPrintable(d.GetUltimoErro()));
+    // Far fewer tries than five per connection.
+    const int transfers = int(m_server->hits("/fw.zip").size()) - 1;
+    QVERIFY2(transfers < (ranges ? 10 : 1) * 5, qPrintable(QString::number(transfers)));
+}
+
+void TestSegmentedDownloader::missingWorkingFolderStillKeepsTheState()
+{
+    if (!QFile::exists(diag()))
+        QSKIP("restovo-diag is not built");
+    m_server->setResource(QStringLiteral("/fw.zip"), pattern(4 * 1024 * 1024, 32 * 1024));
+    const QString home = m_platform->dir.filePath(QStringLiteral("not-yet/bel-restovo/"));
+    QProcess p;
+    p.setProcessEnvironment(diagEnvironment(home));
+    p.start(diag(), {QStringLiteral("download"), m_server->url(QStringLiteral("/fw.zip")), file(QStringLiteral("fw.zip"))});
+    QVERIFY(p.waitForStarted());
+    const bool saved = QTest::qWaitFor([&] { return QFile::exists(home + QStringLiteral("DownlodSettings.ini")); }, 20000);
+    p.kill();
+    p.waitForFinished();
+    QVERIFY(saved);
 }
 
 QTEST_MAIN(TestSegmentedDownloader)

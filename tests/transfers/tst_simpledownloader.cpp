@@ -1,9 +1,12 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/TestPlatform.h"
 #include "platform/Http.h"
+#include "transfers/Md5Digest.h"
 #include "transfers/TDownloader.h"
 #include "transfers/UrlOperations.h"
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 using Resource = LoopbackHttpServer::Resource;
@@ -17,9 +20,11 @@ private Q_SLOTS:
     void cleanup();
     void writesTheBodyOfA200();
     void progressTexts();
+    void bodyReachesTheDiskAsItArrives();
     void failedDownloadLeavesNoFile_data();
     void failedDownloadLeavesNoFile();
     void refusedConnectionFails();
+    void fetchToolPrintsTheReason();
     void checkUrl_data();
     void checkUrl();
     void checkUrlAsksForAFreshAnswer();
@@ -32,6 +37,19 @@ private:
     std::unique_ptr<LoopbackHttpServer> m_server;
     QString file(const QString &name) const { return m_platform->dir.filePath(name); }
 };
+
+// Bytes of the files this process holds open in `folder`, named or not yet
+// (an unnamed temporary file shows as "folder/#inode (deleted)").
+static qint64 bytesOpenIn(const QString &folder)
+{
+    qint64 sum = 0;
+    const QString canonical = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFile::symLinkTarget(fd.filePath()).startsWith(canonical))
+            sum += QFileInfo(fd.filePath()).size();
+    }
+    return sum;
+}
 
 static Resource body(const QByteArray &b, int status = 200)
 {
@@ -94,28 +112,60 @@ void TestSimpleDownloader::progressTexts()
     QCOMPARE(d.TamanhoArquivoBaixando(), QStringLiteral("5Kb"));
 }
 
+void TestSimpleDownloader::bodyReachesTheDiskAsItArrives()
+{
+    Resource r;
+    r.patternSize = 600000;
+    r.bytesPerSecond = 600000;
+    m_server->setResource(QStringLiteral("/big.zip"), r);
+    const QString folder = file(QStringLiteral("downloads"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/big.zip");
+    TDownloader d;
+    qint64 onDiskMidway = 0;
+    bool targetSeenMidway = false;
+    d.OnProgress = [&](TDownloader *dl) {
+        if (dl->Progress() < 40 || dl->Progress() > 90 || onDiskMidway > 0)
+            return;
+        targetSeenMidway = QFile::exists(target);
+        onDiskMidway = bytesOpenIn(folder);
+    };
+    QVERIFY(d.Download(m_server->url(QStringLiteral("/big.zip")), target));
+    // Half way through, the bytes so far are on disk in the download's
+    // folder, but not yet under the file's own name.
+    QVERIFY2(onDiskMidway >= 200000, qPrintable(QString::number(onDiskMidway)));
+    QVERIFY(!targetSeenMidway);
+    QCOMPARE(Md5Digest::ofFile(target).digest, LoopbackHttpServer::patternMd5(600000));
+}
+
 void TestSimpleDownloader::failedDownloadLeavesNoFile_data()
 {
     QTest::addColumn<Resource>("resource");
-    QTest::newRow("404") << body("not here", 404);
-    QTest::newRow("500") << body("oops", 500);
-    QTest::newRow("empty 200") << body({});
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("404") << body("not here", 404) << "o servidor respondeu 404";
+    QTest::newRow("500") << body("oops", 500) << "o servidor respondeu 500";
+    QTest::newRow("empty 200") << body({}) << "sem conteúdo";
     Resource redirect = body({}, 302);
     redirect.headers = {{"Location", "/elsewhere"}};
-    QTest::newRow("redirect is not followed") << redirect;
+    QTest::newRow("redirect is not followed") << redirect << "respondeu 302";
     Resource dropped;
     dropped.patternSize = 100000;
     dropped.dropAfter = 5000;
-    QTest::newRow("connection dropped mid-body") << dropped;
+    QTest::newRow("connection dropped mid-body") << dropped << "conexão caiu";
     Resource stalled;
     stalled.patternSize = 100000;
     stalled.stallAfter = 5000;
-    QTest::newRow("stalled mid-body") << stalled;
+    QTest::newRow("stalled mid-body") << stalled << "nenhum dado recebido do servidor por 1 s";
+    Resource bigHeader;
+    bigHeader.patternSize = 1000;
+    bigHeader.headerPadding = 200 * 1024;
+    QTest::newRow("oversized header") << bigHeader << "cabeçalho da resposta do servidor é grande demais";
 }
 
 void TestSimpleDownloader::failedDownloadLeavesNoFile()
 {
     QFETCH(Resource, resource);
+    QFETCH(QString, reason);
     m_server->setResource(QStringLiteral("/f.zip"), resource);
     m_server->setResource(QStringLiteral("/elsewhere"), body("payload"));
     const QString target = file(QStringLiteral("f.zip"));
@@ -130,9 +180,24 @@ void TestSimpleDownloader::failedDownloadLeavesNoFile()
     d.OnError = [&](TDownloader *) { ++errors; };
     QVERIFY(!d.Download(m_server->url(QStringLiteral("/f.zip")), target));
     QVERIFY(!QFile::exists(target));
+    QCOMPARE(QDir(m_platform->dir.path()).entryList({QStringLiteral("f.zip*")}, QDir::Files), QStringList()); // nothing half written
     QCOMPARE(errors, 1);
     QCOMPARE(m_server->hits("/f.zip").size(), 2);
     QCOMPARE(m_server->hits("/elsewhere").size(), 0);
+    QVERIFY2(d.UltimoErro().contains(reason), qPrintable(d.UltimoErro()));
+}
+
+void TestSimpleDownloader::fetchToolPrintsTheReason()
+{
+    const QString diag = qEnvironmentVariable("RESTOVO_BINARY_DIR") + QStringLiteral("/tools/restovo-diag/restovo-diag");
+    if (!QFile::exists(diag))
+        QSKIP("restovo-diag is not built");
+    QProcess p;
+    p.start(diag, {QStringLiteral("fetch"), m_server->url(QStringLiteral("/gone.zip")), file(QStringLiteral("gone.zip"))});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 1);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(out.contains(QStringLiteral("nada gravado: o servidor respondeu 404")), qPrintable(out));
 }
 
 void TestSimpleDownloader::refusedConnectionFails()

@@ -14,6 +14,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <atomic>
+#include <sys/stat.h>
+#include <thread>
 
 // Unpacking the firmware package on its screen, and the searches the
 // rewriters run in the unpacked folder.
@@ -32,6 +35,8 @@ private Q_SLOTS:
     void brokenZipIsSilent();
     void hostileZipWritesNothingOutside();
     void linkOnDiskDoesNotLeadOutside();
+    void packageIsReadOnce_data();
+    void packageIsReadOnce();
     void localizaArquivos_data();
     void localizaArquivos();
     void deepSearchTakesTheLastFileListed();
@@ -239,6 +244,63 @@ void TestUnpack::linkOnDiskDoesNotLeadOutside()
     QCOMPARE(r.written, QStringList{QStringLiteral("ok.txt")});
     QCOMPARE(r.refused.size(), 2);
     QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestUnpack::packageIsReadOnce_data()
+{
+    QTest::addColumn<bool>("rar");
+    QTest::newRow("rar") << true;
+    QTest::newRow("zip") << false;
+}
+
+void TestUnpack::packageIsReadOnce()
+{
+    // The package comes through a pipe that can be read only once: a second
+    // pass (to total the entries first) would find nothing to read.
+    QFETCH(bool, rar);
+    ZipWriter zip;
+    RarWriter rarWriter;
+    for (int i = 0; i < 3; ++i) {
+        zip.addFile(QStringLiteral("d/f%1.bin").arg(i), QByteArray(3000 * (i + 1), char('a' + i)));
+        rarWriter.addFile(QStringLiteral("d/f%1.bin").arg(i), QByteArray(3000 * (i + 1), char('a' + i)));
+    }
+    const QString saved = m_platform->dir.filePath(QStringLiteral("saved.pkg"));
+    QVERIFY(rar ? rarWriter.save(saved) : zip.save(saved));
+    QFile savedFile(saved);
+    QVERIFY(savedFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = savedFile.readAll();
+    const QString pipe = m_platform->dir.filePath(QStringLiteral("pipe.pkg"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::thread writer([&] {
+        QFile w(pipe);
+        if (w.open(QIODevice::WriteOnly))
+            w.write(bytes);
+    });
+    std::atomic<bool> done{false};
+    Archive::Result result;
+    QList<Archive::Progress> seen;
+    std::thread reader([&] {
+        result = Archive::extract(pipe, m_platform->dir.filePath(QStringLiteral("out")), [&](const Archive::Progress &p) {
+            seen << p;
+            return true;
+        });
+        done = true;
+    });
+    writer.join();
+    const bool finished = QTest::qWaitFor([&] { return done.load(); }, 5000);
+    if (!finished) {
+        // Let a second open of the pipe see its end, so the reader returns.
+        QFile w(pipe);
+        w.open(QIODevice::WriteOnly);
+    }
+    reader.join();
+    QVERIFY(finished);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(result.written.size(), 3);
+    QCOMPARE(QFileInfo(m_platform->dir.filePath(QStringLiteral("out/d/f2.bin"))).size(), 9000);
+    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.last().overallPercent(), 100);
+    QCOMPARE(seen.last().totalSize, 18000);
 }
 
 void TestUnpack::localizaArquivos_data()

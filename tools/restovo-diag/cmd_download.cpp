@@ -1,9 +1,11 @@
 #include "DiagCommand.h"
 #include "platform/Clock.h"
+#include "platform/Environment.h"
 #include "platform/Platform.h"
 #include "transfers/TUMPDownloader.h"
 #include "transfers/TransferTexts.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -19,6 +21,8 @@ static DiagCommand downloadCommand(
         }
         const QString url = args[0];
         const QString file = QFileInfo(args[1]).absoluteFilePath();
+        // As the program does at start: the resume state lives there.
+        QDir().mkpath(Platform::environment().workingFolder());
         TUMPDownloader::DiscardStaleResumeState(url, file);
         diagPrint(QStringLiteral("estado: %1").arg(TUMPDownloader::ResumeStateFile()));
         TUMPDownloader d;

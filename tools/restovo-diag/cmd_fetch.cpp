@@ -17,8 +17,11 @@ static DiagCommand fetchCommand("fetch", "URL ARQUIVO  download simples (ferrame
                                             diagPrint(QStringLiteral("%1% %2").arg(dl->Progress()).arg(dl->Status()));
                                         }
                                     };
-                                    d.OnError = [](TDownloader *) { diagPrint(QStringLiteral("falhou nas duas tentativas")); };
+                                    d.OnError = [](TDownloader *dl) {
+                                        diagPrint(QStringLiteral("falhou nas duas tentativas: ") + dl->UltimoErro());
+                                    };
                                     const bool ok = d.Download(args[0], args[1]);
-                                    diagPrint(ok ? QStringLiteral("gravado: ") + args[1] : QStringLiteral("nada gravado"));
+                                    diagPrint(ok ? QStringLiteral("gravado: ") + args[1]
+                                                 : QStringLiteral("nada gravado: ") + d.UltimoErro());
                                     return ok ? 0 : 1;
                                 });

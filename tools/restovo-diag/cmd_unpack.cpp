@@ -13,8 +13,8 @@ static DiagCommand unpackCommand("unpack", "PACOTE PASTA  descompacta ZIP/RAR co
     const Archive::Result r = Archive::extract(args[0], args[1], [&](const Archive::Progress &p) {
         if (quiet)
             return true;
-        const int percent = p.totalSize > 0 ? static_cast<int>(p.totalDone * 100 / p.totalSize) : 0;
-        if (p.entryDone == 0)
+        const int percent = p.overallPercent();
+        if (p.entryDone == 0 && !p.finished)
             diagPrint(QStringLiteral("  %1 (%2 bytes)").arg(p.entry).arg(p.entrySize));
         if (percent / 10 != lastPercent / 10) {
             lastPercent = percent;
