@@ -635,14 +635,14 @@ void TestDispatcher::lowerCaseCatalogueDigestKeepsTheDownload()
     const QString md5 = serveZip(QStringLiteral("/fw/tab.zip"), {{QStringLiteral("system.img"), "firmware"}});
     choose(21, 0, m_server->url(QStringLiteral("/fw/tab.zip")), md5.toLower());
     answerScreens();
-    QVERIFY(rvUtils->BaixarFirmware());
+    QVERIFY(FirmwareAcquisition::BaixarFirmware(*rvUtils, AppTransferScreens()));
     QVERIFY(!AppLifetime::terminateRequested());
     QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("000"));
     QVERIFY(QFile::exists(rvUtils->ISODir + QStringLiteral("tab.zip")));
     QVERIFY(m_messages.isEmpty());
     // a second run accepts the file without downloading it again
     m_server->clearHits();
-    QVERIFY(rvUtils->BaixarFirmware());
+    QVERIFY(FirmwareAcquisition::BaixarFirmware(*rvUtils, AppTransferScreens()));
     for (const auto &h : m_server->hits())
         QVERIFY(h.range.isEmpty());
 }
@@ -658,7 +658,7 @@ void TestDispatcher::failedDownloadSaysWhyAndEndsWith010()
     m_server->setResource(QStringLiteral("/fw/tab.zip"), gone);
     choose(22, 0, m_server->url(QStringLiteral("/fw/tab.zip")), md5);
     answerScreens(QStringLiteral("stuck"));
-    QVERIFY(!rvUtils->BaixarFirmware());
+    QVERIFY(!FirmwareAcquisition::BaixarFirmware(*rvUtils, AppTransferScreens()));
 
     QVERIFY(AppLifetime::terminateRequested());
     QVERIFY(!rvUtils->ContinuarDownloadDepois);
