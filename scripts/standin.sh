@@ -14,7 +14,8 @@
 # call) live in RESTOVO_STANDIN_DIR (default build/standin). With
 # RESTOVO_HOME set, the demo catalogue is written there when it has none,
 # and the program's settings (restovo.ini, or RESTOVO_SETTINGS) point at the
-# stand-in. No root needed.
+# stand-in. With RESTOVO_STANDIN_WATCH_PID, it also stops when that process
+# ends. No root needed.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${RESTOVO_STANDIN_DIR:-$repo/build/standin}"
@@ -186,4 +187,9 @@ fi
 say "pronto: arquivos em $dir/www, telemetria em $base/webserver/restovows.dll/soap/IDmRestovo (registro: $dir/telemetria.jsonl)"
 [ -n "${RESTOVO_HOME:-}" ] && say "configuração apontada para o stand-in: $settings"
 say "Ctrl+C ou scripts/standin.sh stop para parar"
+if [ -n "${RESTOVO_STANDIN_WATCH_PID:-}" ]; then
+  watched="$RESTOVO_STANDIN_WATCH_PID"
+  ( while kill -0 "$watched" 2>/dev/null && kill -0 "$nginx_pid" 2>/dev/null; do sleep 1; done
+    kill "$nginx_pid" "$spyne_pid" 2>/dev/null || true ) &
+fi
 wait "$nginx_pid" || true
