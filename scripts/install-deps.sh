@@ -9,6 +9,7 @@ PACKAGES=(
   libcurl4-openssl-dev libarchive-dev libssl-dev
   xvfb xauth libarchive-tools
   python3-spyne
+  nginx-light adb
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

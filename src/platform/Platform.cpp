@@ -7,6 +7,7 @@
 #include "platform/Shell.h"
 #include "platform/Wmi.h"
 #include "platform/linux/FileRegistry.h"
+#include "platform/linux/LabRoot.h"
 #include "platform/linux/LinuxEnvironment.h"
 #include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/LinuxShell.h"
@@ -40,11 +41,25 @@ T &get(std::unique_ptr<T> &slot, Make make)
 
 Registry &registry() { return get(services().registry, [] { return std::make_unique<FileRegistry>(FileRegistry::defaultFilePath()); }); }
 Environment &environment() { return get(services().environment, [] { return std::make_unique<LinuxEnvironment>(); }); }
-Clock &clock() { return get(services().clock, [] { return std::make_unique<RealClock>(); }); }
+Clock &clock()
+{
+    return get(services().clock, []() -> std::unique_ptr<Clock> {
+        const double scale = LabRoot::clockScale();
+        if (scale != 1.0)
+            return std::make_unique<ScaledClock>(scale);
+        return std::make_unique<RealClock>();
+    });
+}
 Shell &shell() { return get(services().shell, [] { return std::make_unique<LinuxShell>(); }); }
-Wmi &wmi() { return get(services().wmi, [] { return std::make_unique<LinuxWmi>(); }); }
+Wmi &wmi() { return get(services().wmi, [] { return std::make_unique<LinuxWmi>(QStringLiteral("/"), LabRoot::path()); }); }
 Processes &processes() { return get(services().processes, [] { return std::make_unique<LinuxProcesses>(); }); }
-SerialPortMap &serialPorts() { return get(services().serialPorts, [] { return std::make_unique<SysfsSerialPortMap>(); }); }
+SerialPortMap &serialPorts()
+{
+    return get(services().serialPorts, [] {
+        const QString lab = LabRoot::path();
+        return std::make_unique<SysfsSerialPortMap>(lab.isEmpty() ? QStringLiteral("/sys") : lab + QStringLiteral("/sys"));
+    });
+}
 
 void setRegistry(std::unique_ptr<Registry> r) { services().registry = std::move(r); }
 void setEnvironment(std::unique_ptr<Environment> e) { services().environment = std::move(e); }

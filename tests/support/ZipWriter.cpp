@@ -41,6 +41,8 @@ void put32(QByteArray &out, quint32 v)
 
 void ZipWriter::addFile(const QString &name, const QByteArray &data) { m_items.append({name, data, 0100644}); }
 
+void ZipWriter::addExecutable(const QString &name, const QByteArray &data) { m_items.append({name, data, 0100755}); }
+
 void ZipWriter::addDirectory(const QString &name)
 {
     m_items.append({name.endsWith(QLatin1Char('/')) ? name : name + QLatin1Char('/'), {}, 040755});

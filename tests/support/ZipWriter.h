@@ -9,6 +9,7 @@
 class ZipWriter {
 public:
     void addFile(const QString &name, const QByteArray &data);
+    void addExecutable(const QString &name, const QByteArray &data); // mode 0755
     void addDirectory(const QString &name); // a trailing "/" is added
     void addSymlink(const QString &name, const QString &target);
     QByteArray bytes() const;

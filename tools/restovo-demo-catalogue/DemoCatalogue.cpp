@@ -1,6 +1,6 @@
 #include "DemoCatalogue.h"
+#include "DemoContent.h"
 #include "catalogue/SchemaScript.h"
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -9,14 +9,13 @@
 
 namespace DemoCatalogue {
 namespace {
-const QString host = QStringLiteral("https://arquivos.belmora.com.br/restovo/");
-
-QString md5Of(const QString &text)
+QString root(const QString &base)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+    QString b = base.isEmpty() ? defaultBase : base;
+    while (b.endsWith(QLatin1Char('/')))
+        b.chop(1);
+    return b + QLatin1Char('/');
 }
-
-QString firmwareLink(const QString &codProd) { return host + QStringLiteral("firmware/") + codProd + QStringLiteral(".zip"); }
 
 bool exec(QSqlDatabase &db, const QString &sql, const QVariantList &values, QString *error)
 {
@@ -32,7 +31,10 @@ bool exec(QSqlDatabase &db, const QString &sql, const QVariantList &values, QStr
 }
 } // namespace
 
-QString PictureLink(const QString &fileName) { return host + QStringLiteral("imagens/alta/") + fileName; }
+QString PictureLink(const QString &base, const QString &fileName)
+{
+    return root(base) + DemoContent::picturesFolder + QStringLiteral("alta/") + fileName;
+}
 
 QList<Group> Groups()
 {
@@ -81,7 +83,7 @@ QList<Product> Products()
     };
 }
 
-bool Write(const QString &filePath, QString *error)
+bool Write(const QString &filePath, const QString &base, QString *error)
 {
     if (QFileInfo::exists(filePath)) {
         if (error)
@@ -102,30 +104,24 @@ bool Write(const QString &filePath, QString *error)
             }
             for (const Product &p : Products()) {
                 const Group g = groupById.value(p.grupo);
+                const DemoContent::Package package = DemoContent::firmware(p);
                 ok = ok && exec(db, QStringLiteral("INSERT INTO produtos (ID, CodProd, Descricao, Link_ISO, Link_img, IdBurnMode, "
                                                    "ProductType, Md5, Grupo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                {p.id, p.codProd, p.descricao, firmwareLink(p.codProd), PictureLink(g.picture), p.burnMode,
-                                 g.productType, md5Of(p.codProd), p.grupo},
+                                {p.id, p.codProd, p.descricao, root(base) + package.path, PictureLink(base, g.picture), p.burnMode,
+                                 g.productType, package.md5(), p.grupo},
                                 error);
             }
             // Extra packages: the Qualcomm smartphone's programmer and partition
             // tables, the notebook media's second and third parts.
-            const QList<std::pair<int, QString>> aux = {
-                {304, QStringLiteral("firmware/P6501-programmer.zip")}, {304, QStringLiteral("firmware/P6501-rawprogram.zip")},
-                {304, QStringLiteral("firmware/P6501-patch.zip")},      {201, QStringLiteral("firmware/NB1400-parte2.rar")},
-                {201, QStringLiteral("firmware/NB1400-parte3.rar")},
-            };
-            for (const auto &a : aux)
+            for (const DemoContent::Package &a : DemoContent::extraParts())
                 ok = ok && exec(db, QStringLiteral("INSERT INTO DownloadAux (IdProduto, Url, Md5) VALUES (?, ?, ?)"),
-                                {a.first, host + a.second, md5Of(a.second)}, error);
-            const QList<QStringList> custom = {
-                {QStringLiteral("TB1000W"), QStringLiteral("Tab 10 Wi-Fi"), QStringLiteral("customizacao/TB1000W.zip")},
-                {QStringLiteral("P5001"), QStringLiteral("Zap 5"), QStringLiteral("customizacao/P5001.zip")},
-                {QStringLiteral("P6501"), QStringLiteral("Max 6.5"), QStringLiteral("customizacao/P6501.zip")},
-            };
-            for (const QStringList &c : custom)
+                                {a.productId, root(base) + a.path, a.md5()}, error);
+            QHash<QString, QString> descricaoByCode;
+            for (const Product &p : Products())
+                descricaoByCode.insert(p.codProd, p.descricao);
+            for (const DemoContent::Package &c : DemoContent::customizations())
                 ok = ok && exec(db, QStringLiteral("INSERT INTO customization (codProd, modelo, url, md5, idburnmode) VALUES (?, ?, ?, ?, ?)"),
-                                {c[0], c[1], host + c[2], md5Of(c[2]), QStringLiteral("99")}, error);
+                                {c.codProd, descricaoByCode.value(c.codProd), root(base) + c.path, c.md5(), QStringLiteral("99")}, error);
             ok = ok && exec(db, QStringLiteral("INSERT INTO wminotebooks (IdProduto, WmiName, WmiVersion, WmiSku) VALUES (?, ?, ?, ?)"),
                             {QStringLiteral("201"), QStringLiteral("VITA 14"), QStringLiteral("1.0"), QStringLiteral("NB1400-BR")}, error);
             ok = ok && exec(db, QStringLiteral("INSERT INTO dbversion (idversion) VALUES (?)"), {42}, error);

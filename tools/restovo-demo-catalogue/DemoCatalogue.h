@@ -22,10 +22,16 @@ struct Product {
 
 QList<Group> Groups();
 QList<Product> Products();
-QString PictureLink(const QString &fileName);
 
-// Creates the catalogue file from the program's schema and fills it. False
-// with a message when the file exists or cannot be written.
-bool Write(const QString &filePath, QString *error);
+// The maker's file server, where the catalogue's links point by default.
+inline const QString defaultBase = QStringLiteral("https://arquivos.belmora.com.br");
+// A picture's link ("/alta/" form) under a server base address.
+QString PictureLink(const QString &base, const QString &fileName);
+
+// Creates the catalogue file from the program's schema and fills it, its
+// links under `base` (no trailing '/') and its digests those of the packages
+// the demo content serves there. False with a message when the file exists
+// or cannot be written.
+bool Write(const QString &filePath, const QString &base, QString *error);
 
 } // namespace DemoCatalogue

@@ -36,10 +36,12 @@ UserNames currentUser()
 }
 }
 
-LinuxWmi::LinuxWmi(QString root) : m_root(std::move(root))
+LinuxWmi::LinuxWmi(QString root, QString deviceRoot) : m_root(std::move(root)), m_deviceRoot(std::move(deviceRoot))
 {
     while (m_root.endsWith(QLatin1Char('/')))
         m_root.chop(1);
+    while (m_deviceRoot.endsWith(QLatin1Char('/')))
+        m_deviceRoot.chop(1);
 }
 
 QString LinuxWmi::path(const QString &relative) const { return m_root + QLatin1Char('/') + relative; }
@@ -63,13 +65,13 @@ QList<WmiRow> LinuxWmi::rowsOf(const WqlQuery &q) const
     if (q.isClass(QStringLiteral("Win32_ComputerSystem")))
         return computerSystem();
     if (q.isClass(QStringLiteral("Win32_LogicalDisk")))
-        return LogicalDisks::read(m_root.isEmpty() ? QStringLiteral("/") : m_root);
+        return LogicalDisks::read(!m_deviceRoot.isEmpty() ? m_deviceRoot : m_root.isEmpty() ? QStringLiteral("/") : m_root);
     if (q.isClass(QStringLiteral("Win32_NetworkAdapterConfiguration")))
         return NetworkAdapters::read(path(QStringLiteral("sys")));
     if (q.isClass(QStringLiteral("Win32_Process")))
         return processes();
     if (q.isClass(QStringLiteral("Win32_PnPEntity")))
-        return UsbPnpEntities::read(path(QStringLiteral("sys")));
+        return UsbPnpEntities::read(m_deviceRoot.isEmpty() ? path(QStringLiteral("sys")) : m_deviceRoot + QStringLiteral("/sys"));
     return {};
 }
 

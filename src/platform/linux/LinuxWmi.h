@@ -4,10 +4,12 @@
 // Answers the program's WQL from Linux's own sources under a root folder
 // ("/" on a real machine; a fixture tree in tests): etc/os-release and
 // uname, proc/cpuinfo, proc/meminfo, sys/class/dmi/id, statvfs, sys/class/net,
-// proc/<pid>, sys/bus/usb/devices, sys/block with the mounts.
+// proc/<pid>, sys/bus/usb/devices, sys/block with the mounts. With a
+// device root (the lab, see LabRoot), USB devices and logical disks are read
+// under it instead.
 class LinuxWmi : public Wmi {
 public:
-    explicit LinuxWmi(QString root = QStringLiteral("/"));
+    explicit LinuxWmi(QString root = QStringLiteral("/"), QString deviceRoot = {});
     QList<WmiRow> query(const QString &wql) override;
 
 private:
@@ -20,4 +22,5 @@ private:
     QList<WmiRow> processes() const;
 
     QString m_root; // without a trailing '/'
+    QString m_deviceRoot; // empty: the devices are under m_root
 };

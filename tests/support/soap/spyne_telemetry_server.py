@@ -2,13 +2,15 @@
 """A telemetry web service written with spyne (Debian's python3-spyne), so the
 client's envelopes are read by a SOAP stack we did not write.
 
-usage: spyne_telemetry_server.py RECORD_FILE
-Prints the port it listens on (127.0.0.1) and serves until killed. Every call
-appends one JSON line {"operation": ..., "args": [...]} to RECORD_FILE.
+usage: spyne_telemetry_server.py RECORD_FILE [PORT]
+Prints the port it listens on (127.0.0.1; PORT, or a free one when absent or
+0) and serves until killed. Every call appends one JSON line
+{"time": ..., "operation": ..., "args": [...]} to RECORD_FILE.
 """
 import json
 import logging
 import sys
+import time
 from wsgiref.simple_server import make_server, WSGIRequestHandler
 
 from spyne import Application, Boolean, ServiceBase, Unicode, rpc
@@ -19,7 +21,8 @@ RECORD_FILE = sys.argv[1]
 
 def record(operation, args):
     with open(RECORD_FILE, "a", encoding="utf-8") as f:
-        f.write(json.dumps({"operation": operation, "args": list(args)}, ensure_ascii=False) + "\n")
+        f.write(json.dumps({"time": time.strftime("%Y-%m-%dT%H:%M:%S"), "operation": operation, "args": list(args)},
+                           ensure_ascii=False) + "\n")
 
 
 class IDmRestovo(ServiceBase):
@@ -43,7 +46,8 @@ def main():
     logging.basicConfig(level=logging.ERROR)
     app = Application([IDmRestovo], tns="urn:idmserver-IDmRestovo",
                       in_protocol=Soap11(validator="soft"), out_protocol=Soap11())
-    server = make_server("127.0.0.1", 0, WsgiApplication(app), handler_class=QuietHandler)
+    port = int(sys.argv[2]) if len(sys.argv) > 2 else 0
+    server = make_server("127.0.0.1", port, WsgiApplication(app), handler_class=QuietHandler)
     print(server.server_port, flush=True)
     server.serve_forever()
 
