@@ -1,7 +1,8 @@
 #include "platform/Http.h"
 #include "protocol/IDmRestovo.h"
-#include "state/AppSettings.h"
+#include "platform/AppSettings.h"
 #include "state/TrvUtils.h"
+#include "transfers/UpdateAvailability.h"
 #include "support/StandInProcess.h"
 #include "support/TestFiles.h"
 #include "support/TestPlatform.h"
@@ -245,7 +246,7 @@ void TestStandIn::updateCheckFindsTheManifestAndOffersNothing()
 {
     TrvUtils u;
     QCOMPARE(u.ServerSystemUpdateUrl, m_standIn->base() + QStringLiteral("/rvdesktop/restovo.txt"));
-    QVERIFY(!u.IsUpdateAvaliable());
+    QVERIFY(!UpdateAvailability::IsUpdateAvaliable(u));
     QCOMPARE(u.acontador, 0);
     // the manifest was fetched (a failed request also answers false, without it)
     const QByteArray manifest = TestFiles::readFile(m_home + QStringLiteral("/restovo.dat"));
@@ -260,13 +261,13 @@ void TestStandIn::publishedNewerProgramIsOffered()
     QVERIFY2(newer.exitCode == 0, qPrintable(newer.out));
     {
         TrvUtils u;
-        QVERIFY(u.IsUpdateAvaliable());
+        QVERIFY(UpdateAvailability::IsUpdateAvaliable(u));
         QCOMPARE(u.AfilaAtualizacao, QStringList{QStringLiteral("restovo.bak")});
     }
     const Result back = generate(false);
     QVERIFY2(back.exitCode == 0, qPrintable(back.out));
     TrvUtils u;
-    QVERIFY(!u.IsUpdateAvaliable());
+    QVERIFY(!UpdateAvailability::IsUpdateAvaliable(u));
 }
 
 void TestStandIn::takenPortIsReported()
