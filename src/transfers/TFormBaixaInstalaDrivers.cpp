@@ -24,13 +24,6 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
     return MakeScreenLabel(parent, name, text, geometry, QStringLiteral("color: rgb(66,64,65); font-size: %1px;").arg(px));
 }
 
-int percent(qint64 done, qint64 total)
-{
-    if (total <= 0)
-        return done > 0 ? 100 : 0;
-    return static_cast<int>(std::clamp<qint64>(done * 100 / total, 0, 100));
-}
-
 // Moves every extracted file to the target itself and removes the folders
 // left empty (extraction without the stored folders).
 void flatten(const QString &target, const QStringList &written)
