@@ -674,7 +674,10 @@ void TestSegmentedDownloader::failureNamesItsCause_data()
     Resource dropped = pattern(size);
     dropped.dropAfter = 0;
     QTest::newRow("connection dropped") << dropped << "conexão caiu";
-    QTest::newRow("not found") << Resource{.body = "no", .status = 404} << "o servidor respondeu 404";
+    Resource missing;
+    missing.body = "no";
+    missing.status = 404;
+    QTest::newRow("not found") << missing << "o servidor respondeu 404";
 }
 
 void TestSegmentedDownloader::failureNamesItsCause()
