@@ -5,6 +5,8 @@
 # (no argument: both). Build folders: build-asan, build-tsan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Paths relative to the checkout, so another clone hits the same compiler cache.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 export QT_QPA_PLATFORM=offscreen
 
 # The suites whose code runs worker threads (downloads, digests, unpacking,
