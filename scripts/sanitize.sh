@@ -37,9 +37,9 @@ run_thread() {
   local targets
   targets=$(echo "$THREADED" | sed -E 's/^tst_\(//; s/\)\$$//; s/\|/ /g' | sed -E 's/([a-z]+)/tst_\1/g')
   # shellcheck disable=SC2086
-  configure_and_build build-tsan thread $targets
+  configure_and_build build-tsan thread $targets restovo-diag
   (cd build-tsan &&
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../scripts/tsan.supp" \
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/../scripts/tsan.supp" \
     ctest --output-on-failure -j2 -R "$THREADED")
 }
 
