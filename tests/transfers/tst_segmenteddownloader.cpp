@@ -51,6 +51,7 @@ private Q_SLOTS:
     void noProgressLimitEndsAStalledDownload_data();
     void noProgressLimitEndsAStalledDownload();
     void missingWorkingFolderStillKeepsTheState();
+    void finishedConnectionTakesOverTheLargestSegment();
 
 private:
     QString file(const QString &name) const { return m_platform->dir.filePath(name); }
@@ -738,6 +739,49 @@ void TestSegmentedDownloader::missingWorkingFolderStillKeepsTheState()
     p.kill();
     p.waitForFinished();
     QVERIFY(saved);
+}
+
+void TestSegmentedDownloader::finishedConnectionTakesOverTheLargestSegment()
+{
+    // Two connections: the first half of the file comes at full speed, the
+    // second slowly.
+    const qint64 size = 2 * 1024 * 1024;
+    const QString url = m_server->url(QStringLiteral("/fw.zip"));
+    Resource r = pattern(size, 128 * 1024);
+    r.throttleFrom = size / 2;
+    m_server->setResource(QStringLiteral("/fw.zip"), r);
+    ResourceState split;
+    {
+        TUMPDownloader d;
+        d.DownLoader->ThreadCount = 2;
+        d.DownLoader->MinSplitBytes = 256 * 1024;
+        d.SetDownload(url, file(QStringLiteral("fw.zip")));
+        QTimer timer;
+        d.StarDownload(timer);
+        // The free connection took over the second half of the slow one.
+        QVERIFY(QTest::qWaitFor([&] { return d.DownLoader->resourceState().items.size() > 2; }, 20000));
+        d.PauseDownload();
+        d.StopDownload(timer);
+        QVERIFY(QTest::qWaitFor([&] { return !d.DownLoader->isBusy(); }, 10000));
+        split = stateOnDisk();
+    }
+    QVERIFY(split.items.size() > 2);
+    QVERIFY(SegmentPlan::canContinue(split, size, true, size));
+    QVERIFY(std::any_of(split.items.begin(), split.items.end(), [&](const auto &i) { return i.ResourcePos > size / 2; }));
+
+    // The saved state, new count included, resumes exactly where it was.
+    m_server->setBytesPerSecond(QStringLiteral("/fw.zip"), 0);
+    m_server->clearHits();
+    TUMPDownloader again;
+    again.SetDownload(url, file(QStringLiteral("fw.zip")));
+    QVERIFY(runToCompletion(again));
+    QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size));
+    QList<qint64> expected;
+    for (const auto &i : split.items)
+        if (!i.complete())
+            expected << i.ResourcePos + i.BytesProceed;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(rangeStarts("/fw.zip"), expected);
 }
 
 QTEST_MAIN(TestSegmentedDownloader)
