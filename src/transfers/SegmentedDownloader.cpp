@@ -391,6 +391,8 @@ void SegmentedDownloader::run()
         m_endTick = tick();
     }
     m_busy = false;
+    if (OnFinished)
+        OnFinished();
 }
 
 void SegmentedDownloader::runSegment(int index)

@@ -3,6 +3,7 @@
 #include "transfers/ResourceState.h"
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -48,6 +49,10 @@ public:
     // the state, so the next checkpoint saves the new count.
     qint64 MinSplitBytes = 1 << 20;
     static constexpr int MaxSegments = 256;
+    // Called once on the download's own thread when a run has ended (for
+    // any reason), after isBusy() turned false: a way to notice the end
+    // without polling. Set before start().
+    std::function<void()> OnFinished;
     void setUrl(const QString &url);
     QString url() const;
     void setLocalFile(const QString &path);
