@@ -4,7 +4,7 @@
 #include "transfers/TransferTimeouts.h"
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QThread>
 
 namespace {
@@ -49,10 +49,14 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
 
     bool begun = false;
     qint64 lastDone = -1;
-    // The body streams into a QSaveFile as it arrives (memory stays small
-    // for any size); the file itself appears only when a 200 answer brought
-    // a body and ended well: anything else discards what was written.
-    QSaveFile out(filename);
+    // The body streams into a temporary file beside the target as it
+    // arrives (memory stays small for any size); the file itself appears,
+    // renamed, only when a 200 answer brought a body and ended well: anything
+    // else removes what was written. (Not QSaveFile: its commit forces the
+    // data to disk, which alone takes longer than the transfer of a large
+    // package on a fast link; a package is checked again after a crash.)
+    QTemporaryFile out(filename + QStringLiteral(".XXXXXX"));
+    out.setAutoRemove(true);
     bool writeFailed = false;
     qint64 written = 0;
     Http::Request r;
@@ -65,7 +69,7 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
     // Only a 200's body is worth reading.
     r.accept = [](int status, const Http::Response &) { return status == 200; };
     r.onData = [&](const char *data, qint64 n) {
-        if (!out.isOpen() && !out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (!out.isOpen() && !out.open()) {
             writeFailed = true;
             return false;
         }
@@ -94,7 +98,6 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
     m_streaming = false;
     if (writeFailed) {
         m_error = QStringLiteral("não foi possível gravar %1 (%2)").arg(filename, out.errorString());
-        out.cancelWriting();
         FProgress = 0;
         raiseProgress();
         return false;
@@ -106,7 +109,6 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
         m_error = answer.failure == Http::Failure::Stalled
             ? QStringLiteral("nenhum dado recebido do servidor por %1 s").arg((StallTimeoutMs + 999) / 1000)
             : answer.error;
-        out.cancelWriting();
         FProgress = 0;
         raiseProgress();
         return false;
@@ -126,8 +128,14 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
         m_error = QStringLiteral("o servidor respondeu sem conteúdo");
         return false;
     }
-    if (!out.commit()) {
+    if (!out.flush()) {
         m_error = QStringLiteral("não foi possível gravar %1 (%2)").arg(filename, out.errorString());
+        return false;
+    }
+    out.setAutoRemove(false);
+    if (!out.rename(filename)) {
+        m_error = QStringLiteral("não foi possível gravar %1 (%2)").arg(filename, out.errorString());
+        out.remove();
         return false;
     }
     return true;
