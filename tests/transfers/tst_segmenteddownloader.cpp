@@ -45,6 +45,7 @@ private Q_SLOTS:
     void wholeFileCompletesOnlyAtItsAnnouncedSize();
     void changedFileIsNeverSpliced_data();
     void changedFileIsNeverSpliced();
+    void fileChangedDuringTheDownloadIsNotSpliced();
     void stateForAnotherLocalFileIsNotApplied();
     void failureNamesItsCause_data();
     void failureNamesItsCause();
@@ -617,6 +618,38 @@ void TestSegmentedDownloader::changedFileIsNeverSpliced()
     for (const auto &i : SegmentPlan::split(size, 10))
         fresh << i.ResourcePos;
     QCOMPARE(rangeStarts("/fw.zip"), fresh);
+}
+
+void TestSegmentedDownloader::fileChangedDuringTheDownloadIsNotSpliced()
+{
+    // Connections drop every 100 kB, so every segment asks again and again;
+    // meanwhile the server gets another file of the same size.
+    const qint64 size = 4 * 1024 * 1024;
+    const QString url = m_server->url(QStringLiteral("/fw.zip"));
+    Resource first = pattern(size, 256 * 1024);
+    first.etag = "\"v1\"";
+    first.dropAfter = 100000;
+    m_server->setResource(QStringLiteral("/fw.zip"), first);
+    {
+        TUMPDownloader d;
+        d.SetDownload(url, file(QStringLiteral("fw.zip")));
+        QTimer timer;
+        d.StarDownload(timer);
+        QVERIFY(QTest::qWaitFor([&] { return d.DownLoader->bytesDone() > 200 * 1024; }, 20000));
+        Resource second = pattern(size);
+        second.variant = 0x5A;
+        second.etag = "\"v2\"";
+        m_server->setResource(QStringLiteral("/fw.zip"), second);
+        QVERIFY(QTest::qWaitFor([&] { return !d.DownLoader->isBusy(); }, 20000));
+        d.StopDownload(timer);
+        QCOMPARE(d.GetUltimoStatus(), psErrors);
+        QVERIFY2(d.GetUltimoErro().contains(QStringLiteral("mudou no servidor")), qPrintable(d.GetUltimoErro()));
+    }
+    // The next run starts over with the new file.
+    TUMPDownloader again;
+    again.SetDownload(url, file(QStringLiteral("fw.zip")));
+    QVERIFY(runToCompletion(again));
+    QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size, 0x5A));
 }
 
 void TestSegmentedDownloader::stateForAnotherLocalFileIsNotApplied()
