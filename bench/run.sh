@@ -3,11 +3,17 @@
 # per-connection rate limit (so that segments matter), side by side:
 #   - download of a 1 GiB file: restovo-diag download vs aria2c -x10 -s10 vs curl
 #     (throughput and peak memory);
+#   - segmented download at 2 MiB/s per connection, and with connections at
+#     uneven speeds (1 or 4 MiB/s by where the range starts), vs aria2c -x10;
+#   - the simple downloader (restovo-diag fetch) vs curl, unthrottled and at
+#     20 MiB/s (throughput and peak memory);
 #   - MD5 of that file: restovo-diag md5 vs md5sum;
-#   - unpacking a package of many files: restovo-diag unpack vs bsdtar.
-# Prints the figures and the ratios.
+#   - unpacking a ZIP of many small files and a ZIP of a few large ones:
+#     restovo-diag unpack vs bsdtar.
+# Prints the figures, the ratios and a summary table against the goals.
 #
-#   bench/run.sh                 (BUILD_DIR=build, SIZE_MB=1024, RATE=40m, FILES=3000)
+#   bench/run.sh   (BUILD_DIR=build, SIZE_MB=1024, RATE=40m, FILES=3000, SLOW_MB=256, SLOW_RATE=20m,
+#                   BIG_MB=512, SEG_MB=256)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bench/install-deps.sh >/dev/null
@@ -15,6 +21,10 @@ BUILD_DIR=${BUILD_DIR:-build}
 SIZE_MB=${SIZE_MB:-1024}
 RATE=${RATE:-40m}
 FILES=${FILES:-3000}
+SLOW_MB=${SLOW_MB:-256}
+SLOW_RATE=${SLOW_RATE:-20m}
+BIG_MB=${BIG_MB:-512}
+SEG_MB=${SEG_MB:-256}
 PORT=${PORT:-18089}
 DIAG="$BUILD_DIR/tools/restovo-diag/restovo-diag"
 if [ ! -x "$DIAG" ]; then
@@ -34,6 +44,8 @@ trap cleanup EXIT
 echo "preparando ${SIZE_MB} MiB em $WORK ..."
 mkdir -p "$WORK/www" "$WORK/nginx" "$WORK/out" "$WORK/home"
 head -c $((SIZE_MB * 1024 * 1024)) /dev/urandom > "$WORK/www/fw.bin"
+head -c $((SLOW_MB * 1024 * 1024)) "$WORK/www/fw.bin" > "$WORK/www/slow.bin"
+head -c $((SEG_MB * 1024 * 1024)) "$WORK/www/fw.bin" > "$WORK/www/seg.bin"
 
 cat > "$WORK/nginx/nginx.conf" <<CONF
 daemon off;
@@ -44,6 +56,7 @@ pid $WORK/nginx/nginx.pid;
 events { worker_connections 256; }
 http {
   access_log off;
+  map \$http_range \$uneven_rate { "~^bytes=[0-4]" 1m; default 4m; }
   sendfile on;
   client_body_temp_path $WORK/nginx;
   proxy_temp_path $WORK/nginx;
@@ -54,6 +67,10 @@ http {
     listen 127.0.0.1:$PORT;
     root $WORK/www;
     limit_rate $RATE;
+    location /free/ { alias $WORK/www/; limit_rate 0; }
+    location /slow/ { alias $WORK/www/; limit_rate $SLOW_RATE; }
+    location /even2m/ { alias $WORK/www/; limit_rate 2m; }
+    location /uneven/ { alias $WORK/www/; limit_rate \$uneven_rate; }
   }
 }
 CONF
@@ -69,7 +86,9 @@ run() {
     echo "$name falhou:"; tail -5 "$WORK/$name.err"; exit 1; }
   read -r SECS RSS < "$WORK/time.txt"
 }
-mib_s() { echo "scale=1; $SIZE_MB / $1" | bc; }
+mib_s() { echo "scale=1; ${2:-$SIZE_MB} / $1" | bc; }
+SUMMARY=""
+row() { SUMMARY+=$(printf '  %-44s %8s   %s' "$1" "$2" "$3")$'\n'; }
 ratio() { echo "scale=2; $1 / $2" | bc; }
 check() { [ "$(md5sum < "$1" | cut -d' ' -f1)" = "$REF_MD5" ] || { echo "arquivo errado: $1"; exit 1; }; }
 REF_MD5=$(md5sum < "$WORK/www/fw.bin" | cut -d' ' -f1)
@@ -87,7 +106,52 @@ printf '  %-22s %8s s %9s MiB/s %8s MiB pico\n' "restovo-diag download" "$OURS_S
 printf '  %-22s %8s s %9s MiB/s %8s MiB pico\n' "aria2c -x10 -s10" "$ARIA_S" "$(mib_s "$ARIA_S")" "$((ARIA_RSS / 1024))"
 printf '  %-22s %8s s %9s MiB/s %8s MiB pico\n' "curl" "$CURL_S" "$(mib_s "$CURL_S")" "$((CURL_RSS / 1024))"
 echo "  vazão restovo/aria2c: $(ratio "$ARIA_S" "$OURS_S")   restovo/curl: $(ratio "$CURL_S" "$OURS_S")"
+row "download segmentado: vazão / aria2c -x10" "$(ratio "$ARIA_S" "$OURS_S")" "meta >= 1.0"
 rm -f "$WORK/out/aria2.bin" "$WORK/out/curl.bin"
+
+# segmented NAME LOCATION: restovo-diag download vs aria2c -x10 on seg.bin
+segmented() {
+  local name=$1 loc=$2 ref
+  ref=$(md5sum < "$WORK/www/seg.bin" | cut -d' ' -f1)
+  rm -f "$WORK/out/seg.bin" "$WORK/home/DownlodSettings.ini"
+  run "seg$loc" env RESTOVO_HOME="$WORK/home" "$DIAG" download "http://127.0.0.1:$PORT/$loc/seg.bin" "$WORK/out/seg.bin"
+  local ours=$SECS
+  [ "$(md5sum < "$WORK/out/seg.bin" | cut -d' ' -f1)" = "$ref" ] || { echo "arquivo errado: $name"; exit 1; }
+  rm -f "$WORK/out/seg.bin"
+  run "aria$loc" aria2c -x10 -s10 --allow-overwrite=true --auto-file-renaming=false --console-log-level=warn \
+    --summary-interval=0 -d "$WORK/out" -o aria-seg.bin "http://127.0.0.1:$PORT/$loc/seg.bin"
+  local aria=$SECS
+  rm -f "$WORK/out/aria-seg.bin"
+  printf '  %-22s %8s s %9s MiB/s\n' "restovo-diag download" "$ours" "$(mib_s "$ours" "$SEG_MB")"
+  printf '  %-22s %8s s %9s MiB/s\n' "aria2c -x10 -s10" "$aria" "$(mib_s "$aria" "$SEG_MB")"
+  row "segmentado, $name: vazão / aria2c -x10" "$(ratio "$aria" "$ours")" "meta >= 1.0"
+}
+echo "download segmentado de ${SEG_MB} MiB a 2 MiB/s por conexão"
+segmented "2 MiB/s por conexão" even2m
+echo "download segmentado de ${SEG_MB} MiB, conexões a 1 ou 4 MiB/s"
+segmented "velocidades desiguais" uneven
+
+echo "download simples (restovo-diag fetch) de ${SIZE_MB} MiB sem limite"
+run fetch "$DIAG" fetch "http://127.0.0.1:$PORT/free/fw.bin" "$WORK/out/fetch.bin"
+F_S=$SECS; F_RSS=$RSS; check "$WORK/out/fetch.bin"; rm -f "$WORK/out/fetch.bin"
+run curlfree curl -s -o "$WORK/out/curl.bin" "http://127.0.0.1:$PORT/free/fw.bin"
+C_S=$SECS; C_RSS=$RSS; check "$WORK/out/curl.bin"; rm -f "$WORK/out/curl.bin"
+printf '  %-22s %8s s %9s MiB/s %8s MiB pico\n' "restovo-diag fetch" "$F_S" "$(mib_s "$F_S")" "$((F_RSS / 1024))"
+printf '  %-22s %8s s %9s MiB/s %8s MiB pico\n' "curl" "$C_S" "$(mib_s "$C_S")" "$((C_RSS / 1024))"
+row "fetch sem limite: vazão / curl" "$(ratio "$C_S" "$F_S")" "meta >= 0.9"
+row "fetch sem limite: pico de memória (MiB)" "$((F_RSS / 1024))" "meta < 64"
+
+echo "download simples de ${SLOW_MB} MiB a $SLOW_RATE"
+REF_FULL=$REF_MD5
+REF_MD5=$(md5sum < "$WORK/www/slow.bin" | cut -d' ' -f1)
+run fetchslow "$DIAG" fetch "http://127.0.0.1:$PORT/slow/slow.bin" "$WORK/out/fetch.bin"
+FS_S=$SECS; FS_RSS=$RSS; check "$WORK/out/fetch.bin"; rm -f "$WORK/out/fetch.bin"
+run curlslow curl -s -o "$WORK/out/curl.bin" "http://127.0.0.1:$PORT/slow/slow.bin"
+CS_S=$SECS; check "$WORK/out/curl.bin"; rm -f "$WORK/out/curl.bin"
+REF_MD5=$REF_FULL
+printf '  %-22s %8s s %9s MiB/s %8s MiB pico\n' "restovo-diag fetch" "$FS_S" "$(mib_s "$FS_S" "$SLOW_MB")" "$((FS_RSS / 1024))"
+printf '  %-22s %8s s %9s MiB/s\n' "curl" "$CS_S" "$(mib_s "$CS_S" "$SLOW_MB")"
+row "fetch a $SLOW_RATE: vazão / curl" "$(ratio "$CS_S" "$FS_S")" "meta >= 0.9"
 
 echo "MD5 de ${SIZE_MB} MiB (arquivo já em cache)"
 cat "$WORK/out/ours.bin" > /dev/null
@@ -99,7 +163,27 @@ MD5_SUM=$SECS
 printf '  %-22s %8s s\n  %-22s %8s s\n' "restovo-diag md5" "$MD5_OURS" "md5sum" "$MD5_SUM"
 echo "  tempo restovo/md5sum: $(ratio "$MD5_OURS" "$MD5_SUM")"
 
-echo "descompactação de um pacote ZIP com $FILES arquivos"
+row "MD5: tempo / md5sum" "$(ratio "$MD5_OURS" "$MD5_SUM")" ""
+
+# unpack NAME PACKAGE FILES: restovo-diag unpack vs bsdtar, best of three each
+unpack() {
+  local name=$1 pkg=$2 files=$3 best_ours="" best_bsd=""
+  cat "$pkg" > /dev/null
+  for _ in 1 2 3; do
+    rm -rf "$WORK/u1" "$WORK/u2"; mkdir -p "$WORK/u2"
+    run "unpack$name" "$DIAG" unpack "$pkg" "$WORK/u1" --quiet
+    [ -z "$best_ours" ] || [ "$(echo "$SECS < $best_ours" | bc)" = 1 ] && best_ours=$SECS
+    run "bsdtar$name" bsdtar -xf "$pkg" -C "$WORK/u2"
+    [ -z "$best_bsd" ] || [ "$(echo "$SECS < $best_bsd" | bc)" = 1 ] && best_bsd=$SECS
+  done
+  [ "$(find "$WORK/u1" -type f | wc -l)" = "$files" ] || { echo "descompactação incompleta"; exit 1; }
+  printf '  %-22s %8s s\n  %-22s %8s s\n' "restovo-diag unpack" "$best_ours" "bsdtar -x" "$best_bsd"
+  echo "  tempo restovo/bsdtar: $(ratio "$best_ours" "$best_bsd")"
+  row "descompactar $name: tempo / bsdtar" "$(ratio "$best_ours" "$best_bsd")" "meta <= 1.1"
+  rm -rf "$WORK/u1" "$WORK/u2"
+}
+
+echo "descompactação de um pacote ZIP com $FILES arquivos pequenos"
 mkdir -p "$WORK/pkg/firmware"
 for i in $(seq "$FILES"); do
   head -c $(( (i % 7 + 1) * 24 * 1024 )) "$WORK/www/fw.bin" | tail -c $(( (i % 5 + 1) * 16 * 1024 )) \
@@ -107,11 +191,19 @@ for i in $(seq "$FILES"); do
 done
 (cd "$WORK/pkg" && bsdtar -a -cf "$WORK/pkg.zip" firmware)
 rm -rf "$WORK/pkg" "$WORK/out/ours.bin"
-cat "$WORK/pkg.zip" > /dev/null
-run unpackours "$DIAG" unpack "$WORK/pkg.zip" "$WORK/u1" --quiet
-UNP_OURS=$SECS
-run bsdtar bsdtar -xf "$WORK/pkg.zip" -C "$WORK/out"
-UNP_BSD=$SECS
-[ "$(find "$WORK/u1" -type f | wc -l)" = "$FILES" ] || { echo "descompactação incompleta"; exit 1; }
-printf '  %-22s %8s s\n  %-22s %8s s\n' "restovo-diag unpack" "$UNP_OURS" "bsdtar -x" "$UNP_BSD"
-echo "  tempo restovo/bsdtar: $(ratio "$UNP_OURS" "$UNP_BSD")"
+unpack "ZIP, arquivos pequenos" "$WORK/pkg.zip" "$FILES"
+
+echo "descompactação de um pacote ZIP com 4 arquivos grandes"
+mkdir -p "$WORK/big/firmware"
+for i in 1 2 3 4; do
+  # half random, half zeros: something to inflate
+  { head -c $((BIG_MB * 1024 * 1024 / 8)) "$WORK/www/fw.bin"; head -c $((BIG_MB * 1024 * 1024 / 8)) /dev/zero; } \
+    > "$WORK/big/firmware/system_$i.img"
+done
+(cd "$WORK/big" && bsdtar -a -cf "$WORK/big.zip" firmware)
+rm -rf "$WORK/big"
+unpack "ZIP, arquivos grandes" "$WORK/big.zip" 4
+
+echo
+echo "resumo (build $BUILD_TYPE)"
+printf '%s' "$SUMMARY"

@@ -122,7 +122,6 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
     QSet<QString> checkedFolders;
     Progress p;
     p.archiveSize = QFileInfo(archivePath).size();
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
 
     archive_entry *e = nullptr;
     int r;
@@ -161,8 +160,9 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
             result.refused << stored;
             continue;
         }
+        // Unbuffered: libarchive hands its own blocks over, written as they come.
         QFile out(dest);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             result.error = QStringLiteral("Não foi possível gravar %1").arg(dest);
             return result;
         }
@@ -175,24 +175,36 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
             result.error = QStringLiteral("cancelado");
             return result;
         }
-        la_ssize_t n;
-        while ((n = archive_read_data(a.get(), buffer.data(), static_cast<size_t>(buffer.size()))) > 0) {
-            if (out.write(buffer.constData(), n) != n) {
+        const void *block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        qint64 end = 0; // of the data written so far
+        int n;
+        while ((n = archive_read_data_block(a.get(), &block, &size, &offset)) == ARCHIVE_OK || n == ARCHIVE_WARN) {
+            // A gap before the block (a sparse entry) reads as zeros.
+            if ((offset != end && !out.seek(offset))
+                || out.write(static_cast<const char *>(block), static_cast<qint64>(size)) != static_cast<qint64>(size)) {
                 result.error = QStringLiteral("Não foi possível gravar %1").arg(dest);
                 return result;
             }
-            p.entryDone += n;
-            p.totalDone += n;
+            end = offset + static_cast<qint64>(size);
+            p.totalDone += end - p.entryDone;
+            p.entryDone = end;
             p.archiveDone = archive_filter_bytes(a.get(), -1);
             if (progress && !progress(p)) {
                 result.error = QStringLiteral("cancelado");
                 return result;
             }
         }
-        if (n < 0) {
+        if (n != ARCHIVE_EOF) {
             result.error = QString::fromLocal8Bit(archive_error_string(a.get()));
             out.close();
             QFile::remove(dest);
+            return result;
+        }
+        // A hole at the end of a sparse entry.
+        if (p.entrySize > end && !out.resize(p.entrySize)) {
+            result.error = QStringLiteral("Não foi possível gravar %1").arg(dest);
             return result;
         }
         out.close();

@@ -391,6 +391,8 @@ void SegmentedDownloader::run()
         m_endTick = tick();
     }
     m_busy = false;
+    if (OnFinished)
+        OnFinished();
 }
 
 void SegmentedDownloader::runSegment(int index)
@@ -416,8 +418,13 @@ void SegmentedDownloader::runSegment(int index)
             else if (!m_state.LastModified.isEmpty())
                 validator = m_state.LastModified.toLatin1();
         }
-        if (seg.complete())
-            return;
+        if (seg.complete()) {
+            if (!takeOver(index))
+                return;
+            failures = 0;
+            cause.clear();
+            continue;
+        }
         if (failures >= std::max(1, TryCount)) {
             setError(QStringLiteral("%1 (%2 tentativas)").arg(cause.isEmpty() ? QStringLiteral("falha na transferência") : cause)
                          .arg(failures));
@@ -472,8 +479,16 @@ void SegmentedDownloader::runSegment(int index)
         r.onData = [&](const char *data, qint64 n) {
             if (!running())
                 return false;
-            const qint64 room = to + 1 - (from + received);
-            const qint64 take = std::min(n, room);
+            // The end is read each time: another connection may have taken
+            // over the segment's second half meanwhile (never closer than
+            // the receive buffer to what is being written).
+            qint64 room;
+            {
+                std::lock_guard lock(m_mutex);
+                const ResourceStateItem &it = m_state.items[index];
+                room = it.BytesToProceed - it.BytesProceed;
+            }
+            const qint64 take = std::max<qint64>(0, std::min(n, room));
             if (take > 0 && file.write(data, take) != take) {
                 writeFailed = true;
                 return false;
@@ -500,6 +515,34 @@ void SegmentedDownloader::runSegment(int index)
         const QString why = reasonOf(a, StallTimeoutMs, refusal);
         cause = why.isEmpty() ? QStringLiteral("o servidor não enviou dados") : why;
     }
+}
+
+bool SegmentedDownloader::takeOver(int &index)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_state.items.size() >= MaxSegments)
+        return false;
+    const qint64 margin = std::max<qint64>(MinSplitBytes, ReceiveBuffer);
+    qsizetype victim = -1;
+    qint64 most = 0;
+    for (qsizetype i = 0; i < m_state.items.size(); ++i) {
+        const ResourceStateItem &it = m_state.items[i];
+        const qint64 remaining = it.BytesToProceed - it.BytesProceed;
+        if (remaining > most) {
+            most = remaining;
+            victim = i;
+        }
+    }
+    if (victim < 0 || most < 2 * margin)
+        return false;
+    ResourceStateItem &v = m_state.items[victim];
+    const qint64 keep = std::max(margin, most / 2);
+    const qint64 pos = v.ResourcePos + v.BytesProceed + keep;
+    const qint64 length = v.ResourcePos + v.BytesToProceed - pos;
+    v.BytesToProceed -= length;
+    m_state.items.append({pos, length, 0});
+    index = static_cast<int>(m_state.items.size() - 1);
+    return true;
 }
 
 bool SegmentedDownloader::runWhole()

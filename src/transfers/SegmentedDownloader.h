@@ -3,6 +3,7 @@
 #include "transfers/ResourceState.h"
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -42,6 +43,16 @@ public:
     // Program time without a single new byte (in any segment) after which
     // the whole download fails, whatever tries are left.
     int NoProgressLimitMs;
+    // A connection whose segment is done takes over the second half of the
+    // largest remaining one, when each half keeps at least this many bytes
+    // (never less than the receive buffer). The new segment is appended to
+    // the state, so the next checkpoint saves the new count.
+    qint64 MinSplitBytes = 1 << 20;
+    static constexpr int MaxSegments = 256;
+    // Called once on the download's own thread when a run has ended (for
+    // any reason), after isBusy() turned false: a way to notice the end
+    // without polling. Set before start().
+    std::function<void()> OnFinished;
     void setUrl(const QString &url);
     QString url() const;
     void setLocalFile(const QString &path);
@@ -87,6 +98,9 @@ private:
     Probe probe();
     bool prepareFile(qint64 size);
     void runSegment(int index);
+    // Splits the largest remaining segment for a connection that is free;
+    // false when none is worth splitting.
+    bool takeOver(int &index);
     bool runWhole();
     bool complete() const;
     bool pause(int programMs);

@@ -4,7 +4,7 @@
 #include "transfers/TransferTexts.h"
 #include "transfers/TransferTimeouts.h"
 #include <QFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace {
 constexpr int ReceiveBuffer = 256 * 1024;
@@ -64,9 +64,13 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
         progress->post({done, total});
         return true;
     };
-    // On a worker, the body streams into a QSaveFile as it arrives (memory
-    // stays small for any size); the file itself appears only when a 200
-    // answer brought a body and ended well: anything else discards it.
+    // On a worker, the body streams into a temporary file beside the target
+    // as it arrives (memory stays small for any size); the file itself
+    // appears, renamed, only when a 200 answer brought a body and ended well:
+    // anything else removes what was written. (Not QSaveFile: its commit
+    // forces the data to disk, which alone takes longer than the transfer of
+    // a large package on a fast link; a package is checked again after a
+    // crash.)
     struct Outcome {
         Http::Response answer;
         bool writeFailed = false;
@@ -77,9 +81,10 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
     m_streaming = true;
     const Outcome o = BackgroundCall::run([r, filename]() mutable {
         Outcome out;
-        QSaveFile file(filename);
+        QTemporaryFile file(filename + QStringLiteral(".XXXXXX"));
+        file.setAutoRemove(true);
         r.onData = [&out, &file](const char *data, qint64 n) {
-            if (!file.isOpen() && !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            if (!file.isOpen() && !file.open()) {
                 out.writeFailed = true;
                 return false;
             }
@@ -93,10 +98,12 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
         out.answer = Http::perform(r);
         const bool whole = !out.writeFailed && (out.answer.transportOk || out.answer.refused)
                            && out.answer.status == 200 && out.written > 0;
-        if (whole)
-            out.committed = file.commit();
-        else
-            file.cancelWriting();
+        if (whole && file.flush()) {
+            file.setAutoRemove(false);
+            out.committed = file.rename(filename);
+            if (!out.committed)
+                file.remove();
+        }
         if (out.writeFailed || (whole && !out.committed))
             out.fileError = file.errorString();
         return out;

@@ -4,8 +4,8 @@
 #include <functional>
 
 // Fetches a file (tool package, picture, update package) in one HTTP
-// request: the body streams to disk as it arrives, through a QSaveFile, so
-// memory stays small for any size, and the file appears only for a 200
+// request: the body streams to disk as it arrives, into a temporary file
+// beside the target, so memory stays small for any size, and the file appears only for a 200
 // answer with a non-empty body that arrived whole. One retry; redirects count
 // as a failure. Progress goes to OnProgress as a percentage and status texts.
 // The transfer runs on a worker; Download waits in a local event loop, so

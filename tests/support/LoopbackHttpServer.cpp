@@ -303,6 +303,8 @@ void LoopbackHttpServer::serve(int fd)
             dropAfter = stallAfter = -1;
     }
 
+    if (first < res.throttleFrom)
+        res.bytesPerSecond = 0;
     const auto started = std::chrono::steady_clock::now();
     const qint64 chunk = res.bytesPerSecond > 0 ? std::clamp<qint64>(res.bytesPerSecond / 20, 256, 65536) : 65536;
     const qint64 toSend = std::max<qint64>(0, length - res.shortBy);

@@ -28,6 +28,7 @@ public:
         int rangeAnswers = -1;       // only the first N range requests get 206, later ones 200 (-1: all)
         bool sendLength = true;      // Content-Length (else the end is the close)
         qint64 bytesPerSecond = 0;   // per connection; 0 = full speed
+        qint64 throttleFrom = 0;     // the throttle holds only for answers starting at this byte or later
         qint64 dropAfter = -1;       // close the connection after this many body bytes
         qint64 stallAfter = -1;      // stop sending (keep it open) after this many
         int faultyAnswers = -1;      // drop/stall only the first N answers long enough (-1: all)

@@ -45,12 +45,14 @@ private Q_SLOTS:
     void wholeFileCompletesOnlyAtItsAnnouncedSize();
     void changedFileIsNeverSpliced_data();
     void changedFileIsNeverSpliced();
+    void fileChangedDuringTheDownloadIsNotSpliced();
     void stateForAnotherLocalFileIsNotApplied();
     void failureNamesItsCause_data();
     void failureNamesItsCause();
     void noProgressLimitEndsAStalledDownload_data();
     void noProgressLimitEndsAStalledDownload();
     void missingWorkingFolderStillKeepsTheState();
+    void finishedConnectionTakesOverTheLargestSegment();
 
 private:
     QString file(const QString &name) const { return m_platform->dir.filePath(name); }
@@ -618,6 +620,38 @@ void TestSegmentedDownloader::changedFileIsNeverSpliced()
     QCOMPARE(rangeStarts("/fw.zip"), fresh);
 }
 
+void TestSegmentedDownloader::fileChangedDuringTheDownloadIsNotSpliced()
+{
+    // Connections drop every 100 kB, so every segment asks again and again;
+    // meanwhile the server gets another file of the same size.
+    const qint64 size = 4 * 1024 * 1024;
+    const QString url = m_server->url(QStringLiteral("/fw.zip"));
+    Resource first = pattern(size, 256 * 1024);
+    first.etag = "\"v1\"";
+    first.dropAfter = 100000;
+    m_server->setResource(QStringLiteral("/fw.zip"), first);
+    {
+        TUMPDownloader d;
+        d.SetDownload(url, file(QStringLiteral("fw.zip")));
+        QTimer timer;
+        d.StarDownload(timer);
+        QVERIFY(QTest::qWaitFor([&] { return d.DownLoader->bytesDone() > 200 * 1024; }, 20000));
+        Resource second = pattern(size);
+        second.variant = 0x5A;
+        second.etag = "\"v2\"";
+        m_server->setResource(QStringLiteral("/fw.zip"), second);
+        QVERIFY(QTest::qWaitFor([&] { return !d.DownLoader->isBusy(); }, 20000));
+        d.StopDownload(timer);
+        QCOMPARE(d.GetUltimoStatus(), psErrors);
+        QVERIFY2(d.GetUltimoErro().contains(QStringLiteral("mudou no servidor")), qPrintable(d.GetUltimoErro()));
+    }
+    // The next run starts over with the new file.
+    TUMPDownloader again;
+    again.SetDownload(url, file(QStringLiteral("fw.zip")));
+    QVERIFY(runToCompletion(again));
+    QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size, 0x5A));
+}
+
 void TestSegmentedDownloader::stateForAnotherLocalFileIsNotApplied()
 {
     const qint64 size = 1024 * 1024;
@@ -741,6 +775,49 @@ void TestSegmentedDownloader::missingWorkingFolderStillKeepsTheState()
     p.kill();
     p.waitForFinished();
     QVERIFY(saved);
+}
+
+void TestSegmentedDownloader::finishedConnectionTakesOverTheLargestSegment()
+{
+    // Two connections: the first half of the file comes at full speed, the
+    // second slowly.
+    const qint64 size = 2 * 1024 * 1024;
+    const QString url = m_server->url(QStringLiteral("/fw.zip"));
+    Resource r = pattern(size, 128 * 1024);
+    r.throttleFrom = size / 2;
+    m_server->setResource(QStringLiteral("/fw.zip"), r);
+    ResourceState split;
+    {
+        TUMPDownloader d;
+        d.DownLoader->ThreadCount = 2;
+        d.DownLoader->MinSplitBytes = 256 * 1024;
+        d.SetDownload(url, file(QStringLiteral("fw.zip")));
+        QTimer timer;
+        d.StarDownload(timer);
+        // The free connection took over the second half of the slow one.
+        QVERIFY(QTest::qWaitFor([&] { return d.DownLoader->resourceState().items.size() > 2; }, 20000));
+        d.PauseDownload();
+        d.StopDownload(timer);
+        QVERIFY(QTest::qWaitFor([&] { return !d.DownLoader->isBusy(); }, 10000));
+        split = stateOnDisk();
+    }
+    QVERIFY(split.items.size() > 2);
+    QVERIFY(SegmentPlan::canContinue(split, size, true, size));
+    QVERIFY(std::any_of(split.items.begin(), split.items.end(), [&](const auto &i) { return i.ResourcePos > size / 2; }));
+
+    // The saved state, new count included, resumes exactly where it was.
+    m_server->setBytesPerSecond(QStringLiteral("/fw.zip"), 0);
+    m_server->clearHits();
+    TUMPDownloader again;
+    again.SetDownload(url, file(QStringLiteral("fw.zip")));
+    QVERIFY(runToCompletion(again));
+    QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size));
+    QList<qint64> expected;
+    for (const auto &i : split.items)
+        if (!i.complete())
+            expected << i.ResourcePos + i.BytesProceed;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(rangeStarts("/fw.zip"), expected);
 }
 
 QTEST_MAIN(TestSegmentedDownloader)

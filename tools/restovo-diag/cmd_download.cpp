@@ -1,13 +1,16 @@
 #include "DiagCommand.h"
 #include "platform/Clock.h"
 #include "platform/Environment.h"
+#include "platform/Http.h"
 #include "platform/Platform.h"
+#include "transfers/SegmentedDownloader.h"
 #include "transfers/TUMPDownloader.h"
 #include "transfers/TransferTexts.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <functional>
 
 // The firmware download without its screen: the same downloader and the same
 // resume-state file, so a download stopped here (or killed) continues when
@@ -19,6 +22,7 @@ static DiagCommand downloadCommand(
             diagPrint(QStringLiteral("uso: restovo-diag download URL ARQUIVO"));
             return 2;
         }
+        Http::globalInit();
         const QString url = args[0];
         const QString file = QFileInfo(args[1]).absoluteFilePath();
         // As the program does at start: the resume state lives there.
@@ -29,13 +33,17 @@ static DiagCommand downloadCommand(
         d.SetDownload(url, file);
         QTimer timer;
         int rc = 1;
+        bool finished = false;
         qint64 lastPrint = -1000;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
+        const std::function<void()> poll = [&] {
+            if (finished)
+                return;
             if (d.GetStatusDownload()) {
                 d.StopDownload(timer);
                 d.SetTotalDeBytes();
                 diagPrint(QStringLiteral("concluído: %1 (%2)").arg(file, d.GetTotalDeBytesStr()));
                 rc = 0;
+                finished = true;
                 QCoreApplication::quit();
                 return;
             }
@@ -57,9 +65,13 @@ static DiagCommand downloadCommand(
                 diagPrint(QStringLiteral("falhou: %1 (o estado foi guardado; rode de novo para continuar)")
                               .arg(d.GetUltimoErro()));
                 rc = 1;
+                finished = true;
                 QCoreApplication::quit();
             }
-        });
+        };
+        QObject::connect(&timer, &QTimer::timeout, poll);
+        // The end is noticed at once, not at the next tick of the timer.
+        d.DownLoader->OnFinished = [&] { QMetaObject::invokeMethod(&timer, poll, Qt::QueuedConnection); };
         d.StarDownload(timer);
         QCoreApplication::exec();
         return rc;

@@ -1,10 +1,12 @@
 #include "DiagCommand.h"
+#include "platform/Http.h"
 #include "transfers/TDownloader.h"
 
 // The simple downloader: one request, the file written only for a 200 answer
 // with a body, one retry.
 static DiagCommand fetchCommand("fetch", "URL ARQUIVO  download simples (ferramentas, imagens, atualizações)",
                                 [](const QStringList &args) {
+                                    Http::globalInit();
                                     if (args.size() < 2) {
                                         diagPrint(QStringLiteral("uso: restovo-diag fetch URL ARQUIVO"));
                                         return 2;

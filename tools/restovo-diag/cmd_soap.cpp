@@ -1,4 +1,5 @@
 #include "DiagCommand.h"
+#include "platform/Http.h"
 #include "protocol/FixedText.h"
 #include "protocol/IDmRestovo.h"
 
@@ -6,6 +7,7 @@
 // given address, so support can check a telemetry endpoint from a customer's
 // machine. The key itself is never printed.
 static DiagCommand soapCommand("soap", "URL  envia RegisterSystemLog e RegisterAtLog de teste ao endereço", [](const QStringList &args) {
+    Http::globalInit();
     if (args.size() != 1) {
         diagPrint(QStringLiteral("uso: restovo-diag soap URL"));
         return 2;

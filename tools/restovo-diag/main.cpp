@@ -1,5 +1,4 @@
 #include "DiagCommand.h"
-#include "platform/Http.h"
 #include <QCoreApplication>
 #include <cstdio>
 
@@ -23,7 +22,7 @@ void diagPrint(const QString &line)
 
 int main(int argc, char *argv[])
 {
-    Http::globalInit();
+    // libcurl is set up by the commands that use it (Http::globalInit).
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (!args.isEmpty()) {
