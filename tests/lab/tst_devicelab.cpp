@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "platform/Processes.h"
 #include "platform/SerialPortMap.h"
 #include "platform/Wmi.h"
 #include "support/TestFiles.h"
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void spreadtrumConsoleTexts();
     void scaleFactorAppliesToTheTools();
     void programClockUsesTheSameScale();
+    void toolsAreFoundAndEndedByNameWithTheirHelper();
 
 private:
     struct Result {
@@ -392,6 +394,34 @@ void TestDeviceLab::programClockUsesTheSameScale()
     qunsetenv("RESTOVO_CLOCK_SCALE");
     Platform::reset();
     QVERIFY(!dynamic_cast<ScaledClock *>(&Platform::clock()));
+}
+
+void TestDeviceLab::toolsAreFoundAndEndedByNameWithTheirHelper()
+{
+    // CmdDloader.exe writing (scenario "hang"), with UpgradeDownload.exe as its child.
+    tool(QStringLiteral("UpgradeDownload.exe"));
+    QCOMPARE(lab({QStringLiteral("scenario"), QStringLiteral("spreadtrum"), QStringLiteral("hang")}).exitCode, 0);
+    QCOMPARE(lab({QStringLiteral("plug"), QStringLiteral("spreadtrum")}).exitCode, 0);
+    QProcess p;
+    p.setProcessEnvironment(env(1000));
+    p.start(tool(QStringLiteral("CmdDloader.exe")), {QStringLiteral("-C"), QStringLiteral("-pac"), firmwareFile(QStringLiteral("P6001_V1.0.pac")),
+                                                   QStringLiteral("-port"), QStringLiteral("/dev/ttyUSB0")});
+    QDeadlineTimer deadline(10000);
+    QByteArray out;
+    while (!out.contains("FDL2") && !deadline.hasExpired() && p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(100);
+        out += p.readAll();
+    }
+    QVERIFY2(out.contains("FDL2"), out.constData());
+    Processes &processes = Platform::processes();
+    QVERIFY(processes.captions().contains(QStringLiteral("CmdDloader.exe")));
+    QVERIFY(processes.captions().contains(QStringLiteral("UpgradeDownload.exe"))); // longer than the kernel's 15-byte name
+    QVERIFY(processes.killTree(QStringLiteral("cmddloader.exe")) >= 2);
+    QVERIFY(p.waitForFinished(5000));
+    QDeadlineTimer gone(5000);
+    while (processes.captions().contains(QStringLiteral("UpgradeDownload.exe")) && !gone.hasExpired())
+        QTest::qWait(50);
+    QVERIFY(!processes.captions().contains(QStringLiteral("UpgradeDownload.exe")));
 }
 
 QTEST_MAIN(TestDeviceLab)
