@@ -10,7 +10,9 @@
 #
 # Ctrl+C or closing the wizard stops everything this script started.
 # RESTOVO_CLOCK_SCALE=20 makes the program and the simulated tools run 20
-# times faster (a 12-minute rewrite in 36 s).
+# times faster (a 12-minute rewrite in 36 s). The stand-in serves each
+# connection at RESTOVO_STANDIN_RATE (default 32k here, so the download
+# screens can be followed; 0 for no limit).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo="$(pwd)"
@@ -42,6 +44,7 @@ fi
 export RESTOVO_HOME="${RESTOVO_HOME:-$HOME/bel-restovo-lab}"
 export RESTOVO_LAB_ROOT="${RESTOVO_LAB_ROOT:-$repo/build/lab}"
 export RESTOVO_STANDIN_DIR="${RESTOVO_STANDIN_DIR:-$repo/build/standin}"
+export RESTOVO_STANDIN_RATE="${RESTOVO_STANDIN_RATE:-32k}"
 mkdir -p "$RESTOVO_HOME"
 build/tools/lab/restovo-lab init > /dev/null
 build/tools/lab/restovo-lab install-adb "$RESTOVO_HOME" > /dev/null
@@ -75,7 +78,7 @@ rm -f "$out"
 panel=build/tools/lab-panel/restovo-lab-panel
 wizard=build/src/restovo
 if [ $no_display -eq 1 ]; then
-  xvfb-run -a -s "-screen 0 1600x900x24" bash -c '
+  xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
     panel="$1"; shift
     [ -x "$panel" ] && { "$panel" & p=$!; }
     "$@"; rc=$?

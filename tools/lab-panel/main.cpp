@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
@@ -158,9 +159,13 @@ int main(int argc, char *argv[])
     QTimer timer; // the simulated tools change the lab too
     QObject::connect(&timer, &QTimer::timeout, refresh);
     timer.start(1000);
-    window.resize(560, 640);
-    window.move(1000, 40);
+    window.resize(460, 640);
     window.show();
+    // Beside the wizard (centred on the screen): at the screen's right edge.
+    if (const QScreen *screen = window.screen()) {
+        const QRect area = screen->availableGeometry();
+        window.move(area.right() - window.frameGeometry().width(), area.top() + 40);
+    }
     // --captura FILE: writes the window to a picture and ends (for reviews).
     const qsizetype at = app.arguments().indexOf(QStringLiteral("--captura"));
     if (at > 0 && at + 1 < app.arguments().size()) {
