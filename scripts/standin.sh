@@ -12,7 +12,8 @@
 # "standin/port" in the program's settings file, else 8642. Config, logs,
 # served files and the telemetry record (telemetria.jsonl, one JSON line per
 # call) live in RESTOVO_STANDIN_DIR (default build/standin). With
-# RESTOVO_HOME set, the demo catalogue is written there when it has none,
+# RESTOVO_STANDIN_RATE (e.g. 32k) limits each connection's speed, so the
+# download screens can be watched. With RESTOVO_HOME set, the demo catalogue is written there when it has none,
 # and the program's settings (restovo.ini, or RESTOVO_SETTINGS) point at the
 # stand-in. With RESTOVO_STANDIN_WATCH_PID, it also stops when that process
 # ends. No root needed.
@@ -145,6 +146,12 @@ for _ in $(seq 100); do [ -s "$dir/spyne.port" ] && break; sleep 0.1; done
 spyne_port="$(head -n1 "$dir/spyne.port")"
 [ -n "$spyne_port" ] || { err "o serviço de telemetria (spyne) não iniciou; veja $dir/logs/spyne.log"; exit 1; }
 
+rate_line=""
+rate="${RESTOVO_STANDIN_RATE:-0}"
+if [ "$rate" != "0" ]; then
+  [[ "$rate" =~ ^[0-9]+[kKmM]?$ ]] || { err "RESTOVO_STANDIN_RATE inválido: $rate (ex.: 32k)"; exit 2; }
+  rate_line="limit_rate $rate;"
+fi
 user_line=""
 [ "$(id -u)" -eq 0 ] && user_line="user root;"
 cat > "$dir/nginx.conf" <<CONF
@@ -170,6 +177,7 @@ http {
     server_name localhost;
     root $dir/www;
     autoindex on;
+    $rate_line
     location /webserver/restovows.dll/soap/ {
       proxy_pass http://127.0.0.1:$spyne_port;
       proxy_set_header Host \$host;
