@@ -3,7 +3,9 @@
 #include "app/Instances.h"
 #include "platform/AppSettings.h"
 #include "protocol/TformCadastraClienteCpf.h"
+#include "recovery/FlowEntryPoints.h"
 #include "recovery/RewriteKickOff.h"
+#include "rewriters/UsbDetection.h"
 #include "shell/TNewWaitForm.h"
 #include "shell/TformEscolhaDispositivo.h"
 #include "shell/TformEscolhaTipoSistema.h"
@@ -88,4 +90,6 @@ void WireServices()
     // The flows' first screens, port screens and checks join the recovery
     // here, through flowEntryPoints() (recovery/FlowEntryPoints.h), as each
     // flow is made; until then the dispatcher leaves the waiting screen.
+    FlowEntryPoints &e = flowEntryPoints();
+    e.IsAnyBelconnected = [] { return UsbDetection::IsAnyBelconnected(); };
 }

@@ -64,7 +64,7 @@ void TestWiring::unwiredHooksAreTheKnownOnes()
              (QStringList{"AllwinnerStep1", "RockchipStep1", "MtkStep1", "IntelStep1", "Win10MediaStep1", "TelasStep1",
                           "SpreadstrumGetPort", "SpreadstrumDisconect", "SpreadstrumRewriter", "SpdtRewriteThread",
                           "QualcommGetPort", "QualCommRewriter", "DetectaPendriveWin10", "DetectaPendriveTelas",
-                          "ReturnDaBinMtk", "IsAnyBelconnected"}));
+                          "ReturnDaBinMtk"}));
 }
 
 void TestWiring::unwiredCheckRefusesAndSaysSo_data()
