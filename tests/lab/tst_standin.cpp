@@ -168,6 +168,9 @@ void TestStandIn::toolPackagesHoldRunnableSimulatedTools()
     QVERIFY2(fetched.exitCode == 0, qPrintable(url + QLatin1Char(' ') + fetched.out));
     const Result unpacked = run(diag(), {QStringLiteral("unpack"), package, folder});
     QVERIFY2(unpacked.exitCode == 0, qPrintable(unpacked.out));
+    QStringList expectedTools = tools.filter(QStringLiteral(".exe"));
+    expectedTools.sort();
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.exe")}, QDir::Files, QDir::Name), expectedTools); // and no other tool
     for (const QString &tool : tools) {
         const QFileInfo f(folder + QLatin1Char('/') + tool);
         QVERIFY2(f.isFile(), qPrintable(tool));

@@ -309,19 +309,22 @@ QList<File> toolPackages(const QByteArray &simulatedTool)
         {QStringLiteral("rvrgmtk1952"), {QStringLiteral("flash_tool.exe")}},
         {QStringLiteral("rvrgintelold"), {QStringLiteral("cflasher.exe")}},
         {QStringLiteral("rvrgintel"), {QStringLiteral("DownloadTool.exe")}},
-        {QStringLiteral("rvrgspreadstrumnew"), {QStringLiteral("CmdDloader.exe"), QStringLiteral("UpgradeDownload.exe")}},
+        {QStringLiteral("rvrgspreadstrumnewv1"), {QStringLiteral("CmdDloader.exe"), QStringLiteral("UpgradeDownload.exe")}},
+        {QStringLiteral("rvrgspreadstrumnewv2"), {QStringLiteral("CmdDloader.exe"), QStringLiteral("UpgradeDownload.exe")}},
         {QStringLiteral("rvrqualcommv2"), {QStringLiteral("QSaharaServer.exe"), QStringLiteral("fh_loader.exe")}},
     };
     QList<File> out;
     for (const QString &name : toolPackageNames()) {
-        const QString base = name.chopped(4).toLower();
+        QString base = name.chopped(4).toLower();
+        if (base.startsWith(QLatin1String("rvrgintelold"))) // one package per word size, the same tool
+            base = QStringLiteral("rvrgintelold");
         ZipWriter z;
         z.addFile(QStringLiteral("LEIA-ME.txt"),
                   text(QStringLiteral("Ferramentas simuladas do laboratório de dispositivos do Restovo (pacote %1).\r\n"
                                       "Elas conferem a linha de comando, esperam o dispositivo do laboratório e terminam como o cenário manda.\r\n")
                            .arg(name)));
         for (const auto &t : tools)
-            if (base.startsWith(t.first))
+            if (base == t.first)
                 for (const QString &exe : t.second)
                     z.addExecutable(exe, simulatedTool);
         if (base.startsWith(QLatin1String("rvrgmtk")))
