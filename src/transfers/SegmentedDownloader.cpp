@@ -73,6 +73,8 @@ SegmentedDownloader::~SegmentedDownloader()
 
 void SegmentedDownloader::setUrl(const QString &url)
 {
+    if (isBusy())
+        return;
     std::lock_guard lock(m_mutex);
     m_url = url;
 }
@@ -85,6 +87,8 @@ QString SegmentedDownloader::url() const
 
 void SegmentedDownloader::setLocalFile(const QString &path)
 {
+    if (isBusy())
+        return;
     std::lock_guard lock(m_mutex);
     m_localFile = path;
 }

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void largeValuesAreWrittenIn64Bits();
     void thirtyTwoBitStateStillReads();
     void resumeWhileBusyDoesNothing();
+    void settingsAreRefusedWhileBusy();
     void completionDeletesTheState();
     void wholeFileCompletesOnlyAtItsAnnouncedSize_data();
     void wholeFileCompletesOnlyAtItsAnnouncedSize();
@@ -517,6 +518,33 @@ void TestSegmentedDownloader::resumeWhileBusyDoesNothing()
     QCOMPARE(int(m_server->hits("/fw.zip").size()), hitsBefore);
     QCOMPARE(d.DownLoader->resourceState().items.size(), before.items.size());
     d.StopDownload(timer);
+}
+
+// The transfer threads read the address, the file and the segments while
+// they run: every change is refused until the download has stopped.
+void TestSegmentedDownloader::settingsAreRefusedWhileBusy()
+{
+    m_server->setResource(QStringLiteral("/fw.zip"), pattern(4 * 1024 * 1024, 32 * 1024));
+    SegmentedDownloader d;
+    d.setUrl(m_server->url(QStringLiteral("/fw.zip")));
+    d.setLocalFile(file(QStringLiteral("fw.zip")));
+    QVERIFY(d.start());
+    QVERIFY(QTest::qWaitFor([&] { return d.bytesDone() > 0; }, 20000));
+    const ResourceState before = d.resourceState();
+    d.setUrl(m_server->url(QStringLiteral("/other.zip")));
+    d.setLocalFile(file(QStringLiteral("other.zip")));
+    d.clearSegments();
+    d.appendSegment({0, 1, 0});
+    d.setResourceSize(1);
+    d.setValidator(QStringLiteral("\"x\""), QString());
+    QVERIFY(!d.start());
+    QCOMPARE(d.url(), m_server->url(QStringLiteral("/fw.zip")));
+    QCOMPARE(d.localFile(), file(QStringLiteral("fw.zip")));
+    const ResourceState after = d.resourceState();
+    QCOMPARE(after.items.size(), before.items.size());
+    QCOMPARE(after.ResourceSize, before.ResourceSize);
+    QCOMPARE(after.ETag, before.ETag);
+    d.stop();
 }
 
 void TestSegmentedDownloader::completionDeletesTheState()
