@@ -7,7 +7,7 @@ class TrvUtils;
 
 class AppRunHost : public RunHost {
 public:
-    explicit AppRunHost(TrvUtils *rv) : m_rv(rv) {}
+    explicit AppRunHost(TrvUtils *rv) : m_rv(rv) { }
     bool MsgPadrao(const QString &aTexto, bool SimNao) override;
     void EncerrarExecucao() override;
     void VoltarAcao(QWidget *form) override;

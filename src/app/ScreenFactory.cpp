@@ -68,8 +68,10 @@ void CreateScreens()
     make<TFormCacheImgs>(FormCacheImgs, [] { return new TFormCacheImgs(rvUtils, formPrincipal); });
     make<TProtocol>(Protocol, [] { return new TProtocol; });
     make<TShowProtocol>(ShowProtocol, [] { return new TShowProtocol(rvUtils, formPrincipal); });
-    make<TFormBaixaInstalaDrivers>(FormBaixaInstalaDrivers, [] { return new TFormBaixaInstalaDrivers(rvUtils, formPrincipal); });
-    make<TFormDescompactaFirmwares>(FormDescompactaFirmwares, [] { return new TFormDescompactaFirmwares(rvUtils, formPrincipal); });
+    make<TFormBaixaInstalaDrivers>(
+        FormBaixaInstalaDrivers, [] { return new TFormBaixaInstalaDrivers(rvUtils, formPrincipal); });
+    make<TFormDescompactaFirmwares>(
+        FormDescompactaFirmwares, [] { return new TFormDescompactaFirmwares(rvUtils, formPrincipal); });
     // TFormRegravaMtkStep1, TFormRegravaMtkStep2,
     // TFormRegravacaoSucesso, TFormRegravaAllwinnerStep1, TFormRegravaAllwinnerStep2,
     // TFormRegravaRockChipStep1, TFormRegravaRockChipStep2, TFormSpreadstrumGetPort,

@@ -70,7 +70,9 @@ void WireServices()
 
     ServiceSeams &s = seams();
     s.ShowClientFeedback = [] { clientFeedBack->ShowModal(); };
-    s.PredownloadImagemsDeProduto = [] { PicturePredownload::PredownloadImagemsDeProduto(*rvUtils, *dm, FormCacheImgs); };
+    s.PredownloadImagemsDeProduto = [] {
+        PicturePredownload::PredownloadImagemsDeProduto(*rvUtils, *dm, FormCacheImgs);
+    };
     s.DetectNotebookRunning = [] { rvUtils->DetectNotebookRunning(); };
     s.SetProtocolo = [](const QString &status, const QString &tipoOperacao, const QString &codigoErro) {
         TProtocol::SetStatus(status);
@@ -83,7 +85,8 @@ void WireServices()
     // The product codes whose Windows media need a 16 GB drive: a named set
     // of the configuration (a comma-separated list in the settings file).
     s.IsWin10LargeMediaModel = [](const QString &codigo) {
-        const QStringList models = AppSettings::value(AppSettings::Keys::win10LargeMediaModels, QStringList()).toStringList();
+        const QStringList models =
+            AppSettings::value(AppSettings::Keys::win10LargeMediaModels, QStringList()).toStringList();
         return models.contains(codigo.trimmed(), Qt::CaseInsensitive);
     };
     s.SetInfoKickRewriterProcess = [] { RewriteKickOff::SetInfoKickRewriterProcess(*rvUtils, AppTransferScreens()); };

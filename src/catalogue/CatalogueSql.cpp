@@ -9,7 +9,10 @@ QVariant familyValue(const QString &familyDigit)
     return ok ? QVariant(v) : QVariant(familyDigit);
 }
 
-SqlStatement allProducts() { return SqlStatement(QStringLiteral("SELECT * FROM produtos ORDER BY descricao COLLATE NOCASE")); }
+SqlStatement allProducts()
+{
+    return SqlStatement(QStringLiteral("SELECT * FROM produtos ORDER BY descricao COLLATE NOCASE"));
+}
 
 SqlStatement manualSelection()
 {
@@ -17,11 +20,20 @@ SqlStatement manualSelection()
                                        "GROUP BY CODPROD, LINK_ISO, DESCRICAO, link_img ORDER BY 2"));
 }
 
-SqlStatement distinctPictures() { return SqlStatement(QStringLiteral("SELECT link_img FROM produtos GROUP BY link_img")); }
+SqlStatement distinctPictures()
+{
+    return SqlStatement(QStringLiteral("SELECT link_img FROM produtos GROUP BY link_img"));
+}
 
-SqlStatement customizations() { return SqlStatement(QStringLiteral("SELECT * FROM customization ORDER BY modelo COLLATE NOCASE")); }
+SqlStatement customizations()
+{
+    return SqlStatement(QStringLiteral("SELECT * FROM customization ORDER BY modelo COLLATE NOCASE"));
+}
 
-SqlStatement allNotebookIdentities() { return SqlStatement(QStringLiteral("SELECT * FROM wminotebooks")); }
+SqlStatement allNotebookIdentities()
+{
+    return SqlStatement(QStringLiteral("SELECT * FROM wminotebooks"));
+}
 
 SqlStatement newestUnsentLogRow()
 {
@@ -30,13 +42,12 @@ SqlStatement newestUnsentLogRow()
 
 SqlStatement groupsOfFamily(const QString &familyDigit)
 {
-    return SqlStatement(QStringLiteral(
-                            "SELECT GP.Id AS Id, GP.descricao AS descricao, "
-                            "(SELECT link_img FROM produtos WHERE grupo = GP.Id LIMIT 1) AS img "
-                            "FROM grupos AS GP INNER JOIN produtos AS P ON P.grupo = GP.Id "
-                            "WHERE P.producttype = :family "
-                            "GROUP BY GP.Id, GP.descricao "
-                            "ORDER BY GP.descricao COLLATE NOCASE"))
+    return SqlStatement(QStringLiteral("SELECT GP.Id AS Id, GP.descricao AS descricao, "
+                                       "(SELECT link_img FROM produtos WHERE grupo = GP.Id LIMIT 1) AS img "
+                                       "FROM grupos AS GP INNER JOIN produtos AS P ON P.grupo = GP.Id "
+                                       "WHERE P.producttype = :family "
+                                       "GROUP BY GP.Id, GP.descricao "
+                                       "ORDER BY GP.descricao COLLATE NOCASE"))
         .bind(QStringLiteral(":family"), familyValue(familyDigit));
 }
 
@@ -50,7 +61,8 @@ SqlStatement modelsOfGroup(qint64 groupId)
 
 SqlStatement productIdOfModel(qint64 groupId, const QString &modelName)
 {
-    return SqlStatement(QStringLiteral("SELECT Id FROM produtos WHERE grupo = :grupo AND descricao = :descricao COLLATE NOCASE"))
+    return SqlStatement(
+        QStringLiteral("SELECT Id FROM produtos WHERE grupo = :grupo AND descricao = :descricao COLLATE NOCASE"))
         .bind(QStringLiteral(":grupo"), groupId)
         .bind(QStringLiteral(":descricao"), modelName);
 }
@@ -62,13 +74,15 @@ SqlStatement oneProduct(qint64 productId)
 
 SqlStatement groupDescription(qint64 groupId)
 {
-    return SqlStatement(QStringLiteral("SELECT descricao FROM grupos WHERE id = :id")).bind(QStringLiteral(":id"), groupId);
+    return SqlStatement(QStringLiteral("SELECT descricao FROM grupos WHERE id = :id"))
+        .bind(QStringLiteral(":id"), groupId);
 }
 
 SqlStatement notebookIdentity(const QString &name, const QString &version, const QString &sku)
 {
-    return SqlStatement(QStringLiteral("SELECT * FROM wminotebooks WHERE wminame = :name COLLATE NOCASE "
-                                       "AND wmiversion = :version COLLATE NOCASE AND wmisku = :sku COLLATE NOCASE LIMIT 1"))
+    return SqlStatement(
+        QStringLiteral("SELECT * FROM wminotebooks WHERE wminame = :name COLLATE NOCASE "
+                       "AND wmiversion = :version COLLATE NOCASE AND wmisku = :sku COLLATE NOCASE LIMIT 1"))
         .bind(QStringLiteral(":name"), name)
         .bind(QStringLiteral(":version"), version)
         .bind(QStringLiteral(":sku"), sku);
@@ -84,27 +98,32 @@ SqlStatement auxiliaryDownloads(qint64 productId)
 
 SqlStatement productListOfFamily(const QString &familyDigit)
 {
-    return SqlStatement(QStringLiteral("SELECT CODPROD, LINK_ISO, DESCRICAO, link_img FROM PRODUTOS WHERE PRODUCTTYPE = :family "
-                                       "GROUP BY CODPROD, LINK_ISO, DESCRICAO, link_img ORDER BY 2"))
+    return SqlStatement(
+        QStringLiteral("SELECT CODPROD, LINK_ISO, DESCRICAO, link_img FROM PRODUTOS WHERE PRODUCTTYPE = :family "
+                       "GROUP BY CODPROD, LINK_ISO, DESCRICAO, link_img ORDER BY 2"))
         .bind(QStringLiteral(":family"), familyValue(familyDigit));
 }
 
-SqlStatement catalogueVersion() { return SqlStatement(QStringLiteral("SELECT * FROM dbversion")); }
+SqlStatement catalogueVersion()
+{
+    return SqlStatement(QStringLiteral("SELECT * FROM dbversion"));
+}
 
 SqlStatement newLogRow(const QStringList &values)
 {
-    static const char *const names[] = {":macaddress", ":sysversion", ":os", ":usuario", ":owner",
-                                        ":status", ":ultimaacao", ":clientenome", ":clientecpf", ":protocolo"};
-    SqlStatement s(QStringLiteral("INSERT INTO estatistica (Macaddress, sysversion, os, usuario, owner, status, ultimaacao, "
-                                  "clientenome, clientecpf, protocolo) VALUES (:macaddress, :sysversion, :os, :usuario, "
-                                  ":owner, :status, :ultimaacao, :clientenome, :clientecpf, :protocolo)"));
+    static const char *const names[] = {":macaddress", ":sysversion", ":os", ":usuario", ":owner", ":status",
+        ":ultimaacao", ":clientenome", ":clientecpf", ":protocolo"};
+    SqlStatement s(
+        QStringLiteral("INSERT INTO estatistica (Macaddress, sysversion, os, usuario, owner, status, ultimaacao, "
+                       "clientenome, clientecpf, protocolo) VALUES (:macaddress, :sysversion, :os, :usuario, "
+                       ":owner, :status, :ultimaacao, :clientenome, :clientecpf, :protocolo)"));
     for (int i = 0; i < 10; ++i)
         s.bind(QLatin1String(names[i]), i < values.size() ? values.at(i) : QString());
     return s;
 }
 
 SqlStatement logRowUpdate(const QString &chipset, const QString &nb, const QString &status, const QString &ultimaAcao,
-                          const QString &log, const QString &protocolo, qint64 rowId)
+    const QString &log, const QString &protocolo, qint64 rowId)
 {
     return SqlStatement(QStringLiteral("UPDATE estatistica SET chipset = :chipset, nb = :nb, Status = :status, "
                                        "ultimaacao = :ultimaacao, log = :log, protocolo = :protocolo WHERE id = :id"))

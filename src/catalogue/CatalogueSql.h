@@ -9,12 +9,12 @@
 namespace CatalogueSql {
 
 // ---- fixed texts of the data module's queries ----
-SqlStatement allProducts();          // Produtos
-SqlStatement manualSelection();      // AdoSelecaoManual
-SqlStatement distinctPictures();     // adoImgs
-SqlStatement customizations();       // custom, adoCustom
+SqlStatement allProducts(); // Produtos
+SqlStatement manualSelection(); // AdoSelecaoManual
+SqlStatement distinctPictures(); // adoImgs
+SqlStatement customizations(); // custom, adoCustom
 SqlStatement allNotebookIdentities(); // wminotebooks, before it is narrowed
-SqlStatement newestUnsentLogRow();   // Estatistica
+SqlStatement newestUnsentLogRow(); // Estatistica
 
 // ---- texts built at run time ----
 // Groups having at least one product of the family, with the picture of one
@@ -40,7 +40,7 @@ SqlStatement catalogueVersion();
 // status, ultimaacao, clientenome, clientecpf, protocolo.
 SqlStatement newLogRow(const QStringList &values);
 SqlStatement logRowUpdate(const QString &chipset, const QString &nb, const QString &status, const QString &ultimaAcao,
-                          const QString &log, const QString &protocolo, qint64 rowId);
+    const QString &log, const QString &protocolo, qint64 rowId);
 
 // A family digit ("0".."6") as the integer the ProductType column holds; text
 // that is no number binds as text and matches nothing.

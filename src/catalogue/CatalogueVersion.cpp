@@ -13,6 +13,9 @@ std::optional<QString> Read(Tdm &dm)
     return q.Text(QStringLiteral("idversion"));
 }
 
-QString LabelWith(const QString &label, const QString &catalogueVersion) { return label + QLatin1Char('/') + catalogueVersion; }
+QString LabelWith(const QString &label, const QString &catalogueVersion)
+{
+    return label + QLatin1Char('/') + catalogueVersion;
+}
 
 } // namespace CatalogueVersion

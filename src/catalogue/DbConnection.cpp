@@ -6,7 +6,8 @@
 #include <QUrl>
 
 DbConnection::DbConnection(QString connectionName, QString filePath, Missing missing, QString schemaResource)
-    : m_name(std::move(connectionName)), m_path(std::move(filePath)), m_missing(missing), m_schema(std::move(schemaResource))
+    : m_name(std::move(connectionName)), m_path(std::move(filePath)), m_missing(missing),
+      m_schema(std::move(schemaResource))
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     // A URI with mode=rw never creates a missing file; rwc does.
@@ -25,11 +26,20 @@ DbConnection::~DbConnection()
     QSqlDatabase::removeDatabase(m_name);
 }
 
-void DbConnection::setPassword(const QString &password) { QSqlDatabase::database(m_name, false).setPassword(password); }
+void DbConnection::setPassword(const QString &password)
+{
+    QSqlDatabase::database(m_name, false).setPassword(password);
+}
 
-bool DbConnection::isOpen() const { return QSqlDatabase::database(m_name, false).isOpen(); }
+bool DbConnection::isOpen() const
+{
+    return QSqlDatabase::database(m_name, false).isOpen();
+}
 
-QSqlDatabase DbConnection::database() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase DbConnection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
 
 void DbConnection::close()
 {

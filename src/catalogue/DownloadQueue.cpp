@@ -1,8 +1,8 @@
 #include "catalogue/DownloadQueue.h"
 #include <QVariant>
 
-DownloadQueue DownloadQueue::Build(const QString &mainUrl, const QString &mainMd5, bool isCustomization,
-                                   const QList<QSqlRecord> &auxiliaryRows)
+DownloadQueue DownloadQueue::Build(
+    const QString &mainUrl, const QString &mainMd5, bool isCustomization, const QList<QSqlRecord> &auxiliaryRows)
 {
     DownloadQueue q;
     q.urls << mainUrl;

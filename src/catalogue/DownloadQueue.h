@@ -11,6 +11,6 @@ struct DownloadQueue {
 
     // A customization downloads its package alone; a product adds its extra
     // rows (fields "Url" and "Md5") in their order.
-    static DownloadQueue Build(const QString &mainUrl, const QString &mainMd5, bool isCustomization,
-                               const QList<QSqlRecord> &auxiliaryRows);
+    static DownloadQueue Build(
+        const QString &mainUrl, const QString &mainMd5, bool isCustomization, const QList<QSqlRecord> &auxiliaryRows);
 };

@@ -4,7 +4,10 @@
 
 namespace ProductPicture {
 
-QString FileNameOfUrl(const QString &url) { return FileNameFromUrlText(url); }
+QString FileNameOfUrl(const QString &url)
+{
+    return FileNameFromUrlText(url);
+}
 
 QString PathFor(const QString &imgDir, const QString &execPath, const QString &link)
 {

@@ -4,7 +4,7 @@
 #include <QVariant>
 
 ProductRecord ProductRecord::FromRow(const QSqlRecord &p, const QString &groupDescription, int modelsInGroup,
-                                     const QString &imgDir, const QString &execPath, const QString &currentChipset)
+    const QString &imgDir, const QString &execPath, const QString &currentChipset)
 {
     auto text = [&p](const char *name) { return p.value(QLatin1String(name)).toString(); };
     ProductRecord r;

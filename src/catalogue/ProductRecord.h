@@ -17,5 +17,5 @@ struct ProductRecord {
     // `modelsInGroup` and `groupDescription` describe the product's group on
     // the device choice; `currentChipset` stays for burn modes with no chip.
     static ProductRecord FromRow(const QSqlRecord &produto, const QString &groupDescription, int modelsInGroup,
-                                 const QString &imgDir, const QString &execPath, const QString &currentChipset);
+        const QString &imgDir, const QString &execPath, const QString &currentChipset);
 };

@@ -5,7 +5,10 @@
 
 // The schema files live in the core library's resources; a static library
 // registers them only when asked.
-static void ensureResources() { Q_INIT_RESOURCE(restovo); }
+static void ensureResources()
+{
+    Q_INIT_RESOURCE(restovo);
+}
 
 namespace SchemaScript {
 

@@ -4,7 +4,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-SqlDataSet::SqlDataSet(DbConnection &connection, SqlStatement sql) : m_conn(connection), m_sql(std::move(sql)) {}
+SqlDataSet::SqlDataSet(DbConnection &connection, SqlStatement sql) : m_conn(connection), m_sql(std::move(sql)) { }
 
 void SqlDataSet::SetSql(const SqlStatement &sql)
 {

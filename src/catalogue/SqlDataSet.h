@@ -18,7 +18,7 @@ public:
     // ---- SQL and state ----
     void SetSql(const SqlStatement &sql);
     const SqlStatement &Sql() const { return m_sql; }
-    bool Open();   // no-op when open
+    bool Open(); // no-op when open
     void Close();
     bool Requery(); // runs the SQL again, on the first row
     bool Active() const { return m_active; }

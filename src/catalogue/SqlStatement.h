@@ -11,7 +11,7 @@ struct SqlStatement {
     QList<QPair<QString, QVariant>> binds; // placeholder (":name") and value
 
     SqlStatement() = default;
-    explicit SqlStatement(QString t) : text(std::move(t)) {}
+    explicit SqlStatement(QString t) : text(std::move(t)) { }
     SqlStatement &bind(const QString &placeholder, const QVariant &value)
     {
         binds.append({placeholder, value});

@@ -19,18 +19,14 @@ QString uniqueName(const char *base)
 } // namespace
 
 Tdm::Tdm(QObject *owner)
-    : QObject(owner),
-      conexao(uniqueName("conexao"), Platform::environment().workingFolder() + CatalogueFileName(), DbConnection::Missing::IsAnError),
-      EstCon(uniqueName("EstCon"), Platform::environment().workingFolder() + LogFileName(), DbConnection::Missing::CreateFromSchema,
-             SchemaScript::operationLog),
-      Produtos(conexao, CatalogueSql::allProducts()),
-      grupos(conexao, SqlStatement()),
-      GrupoAux(conexao, SqlStatement()),
-      DownloadAux(conexao, SqlStatement()),
-      AdoSelecaoManual(conexao, CatalogueSql::manualSelection()),
-      adoImgs(conexao, CatalogueSql::distinctPictures()),
-      custom(conexao, CatalogueSql::customizations()),
-      adoCustom(conexao, CatalogueSql::customizations()),
+    : QObject(owner), conexao(uniqueName("conexao"), Platform::environment().workingFolder() + CatalogueFileName(),
+                          DbConnection::Missing::IsAnError),
+      EstCon(uniqueName("EstCon"), Platform::environment().workingFolder() + LogFileName(),
+          DbConnection::Missing::CreateFromSchema, SchemaScript::operationLog),
+      Produtos(conexao, CatalogueSql::allProducts()), grupos(conexao, SqlStatement()),
+      GrupoAux(conexao, SqlStatement()), DownloadAux(conexao, SqlStatement()),
+      AdoSelecaoManual(conexao, CatalogueSql::manualSelection()), adoImgs(conexao, CatalogueSql::distinctPictures()),
+      custom(conexao, CatalogueSql::customizations()), adoCustom(conexao, CatalogueSql::customizations()),
       wminotebooks(conexao, CatalogueSql::allNotebookIdentities()),
       Estatistica(EstCon, CatalogueSql::newestUnsentLogRow())
 {
@@ -38,7 +34,8 @@ Tdm::Tdm(QObject *owner)
     // The log database's password travels with its connection and never
     // reaches the diagnostic log. SQLite as shipped has no encryption: the
     // engine accepts the password and ignores it.
-    const QString password = AppSettings::text(AppSettings::Keys::logDatabasePassword, AppSettings::Defaults::logDatabasePassword);
+    const QString password =
+        AppSettings::text(AppSettings::Keys::logDatabasePassword, AppSettings::Defaults::logDatabasePassword);
     DiagnosticLog::addSecret(password);
     EstCon.setPassword(password);
     // Nothing is opened here; each query opens its connection on first use.

@@ -22,7 +22,7 @@ public:
     static bool Execute(DbConnection &connection, const SqlStatement &sql, QString *error = nullptr);
 
     DbConnection conexao; // catalogue
-    DbConnection EstCon;  // operation log
+    DbConnection EstCon; // operation log
 
     SqlDataSet Produtos;
     SqlDataSet grupos;

@@ -19,7 +19,10 @@ QVariant value(const QString &key, const QVariant &builtInDefault)
     return s.value(key, builtInDefault);
 }
 
-QString text(const QString &key, const QString &builtInDefault) { return value(key, builtInDefault).toString(); }
+QString text(const QString &key, const QString &builtInDefault)
+{
+    return value(key, builtInDefault).toString();
+}
 
 void setValue(const QString &key, const QVariant &v)
 {

@@ -30,22 +30,21 @@ inline const QString supportPage = QStringLiteral("links/support");
 // false: the main window does not ask the update server at start.
 inline const QString checkUpdatesAtStart = QStringLiteral("updates/checkAtStart");
 inline const QString socialLinks[4] = {QStringLiteral("links/profile"), QStringLiteral("links/videos"),
-                                       QStringLiteral("links/photos"), QStringLiteral("links/microblog")};
-}
+    QStringLiteral("links/photos"), QStringLiteral("links/microblog")};
+} // namespace Keys
 namespace Defaults {
 // Tool packages are run afterwards: fetched over HTTPS by default.
 inline const QString toolServer = QStringLiteral("https://sistema.belmora.com.br");
 inline const QString updateServer = QStringLiteral("https://atualiza.belmora.com.br");
 inline const QString altToolServer = QStringLiteral("https://download.belmora.com.br/rvdesktop/");
-inline const QStringList altToolServerModels = {QStringLiteral("TB7310"), QStringLiteral("TB8120"),
-                                                QStringLiteral("P5510")};
+inline const QStringList altToolServerModels = {
+    QStringLiteral("TB7310"), QStringLiteral("TB8120"), QStringLiteral("P5510")};
 inline const QString shortcutLetter = QStringLiteral("A");
 inline const QString logDatabasePassword = QStringLiteral("Qv8493#&*+");
 inline const QString supportPage = QStringLiteral("https://www.belmora.com.br/suporte");
 inline const QString socialLinks[4] = {QStringLiteral("https://www.facebook.com/belmora"),
-                                       QStringLiteral("https://www.youtube.com/belmora"),
-                                       QStringLiteral("https://www.instagram.com/belmora"),
-                                       QStringLiteral("https://twitter.com/belmora")};
-}
+    QStringLiteral("https://www.youtube.com/belmora"), QStringLiteral("https://www.instagram.com/belmora"),
+    QStringLiteral("https://twitter.com/belmora")};
+} // namespace Defaults
 
 } // namespace AppSettings

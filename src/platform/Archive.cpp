@@ -183,7 +183,8 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
         while ((n = archive_read_data_block(a.get(), &block, &size, &offset)) == ARCHIVE_OK || n == ARCHIVE_WARN) {
             // A gap before the block (a sparse entry) reads as zeros.
             if ((offset != end && !out.seek(offset))
-                || out.write(static_cast<const char *>(block), static_cast<qint64>(size)) != static_cast<qint64>(size)) {
+                || out.write(static_cast<const char *>(block), static_cast<qint64>(size))
+                    != static_cast<qint64>(size)) {
                 result.error = QStringLiteral("Não foi possível gravar %1").arg(dest);
                 return result;
             }

@@ -18,15 +18,15 @@ struct Entry {
 // nothing is read twice to total the entries first (a second decompression
 // for a solid RAR). The last report, after the last entry, has every total.
 struct Progress {
-    QString entry;          // entry being written
-    qint64 entryDone = 0;   // bytes of this entry written so far
+    QString entry; // entry being written
+    qint64 entryDone = 0; // bytes of this entry written so far
     qint64 entrySize = 0;
-    qint64 totalDone = 0;   // bytes of all entries written so far
-    qint64 totalSize = -1;  // bytes of all entries: known at the last report, -1 before
+    qint64 totalDone = 0; // bytes of all entries written so far
+    qint64 totalSize = -1; // bytes of all entries: known at the last report, -1 before
     qint64 archiveDone = 0; // bytes of the package read so far
     qint64 archiveSize = 0; // the package's size
-    int filesStarted = 0;   // files begun so far (the current one included)
-    bool finished = false;  // the last report: everything is written
+    int filesStarted = 0; // files begun so far (the current one included)
+    bool finished = false; // the last report: everything is written
     // 0-100 for the whole package.
     int overallPercent() const;
 };
@@ -36,9 +36,9 @@ using ProgressFn = std::function<bool(const Progress &)>;
 
 struct Result {
     bool ok = false;
-    QString error;           // why it stopped, empty when ok
-    QStringList written;     // files written, relative to the target
-    QStringList refused;     // entries refused as unsafe
+    QString error; // why it stopped, empty when ok
+    QStringList written; // files written, relative to the target
+    QStringList refused; // entries refused as unsafe
 };
 
 // Lists the entries; an empty list and `error` set when the file cannot be read.

@@ -71,13 +71,13 @@ public:
     }
 
     // Window thread: hands over a value still waiting, if any.
-    void flush()
-    {
-        QCoreApplication::sendPostedEvents(m_context, QEvent::MetaCall);
-    }
+    void flush() { QCoreApplication::sendPostedEvents(m_context, QEvent::MetaCall); }
 
 private:
-    Coalesced(QObject *context, std::function<void(const T &)> onWindow) : m_context(context), m_onWindow(std::move(onWindow)) {}
+    Coalesced(QObject *context, std::function<void(const T &)> onWindow)
+        : m_context(context), m_onWindow(std::move(onWindow))
+    {
+    }
     void deliver()
     {
         m_pending = false;

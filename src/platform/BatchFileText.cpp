@@ -5,7 +5,8 @@ namespace BatchFileText {
 
 std::optional<QString> commandLine(const QString &content)
 {
-    static const QRegularExpression remark(QStringLiteral(R"(^@?(rem(\s.*)?|::.*|echo\s+off)$)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression remark(
+        QStringLiteral(R"(^@?(rem(\s.*)?|::.*|echo\s+off)$)"), QRegularExpression::CaseInsensitiveOption);
     std::optional<QString> found;
     for (const QString &raw : content.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
         const QString line = raw.trimmed();
@@ -18,4 +19,4 @@ std::optional<QString> commandLine(const QString &content)
     return found;
 }
 
-}
+} // namespace BatchFileText

@@ -58,7 +58,8 @@ void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
             QFile f(path);
             if (f.open(QIODevice::Append | QIODevice::Text)) {
                 const QString line = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz"))
-                    + QStringLiteral(" [") + QLatin1String(levelName(type)) + QStringLiteral("] ") + masked + QLatin1Char('\n');
+                    + QStringLiteral(" [") + QLatin1String(levelName(type)) + QStringLiteral("] ") + masked
+                    + QLatin1Char('\n');
                 f.write(line.toUtf8());
             }
         }

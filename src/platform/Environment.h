@@ -17,7 +17,7 @@ constexpr int System = 0x0025;
 constexpr int ProgramFiles = 0x0026;
 constexpr int MyPictures = 0x0027;
 constexpr int Profile = 0x0028;
-}
+} // namespace Csidl
 
 // Process environment, special folders and file versions.
 class Environment {

@@ -83,8 +83,8 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
         // redirect that libcurl follows, is not the last one.)
         long status = 0;
         curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
-        const bool followed = t->request->followRedirects && status >= 300 && status < 400
-            && !t->response->header("location").isEmpty();
+        const bool followed =
+            t->request->followRedirects && status >= 300 && status < 400 && !t->response->header("location").isEmpty();
         if (status >= 200 && !followed && !acceptAnswer(t))
             return 0;
     }
@@ -100,8 +100,8 @@ int onProgress(void *user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
     if (dlnow != t->lastBytes) {
         t->lastBytes = dlnow;
         t->lastChange = now;
-    } else if (t->request->stallTimeoutMs > 0 &&
-               now - t->lastChange > std::chrono::milliseconds(t->request->stallTimeoutMs)) {
+    } else if (t->request->stallTimeoutMs > 0
+        && now - t->lastChange > std::chrono::milliseconds(t->request->stallTimeoutMs)) {
         t->stalled = true;
         return 1;
     }
@@ -127,8 +127,7 @@ Failure classify(CURLcode rc, const Transfer &t)
     switch (rc) {
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return Failure::Connect;
+    case CURLE_COULDNT_RESOLVE_PROXY: return Failure::Connect;
     case CURLE_OPERATION_TIMEDOUT:
         // Before any answer it is the connect limit.
         return t.response->status == 0 && t.lastBytes <= 0 ? Failure::Connect : Failure::Timeout;
@@ -138,17 +137,13 @@ Failure classify(CURLcode rc, const Transfer &t)
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
-    case CURLE_SEND_ERROR:
-        return Failure::Dropped;
+    case CURLE_SEND_ERROR: return Failure::Dropped;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-        return Failure::Tls;
-    case CURLE_WRITE_ERROR:
-        return Failure::Write;
-    default:
-        return Failure::Other;
+    case CURLE_SSL_CERTPROBLEM: return Failure::Tls;
+    case CURLE_WRITE_ERROR: return Failure::Write;
+    default: return Failure::Other;
     }
 }
 
@@ -205,7 +200,8 @@ Response perform(const Request &request)
         curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
     QByteArray range;
     if (request.rangeFrom >= 0) {
-        range = QByteArray::number(request.rangeFrom) + '-' + (request.rangeTo >= 0 ? QByteArray::number(request.rangeTo) : QByteArray());
+        range = QByteArray::number(request.rangeFrom) + '-'
+            + (request.rangeTo >= 0 ? QByteArray::number(request.rangeTo) : QByteArray());
         curl_easy_setopt(curl, CURLOPT_RANGE, range.constData());
     }
     if (request.method == "HEAD") {
@@ -246,29 +242,24 @@ Response perform(const Request &request)
     if (!response.transportOk)
         response.failure = classify(rc, t);
     switch (response.failure) {
-    case Failure::None:
-        break;
+    case Failure::None: break;
     case Failure::Stalled:
         response.error = QStringLiteral("nenhum dado recebido por %1 s").arg((request.stallTimeoutMs + 999) / 1000);
         break;
-    case Failure::Refused:
-        response.error = QStringLiteral("resposta recusada (status %1)").arg(response.status);
-        break;
+    case Failure::Refused: response.error = QStringLiteral("resposta recusada (status %1)").arg(response.status); break;
     case Failure::HeaderTooLarge:
         response.error = QStringLiteral("o cabeçalho da resposta do servidor é grande demais");
         break;
     case Failure::Dropped:
-        response.error = QStringLiteral("a conexão caiu antes do fim dos dados (%1)").arg(QString::fromUtf8(curl_easy_strerror(rc)));
+        response.error =
+            QStringLiteral("a conexão caiu antes do fim dos dados (%1)").arg(QString::fromUtf8(curl_easy_strerror(rc)));
         break;
     case Failure::Connect:
-        response.error = QStringLiteral("não foi possível conectar ao servidor (%1)").arg(QString::fromUtf8(curl_easy_strerror(rc)));
+        response.error =
+            QStringLiteral("não foi possível conectar ao servidor (%1)").arg(QString::fromUtf8(curl_easy_strerror(rc)));
         break;
-    case Failure::Write:
-        response.error = QStringLiteral("falha ao gravar os dados recebidos");
-        break;
-    default:
-        response.error = QString::fromUtf8(curl_easy_strerror(rc));
-        break;
+    case Failure::Write: response.error = QStringLiteral("falha ao gravar os dados recebidos"); break;
+    default: response.error = QString::fromUtf8(curl_easy_strerror(rc)); break;
     }
     if (headers)
         curl_slist_free_all(headers);

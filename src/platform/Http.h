@@ -16,7 +16,7 @@ struct Request {
     QString url;
     QByteArray method = "GET"; // GET, HEAD, POST
     QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;               // POST body
+    QByteArray body; // POST body
     QString userAgent;
     bool followRedirects = false;
     bool verifyTls = true;
@@ -54,27 +54,27 @@ struct Request {
 // Why a request did not give a complete answer.
 enum class Failure {
     None,
-    Connect,        // no connection (refused, unknown host, connect time-out)
-    Stalled,        // no byte for stallTimeoutMs
-    Timeout,        // totalTimeoutMs reached
+    Connect, // no connection (refused, unknown host, connect time-out)
+    Stalled, // no byte for stallTimeoutMs
+    Timeout, // totalTimeoutMs reached
     HeaderTooLarge, // the answer's header passed maxHeaderBytes
-    Dropped,        // the connection ended before the announced end of the body
-    Refused,        // the accept callback refused the answer
-    Aborted,        // the progress or data callback stopped it
-    Write,          // the sink could not take the data
-    Tls,            // certificate or TLS handshake
+    Dropped, // the connection ended before the announced end of the body
+    Refused, // the accept callback refused the answer
+    Aborted, // the progress or data callback stopped it
+    Write, // the sink could not take the data
+    Tls, // certificate or TLS handshake
     Other,
 };
 
 struct Response {
     bool transportOk = false; // false: no answer (refused, timeout, TLS, aborted)
-    int status = 0;           // HTTP status of the last answer
+    int status = 0; // HTTP status of the last answer
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers; // of the last answer, names lower-cased
     qint64 contentLength = -1; // from the answer's headers, -1 when unknown
-    QString error;             // readable reason when not ok
-    bool aborted = false;      // the progress or data callback stopped it
-    bool refused = false;      // the accept callback refused the answer
+    QString error; // readable reason when not ok
+    bool aborted = false; // the progress or data callback stopped it
+    bool refused = false; // the accept callback refused the answer
     Failure failure = Failure::None;
     bool ok() const { return transportOk && status >= 200 && status < 300; }
     QByteArray header(const QByteArray &name) const;

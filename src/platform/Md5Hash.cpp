@@ -6,7 +6,10 @@ Md5Hash::Md5Hash() : m_ctx(EVP_MD_CTX_new())
     EVP_DigestInit_ex(m_ctx, EVP_md5(), nullptr);
 }
 
-Md5Hash::~Md5Hash() { EVP_MD_CTX_free(m_ctx); }
+Md5Hash::~Md5Hash()
+{
+    EVP_MD_CTX_free(m_ctx);
+}
 
 void Md5Hash::addData(const char *data, qint64 size)
 {

@@ -1,9 +1,15 @@
 #include "platform/MemoryRegistry.h"
 
 // Windows key and value names are case-insensitive.
-static QString norm(const QString &s) { return s.toLower(); }
+static QString norm(const QString &s)
+{
+    return s.toLower();
+}
 
-bool MemoryRegistry::keyExists(const QString &key) const { return m_keys.contains(norm(key)); }
+bool MemoryRegistry::keyExists(const QString &key) const
+{
+    return m_keys.contains(norm(key));
+}
 
 bool MemoryRegistry::createKey(const QString &key)
 {

@@ -19,7 +19,7 @@ public:
     bool failWrites = false;
 
 protected:
-    virtual void changed() {}
+    virtual void changed() { }
     // key (case-insensitive, stored lower-cased) -> value name (lower-cased) -> value
     QMap<QString, QMap<QString, QVariant>> m_keys;
 };

@@ -39,8 +39,14 @@ T &get(std::unique_ptr<T> &slot, Make make)
 }
 } // namespace
 
-Registry &registry() { return get(services().registry, [] { return std::make_unique<FileRegistry>(FileRegistry::defaultFilePath()); }); }
-Environment &environment() { return get(services().environment, [] { return std::make_unique<LinuxEnvironment>(); }); }
+Registry &registry()
+{
+    return get(services().registry, [] { return std::make_unique<FileRegistry>(FileRegistry::defaultFilePath()); });
+}
+Environment &environment()
+{
+    return get(services().environment, [] { return std::make_unique<LinuxEnvironment>(); });
+}
 Clock &clock()
 {
     return get(services().clock, []() -> std::unique_ptr<Clock> {
@@ -50,23 +56,57 @@ Clock &clock()
         return std::make_unique<RealClock>();
     });
 }
-Shell &shell() { return get(services().shell, [] { return std::make_unique<LinuxShell>(); }); }
-Wmi &wmi() { return get(services().wmi, [] { return std::make_unique<LinuxWmi>(QStringLiteral("/"), LabRoot::path()); }); }
-Processes &processes() { return get(services().processes, [] { return std::make_unique<LinuxProcesses>(); }); }
+Shell &shell()
+{
+    return get(services().shell, [] { return std::make_unique<LinuxShell>(); });
+}
+Wmi &wmi()
+{
+    return get(services().wmi, [] { return std::make_unique<LinuxWmi>(QStringLiteral("/"), LabRoot::path()); });
+}
+Processes &processes()
+{
+    return get(services().processes, [] { return std::make_unique<LinuxProcesses>(); });
+}
 SerialPortMap &serialPorts()
 {
     return get(services().serialPorts, [] {
         const QString lab = LabRoot::path();
-        return std::make_unique<SysfsSerialPortMap>(lab.isEmpty() ? QStringLiteral("/sys") : lab + QStringLiteral("/sys"));
+        return std::make_unique<SysfsSerialPortMap>(
+            lab.isEmpty() ? QStringLiteral("/sys") : lab + QStringLiteral("/sys"));
     });
 }
 
-void setRegistry(std::unique_ptr<Registry> r) { services().registry = std::move(r); }
-void setEnvironment(std::unique_ptr<Environment> e) { services().environment = std::move(e); }
-void setClock(std::unique_ptr<Clock> c) { services().clock = std::move(c); }
-void setShell(std::unique_ptr<Shell> s) { services().shell = std::move(s); }
-void setWmi(std::unique_ptr<Wmi> w) { services().wmi = std::move(w); }
-void setProcesses(std::unique_ptr<Processes> p) { services().processes = std::move(p); }
-void setSerialPorts(std::unique_ptr<SerialPortMap> m) { services().serialPorts = std::move(m); }
-void reset() { services() = Services{}; }
+void setRegistry(std::unique_ptr<Registry> r)
+{
+    services().registry = std::move(r);
 }
+void setEnvironment(std::unique_ptr<Environment> e)
+{
+    services().environment = std::move(e);
+}
+void setClock(std::unique_ptr<Clock> c)
+{
+    services().clock = std::move(c);
+}
+void setShell(std::unique_ptr<Shell> s)
+{
+    services().shell = std::move(s);
+}
+void setWmi(std::unique_ptr<Wmi> w)
+{
+    services().wmi = std::move(w);
+}
+void setProcesses(std::unique_ptr<Processes> p)
+{
+    services().processes = std::move(p);
+}
+void setSerialPorts(std::unique_ptr<SerialPortMap> m)
+{
+    services().serialPorts = std::move(m);
+}
+void reset()
+{
+    services() = Services{};
+}
+} // namespace Platform

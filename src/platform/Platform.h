@@ -29,4 +29,4 @@ void setProcesses(std::unique_ptr<Processes> p);
 void setSerialPorts(std::unique_ptr<SerialPortMap> m);
 // Back to the Linux backends.
 void reset();
-}
+} // namespace Platform

@@ -18,7 +18,8 @@ QList<qint64> killSet(const QList<ProcessInfo> &processes, const QString &imageN
         bare = imageName.chopped(4);
     for (const ProcessInfo &p : processes)
         if (!imageName.isEmpty()
-            && (p.caption.compare(imageName, Qt::CaseInsensitive) == 0 || (!bare.isEmpty() && p.caption.compare(bare, Qt::CaseInsensitive) == 0)))
+            && (p.caption.compare(imageName, Qt::CaseInsensitive) == 0
+                || (!bare.isEmpty() && p.caption.compare(bare, Qt::CaseInsensitive) == 0)))
             queue << p.pid;
     while (!queue.isEmpty()) {
         const qint64 pid = queue.takeFirst();
@@ -33,4 +34,4 @@ QList<qint64> killSet(const QList<ProcessInfo> &processes, const QString &imageN
     return out;
 }
 
-}
+} // namespace ProcessTree

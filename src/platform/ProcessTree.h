@@ -7,4 +7,4 @@ namespace ProcessTree {
 // matches "tool"), followed by all
 // their descendants; each pid once, never `self`.
 QList<qint64> killSet(const QList<ProcessInfo> &processes, const QString &imageName, qint64 self);
-}
+} // namespace ProcessTree

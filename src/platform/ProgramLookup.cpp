@@ -31,7 +31,7 @@ QString inFolder(const QString &dir, const QStringList &names, bool caseInsensit
             }
     return {};
 }
-}
+} // namespace
 
 QString resolve(const QString &name, const QString &workingDir, const QStringList &pathDirs, bool mustExecute)
 {
@@ -45,7 +45,9 @@ QString resolve(const QString &name, const QString &workingDir, const QStringLis
         const QFileInfo given(base.isEmpty() ? name : QDir(base).filePath(name));
         return inFolder(given.absolutePath(), {given.fileName()}, true, mustExecute);
     }
-    if (const QString found = inFolder(workingDir.isEmpty() ? QDir::currentPath() : workingDir, names, true, mustExecute); !found.isEmpty())
+    if (const QString found =
+            inFolder(workingDir.isEmpty() ? QDir::currentPath() : workingDir, names, true, mustExecute);
+        !found.isEmpty())
         return found;
     for (const QString &dir : pathDirs)
         if (const QString found = inFolder(dir, names, false, mustExecute); !found.isEmpty())
@@ -58,4 +60,4 @@ QStringList pathFolders(const QString &pathVariable)
     return pathVariable.split(QDir::listSeparator(), Qt::SkipEmptyParts);
 }
 
-}
+} // namespace ProgramLookup

@@ -12,4 +12,4 @@ namespace ProgramLookup {
 QString resolve(const QString &name, const QString &workingDir, const QStringList &pathDirs, bool mustExecute = true);
 // PATH split into its folders.
 QStringList pathFolders(const QString &pathVariable);
-}
+} // namespace ProgramLookup

@@ -27,6 +27,6 @@ public:
     // (empty: the current folder), without a window when hide is true.
     // "taskkill.exe /T /F /IM name" ends that image and its children.
     // nullptr when it cannot be started.
-    virtual std::unique_ptr<ShellProcess> execute(const QString &fileName, const QString &parameters,
-                                                  const QString &workingDir, bool hide) = 0;
+    virtual std::unique_ptr<ShellProcess> execute(
+        const QString &fileName, const QString &parameters, const QString &workingDir, bool hide) = 0;
 };

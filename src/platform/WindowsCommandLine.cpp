@@ -2,7 +2,10 @@
 
 namespace {
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
 // The splitter of the Windows C runtime: blanks separate arguments; double
 // quotes group, and "" inside quotes is a literal quote; 2n backslashes before
@@ -12,7 +15,7 @@ bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); 
 // command separators are reported through `special` instead.
 class Splitter {
 public:
-    Splitter(const QString &text, bool redirections) : m_t(text), m_redirections(redirections) {}
+    Splitter(const QString &text, bool redirections) : m_t(text), m_redirections(redirections) { }
 
     // Reads the next argument; false at the end or at an unquoted special character.
     bool next(QString &arg, bool programName)
@@ -70,7 +73,8 @@ public:
 private:
     bool isSpecial(QChar c) const
     {
-        return m_redirections && (c == QLatin1Char('>') || c == QLatin1Char('<') || c == QLatin1Char('|') || c == QLatin1Char('&'));
+        return m_redirections
+            && (c == QLatin1Char('>') || c == QLatin1Char('<') || c == QLatin1Char('|') || c == QLatin1Char('&'));
     }
     const QString &m_t;
     bool m_redirections;

@@ -7,9 +7,9 @@
 // and output redirections without ever handing it to a shell.
 struct WindowsCommandLine {
     QStringList arguments; // program first
-    QString stdoutFile;    // "> file" / ">> file"; empty when none
+    QString stdoutFile; // "> file" / ">> file"; empty when none
     bool appendStdout = false;
-    QString stderrFile;    // "2> file"; empty when none
+    QString stderrFile; // "2> file"; empty when none
     bool stderrToStdout = false; // "2>&1"
 
     // Parameter text as a program receives it (no redirections: without a

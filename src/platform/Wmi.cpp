@@ -7,9 +7,18 @@ WmiRow::WmiRow(std::initializer_list<std::pair<QString, QVariant>> props)
         set(p.first, p.second);
 }
 
-void WmiRow::set(const QString &name, const QVariant &value) { m_props.insert(name.toLower(), value); }
-QVariant WmiRow::value(const QString &name) const { return m_props.value(name.toLower()); }
-bool WmiRow::has(const QString &name) const { return m_props.contains(name.toLower()); }
+void WmiRow::set(const QString &name, const QVariant &value)
+{
+    m_props.insert(name.toLower(), value);
+}
+QVariant WmiRow::value(const QString &name) const
+{
+    return m_props.value(name.toLower());
+}
+bool WmiRow::has(const QString &name) const
+{
+    return m_props.contains(name.toLower());
+}
 
 bool WqlCondition::matches(const WmiRow &row) const
 {
@@ -19,15 +28,16 @@ bool WqlCondition::matches(const WmiRow &row) const
     switch (value.typeId()) {
     case QMetaType::Bool:
         if (actual.typeId() == QMetaType::QString)
-            return actual.toString().compare(value.toBool() ? QLatin1String("true") : QLatin1String("false"), Qt::CaseInsensitive) == 0;
+            return actual.toString().compare(
+                       value.toBool() ? QLatin1String("true") : QLatin1String("false"), Qt::CaseInsensitive)
+                == 0;
         return actual.toBool() == value.toBool();
     case QMetaType::LongLong: {
         bool ok = false;
         const qlonglong n = actual.toLongLong(&ok);
         return ok && n == value.toLongLong();
     }
-    default:
-        return actual.toString().compare(value.toString(), Qt::CaseInsensitive) == 0;
+    default: return actual.toString().compare(value.toString(), Qt::CaseInsensitive) == 0;
     }
 }
 
@@ -106,8 +116,7 @@ bool parseConditions(const QString &text, QList<WqlCondition> &out)
 
 std::optional<WqlQuery> WqlQuery::parse(const QString &wql)
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*SELECT\s+(.+?)\s+FROM\s+(\w+)(?:\s+WHERE\s+(.*?))?\s*$)"),
+    static const QRegularExpression re(QStringLiteral(R"(^\s*SELECT\s+(.+?)\s+FROM\s+(\w+)(?:\s+WHERE\s+(.*?))?\s*$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto m = re.match(wql);
     if (!m.hasMatch())

@@ -34,8 +34,8 @@ struct WqlCondition {
 // where a value is 'text' (inner quotes doubled), "text", true, false or an integer.
 struct WqlQuery {
     QStringList properties; // "*" for all
-    QString className;      // as written
-    QString where;          // raw condition text, empty when none
+    QString className; // as written
+    QString where; // raw condition text, empty when none
     QList<WqlCondition> conditions;
     // nullopt for anything outside the subset, a WHERE clause included.
     static std::optional<WqlQuery> parse(const QString &wql);

@@ -7,7 +7,8 @@
 
 std::optional<qint64> EstatisticaTable::InsertRow(const TelemetryRecord &r, const QString &protocolo)
 {
-    const QStringList values{r.MacAddress, r.SysVersion, r.Os, r.Usuario, r.Owner, r.status, r.ultimaacao, r.ClienteNome, r.ClienteCpf, protocolo};
+    const QStringList values{r.MacAddress, r.SysVersion, r.Os, r.Usuario, r.Owner, r.status, r.ultimaacao,
+        r.ClienteNome, r.ClienteCpf, protocolo};
     if (!Tdm::Execute(m_connection, CatalogueSql::newLogRow(values), &m_lastError))
         return std::nullopt;
     // The run's row is the newest one not yet sent.
@@ -21,6 +22,7 @@ std::optional<qint64> EstatisticaTable::InsertRow(const TelemetryRecord &r, cons
 
 bool EstatisticaTable::UpdateRow(qint64 id, const TelemetryRecord &r, const QString &protocolo)
 {
-    return Tdm::Execute(m_connection, CatalogueSql::logRowUpdate(r.Chipset, r.CodigoProduto, r.status, r.ultimaacao, r.log, protocolo, id),
-                        &m_lastError);
+    return Tdm::Execute(m_connection,
+        CatalogueSql::logRowUpdate(r.Chipset, r.CodigoProduto, r.status, r.ultimaacao, r.log, protocolo, id),
+        &m_lastError);
 }

@@ -9,7 +9,7 @@ struct TelemetryRecord;
 // bound parameters and are stored exactly as given.
 class EstatisticaTable {
 public:
-    explicit EstatisticaTable(DbConnection &connection) : m_connection(connection) {}
+    explicit EstatisticaTable(DbConnection &connection) : m_connection(connection) { }
 
     // Inserts the run's row (not sent) and returns the id of the newest unsent row.
     std::optional<qint64> InsertRow(const TelemetryRecord &r, const QString &protocolo);

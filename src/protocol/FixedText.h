@@ -3,7 +3,10 @@
 
 namespace FixedText {
 // Fixed-width fields keep their first characters.
-inline QString cut(const QString &text, int width) { return text.left(width); }
+inline QString cut(const QString &text, int width)
+{
+    return text.left(width);
+}
 
 // Text values the telemetry service receives are wrapped in single quotes
 // with inner single quotes doubled.
@@ -13,4 +16,4 @@ inline QString quoted(const QString &text)
     inner.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + inner + QLatin1Char('\'');
 }
-}
+} // namespace FixedText

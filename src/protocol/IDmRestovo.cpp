@@ -11,10 +11,10 @@ const QString kKeyKey = QStringLiteral("telemetry/authKey");
 const QString kKeyDefault = QStringLiteral("7c1e04b9f3a8d62e5b0f9c7a1d3e6b48");
 const QString kConnectKey = QStringLiteral("telemetry/connectTimeoutMs");
 const QString kTotalKey = QStringLiteral("telemetry/totalTimeoutMs");
-}
+} // namespace
 
-IDmRestovo::IDmRestovo() : m_endpoint(endpointFromSettings()) {}
-IDmRestovo::IDmRestovo(QString endpoint) : m_endpoint(std::move(endpoint)) {}
+IDmRestovo::IDmRestovo() : m_endpoint(endpointFromSettings()) { }
+IDmRestovo::IDmRestovo(QString endpoint) : m_endpoint(std::move(endpoint)) { }
 
 QString IDmRestovo::endpointFromSettings()
 {
@@ -33,23 +33,23 @@ QString IDmRestovo::authKey()
 
 const QStringList &IDmRestovo::systemLogParameterNames()
 {
-    static const QStringList names = {
-        QStringLiteral("authkey"), QStringLiteral("idproduto"), QStringLiteral("macadress"), QStringLiteral("usuario"),
-        QStringLiteral("owner"), QStringLiteral("os"), QStringLiteral("chipset"), QStringLiteral("nb"),
-        QStringLiteral("ultimaacao"), QStringLiteral("sysversion"), QStringLiteral("log"), QStringLiteral("protocolo"),
-        QStringLiteral("clientenome"), QStringLiteral("clientecpf"), QStringLiteral("status"), QStringLiteral("cidade"),
-        QStringLiteral("estado"), QStringLiteral("ip"), QStringLiteral("cpu"), QStringLiteral("memoria"),
-        QStringLiteral("disco_capacidade"), QStringLiteral("disco_free"), QStringLiteral("Grupo"), QStringLiteral("Modelo"),
-        QStringLiteral("aIdFeedBack"), QStringLiteral("aTextFeedBack"), QStringLiteral("aFbProblemSolved")};
+    static const QStringList names = {QStringLiteral("authkey"), QStringLiteral("idproduto"),
+        QStringLiteral("macadress"), QStringLiteral("usuario"), QStringLiteral("owner"), QStringLiteral("os"),
+        QStringLiteral("chipset"), QStringLiteral("nb"), QStringLiteral("ultimaacao"), QStringLiteral("sysversion"),
+        QStringLiteral("log"), QStringLiteral("protocolo"), QStringLiteral("clientenome"), QStringLiteral("clientecpf"),
+        QStringLiteral("status"), QStringLiteral("cidade"), QStringLiteral("estado"), QStringLiteral("ip"),
+        QStringLiteral("cpu"), QStringLiteral("memoria"), QStringLiteral("disco_capacidade"),
+        QStringLiteral("disco_free"), QStringLiteral("Grupo"), QStringLiteral("Modelo"), QStringLiteral("aIdFeedBack"),
+        QStringLiteral("aTextFeedBack"), QStringLiteral("aFbProblemSolved")};
     return names;
 }
 
 const QStringList &IDmRestovo::atLogParameterNames()
 {
-    static const QStringList names = {
-        QStringLiteral("authkey"), QStringLiteral("nomefantasia"), QStringLiteral("cnpj"), QStringLiteral("protocolo"),
-        QStringLiteral("clientecpf"), QStringLiteral("clientenome"), QStringLiteral("datacompra"),
-        QStringLiteral("assuntoemail"), QStringLiteral("tituloemail"), QStringLiteral("emailcliente"), QStringLiteral("pathnf")};
+    static const QStringList names = {QStringLiteral("authkey"), QStringLiteral("nomefantasia"), QStringLiteral("cnpj"),
+        QStringLiteral("protocolo"), QStringLiteral("clientecpf"), QStringLiteral("clientenome"),
+        QStringLiteral("datacompra"), QStringLiteral("assuntoemail"), QStringLiteral("tituloemail"),
+        QStringLiteral("emailcliente"), QStringLiteral("pathnf")};
     return names;
 }
 
@@ -63,7 +63,8 @@ IDmRestovo::CallResult IDmRestovo::RegisterAtLog(const QStringList &argsAfterKey
     return call(QStringLiteral("RegisterAtLog"), atLogParameterNames(), argsAfterKey);
 }
 
-IDmRestovo::CallResult IDmRestovo::call(const QString &operation, const QStringList &names, const QStringList &argsAfterKey)
+IDmRestovo::CallResult IDmRestovo::call(
+    const QString &operation, const QStringList &names, const QStringList &argsAfterKey)
 {
     CallResult result;
     if (argsAfterKey.size() != names.size() - 1) {
@@ -80,7 +81,7 @@ IDmRestovo::CallResult IDmRestovo::call(const QString &operation, const QStringL
     req.method = "POST";
     req.body = SoapRpc::buildRequest(kNamespace, operation, args);
     req.headers = {{"Content-Type", "text/xml; charset=utf-8"},
-                   {"SOAPAction", '"' + SoapRpc::soapAction(kNamespace, operation).toUtf8() + '"'}};
+        {"SOAPAction", '"' + SoapRpc::soapAction(kNamespace, operation).toUtf8() + '"'}};
     req.connectTimeoutMs = AppSettings::value(kConnectKey, 10000).toInt();
     req.totalTimeoutMs = AppSettings::value(kTotalKey, 30000).toInt();
     req.stallTimeoutMs = 0;
@@ -92,7 +93,8 @@ IDmRestovo::CallResult IDmRestovo::call(const QString &operation, const QStringL
     }
     const SoapRpc::Answer answer = SoapRpc::parseBooleanAnswer(resp.body, operation);
     if (answer.isFault || !answer.result) {
-        result.error = answer.isFault ? answer.faultString : QStringLiteral("resposta HTTP %1 sem resultado").arg(resp.status);
+        result.error =
+            answer.isFault ? answer.faultString : QStringLiteral("resposta HTTP %1 sem resultado").arg(resp.status);
         qWarning().noquote() << "telemetria:" << operation << "recusada:" << result.error;
         return result;
     }

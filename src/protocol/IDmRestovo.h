@@ -14,7 +14,7 @@ public:
 
     struct CallResult {
         bool answered = false; // a readable answer arrived (not a fault)
-        bool value = false;    // the operation's Boolean result
+        bool value = false; // the operation's Boolean result
         QString error;
     };
 

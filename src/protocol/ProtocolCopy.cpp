@@ -3,14 +3,20 @@
 namespace ProtocolCopy {
 namespace {
 // The system's short formats (pt-BR).
-QString shortDate(const QDateTime &now) { return now.toString(QStringLiteral("dd/MM/yyyy")); }
-QString shortTime(const QDateTime &now) { return now.toString(QStringLiteral("hh:mm:ss")); }
+QString shortDate(const QDateTime &now)
+{
+    return now.toString(QStringLiteral("dd/MM/yyyy"));
 }
+QString shortTime(const QDateTime &now)
+{
+    return now.toString(QStringLiteral("hh:mm:ss"));
+}
+} // namespace
 
 QStringList lines(const QString &protocolo, const QDateTime &now)
 {
-    return {QStringLiteral("Restovo"), QStringLiteral("Data: ") + shortDate(now), QStringLiteral("Hora: ") + shortTime(now),
-            QStringLiteral("Protocolo: ") + protocolo};
+    return {QStringLiteral("Restovo"), QStringLiteral("Data: ") + shortDate(now),
+        QStringLiteral("Hora: ") + shortTime(now), QStringLiteral("Protocolo: ") + protocolo};
 }
 
 QString proposedFileName(const QDateTime &now)
@@ -24,7 +30,8 @@ QString html(const QStringList &lines)
     QString body;
     for (const QString &l : lines)
         body += QStringLiteral("<p>") + l.toHtmlEscaped() + QStringLiteral("</p>\n");
-    return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Restovo</title></head>\n<body>\n") + body
-        + QStringLiteral("</body></html>\n");
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Restovo</title></head>\n<body>\n")
+        + body + QStringLiteral("</body></html>\n");
 }
-}
+} // namespace ProtocolCopy

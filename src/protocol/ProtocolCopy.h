@@ -9,4 +9,4 @@ QStringList lines(const QString &protocolo, const QDateTime &now);
 // "Restovo_Protocolo_" + date without "/" + "_" + time without ":"
 QString proposedFileName(const QDateTime &now);
 QString html(const QStringList &lines);
-}
+} // namespace ProtocolCopy

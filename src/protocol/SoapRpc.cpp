@@ -8,7 +8,7 @@ const QString kEnvNs = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/
 const QString kEncNs = QStringLiteral("http://schemas.xmlsoap.org/soap/encoding/");
 const QString kXsdNs = QStringLiteral("http://www.w3.org/2001/XMLSchema");
 const QString kXsiNs = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
-}
+} // namespace
 
 QByteArray buildRequest(const QString &ns, const QString &operation, const Arguments &args)
 {

@@ -23,6 +23,9 @@ struct Answer {
 Answer parseBooleanAnswer(const QByteArray &body, const QString &operation);
 
 // The SOAPAction header value: namespace "#" operation.
-inline QString soapAction(const QString &ns, const QString &operation) { return ns + QLatin1Char('#') + operation; }
+inline QString soapAction(const QString &ns, const QString &operation)
+{
+    return ns + QLatin1Char('#') + operation;
+}
 
 } // namespace SoapRpc

@@ -16,13 +16,15 @@ ProtocolRecord &record()
     return r;
 }
 constexpr int kStatusWidth = 2, kDateWidth = 8, kModelWidth = 5, kOperationWidth = 2, kErrorWidth = 3, kTimeWidth = 12;
-}
+} // namespace
 
 void TProtocol::Initialize(const QDateTime &now)
 {
     ProtocolRecord &r = record();
     r.status = QStringLiteral("00");
-    r.date = FixedText::cut(now.toString(QStringLiteral("yy")) + now.toString(QStringLiteral("MM")) + now.toString(QStringLiteral("dd")), kDateWidth);
+    r.date = FixedText::cut(
+        now.toString(QStringLiteral("yy")) + now.toString(QStringLiteral("MM")) + now.toString(QStringLiteral("dd")),
+        kDateWidth);
     r.model = QStringLiteral("0000");
     r.operation = QStringLiteral("00");
     r.error = QStringLiteral("000");
@@ -30,10 +32,22 @@ void TProtocol::Initialize(const QDateTime &now)
     r.time = FixedText::cut(time.remove(QLatin1Char(':')), kTimeWidth);
 }
 
-void TProtocol::SetStatus(const QString &aStatus) { record().status = FixedText::cut(aStatus, kStatusWidth); }
-void TProtocol::SetTipoOperacao(const QString &t) { record().operation = FixedText::cut(t, kOperationWidth); }
-void TProtocol::SetCodigoErro(const QString &e) { record().error = FixedText::cut(e, kErrorWidth); }
-void TProtocol::SetModelo(const QString &Model) { record().model = FixedText::cut(ModelFromProductCode(Model), kModelWidth); }
+void TProtocol::SetStatus(const QString &aStatus)
+{
+    record().status = FixedText::cut(aStatus, kStatusWidth);
+}
+void TProtocol::SetTipoOperacao(const QString &t)
+{
+    record().operation = FixedText::cut(t, kOperationWidth);
+}
+void TProtocol::SetCodigoErro(const QString &e)
+{
+    record().error = FixedText::cut(e, kErrorWidth);
+}
+void TProtocol::SetModelo(const QString &Model)
+{
+    record().model = FixedText::cut(ModelFromProductCode(Model), kModelWidth);
+}
 
 QString TProtocol::ModelFromProductCode(const QString &code)
 {
@@ -54,7 +68,19 @@ QString TProtocol::GetProtocol()
     return r.status + dot + r.date + dot + r.model + dot + r.operation + dot + r.error + dot + r.time;
 }
 
-QString TProtocol::Status() { return record().status; }
-QString TProtocol::TipoOperacao() { return record().operation; }
-QString TProtocol::CodigoErro() { return record().error; }
-QString TProtocol::Modelo() { return record().model; }
+QString TProtocol::Status()
+{
+    return record().status;
+}
+QString TProtocol::TipoOperacao()
+{
+    return record().operation;
+}
+QString TProtocol::CodigoErro()
+{
+    return record().error;
+}
+QString TProtocol::Modelo()
+{
+    return record().model;
+}

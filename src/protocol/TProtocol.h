@@ -9,7 +9,7 @@
 class TProtocol : public QObject {
     Q_OBJECT
 public:
-    explicit TProtocol(QObject *parent = nullptr) : QObject(parent) {}
+    explicit TProtocol(QObject *parent = nullptr) : QObject(parent) { }
 
     static void Initialize(const QDateTime &now);
     static void SetStatus(const QString &aStatus);

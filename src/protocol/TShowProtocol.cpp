@@ -51,10 +51,10 @@ TShowProtocol::TShowProtocol(TrvUtils *rv, QWidget *parent) : ModalScreen(parent
         const char *caption;
         const char *picture;
     } buttons[] = {{&Image2, "Image2", "Copiar p/ Área de Transferência", ":/img/button-grey.svg"},
-                   {&Image3, "Image3", "Salvar", ":/img/button-grey.svg"},
-                   {&Image4, "Image4", "Imprimir", ":/img/button-grey.svg"},
-                   {&Image5, "Image5", "Voltar ao início", ":/img/button-green.svg"},
-                   {&Image1, "Image1", "Sair", ":/img/button-red.svg"}};
+        {&Image3, "Image3", "Salvar", ":/img/button-grey.svg"},
+        {&Image4, "Image4", "Imprimir", ":/img/button-grey.svg"},
+        {&Image5, "Image5", "Voltar ao início", ":/img/button-green.svg"},
+        {&Image1, "Image1", "Sair", ":/img/button-red.svg"}};
     int x = (977 - 5 * 170 + 18) / 2;
     for (const auto &b : buttons) {
         *b.button = new PictureButton(QString::fromLatin1(b.picture), QString::fromUtf8(b.caption), this);

@@ -10,10 +10,10 @@
 
 const QStringList &TclientFeedBack::Opcoes()
 {
-    static const QStringList options = {
-        QStringLiteral("Travou no Logo"),   QStringLiteral("Vírus"),          QStringLiteral("Não Liga"),
-        QStringLiteral("Esqueci a senha"),  QStringLiteral("Lento ou travando"), QStringLiteral("Descarrega rápido"),
-        QStringLiteral("Não segura carga"), QStringLiteral("Desliga sozinho"), QStringLiteral("Outros motivos")};
+    static const QStringList options = {QStringLiteral("Travou no Logo"), QStringLiteral("Vírus"),
+        QStringLiteral("Não Liga"), QStringLiteral("Esqueci a senha"), QStringLiteral("Lento ou travando"),
+        QStringLiteral("Descarrega rápido"), QStringLiteral("Não segura carga"), QStringLiteral("Desliga sozinho"),
+        QStringLiteral("Outros motivos")};
     return options;
 }
 

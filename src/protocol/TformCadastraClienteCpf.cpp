@@ -12,8 +12,9 @@ TformCadastraClienteCpf::TformCadastraClienteCpf(TrvUtils *rv, QWidget *parent) 
 {
     setObjectName(QStringLiteral("formCadastraClienteCpf"));
     setFixedSize(977, 469);
-    setStyleSheet(QStringLiteral("QLabel { color: rgb(66,64,65); font-size: 15px; } "
-                                 "QLineEdit { font-size: 16px; padding: 4px; border: 1px solid rgb(180,180,180); border-radius: 4px; }"));
+    setStyleSheet(QStringLiteral(
+        "QLabel { color: rgb(66,64,65); font-size: 15px; } "
+        "QLineEdit { font-size: 16px; padding: 4px; border: 1px solid rgb(180,180,180); border-radius: 4px; }"));
     auto *heading = new QLabel(QStringLiteral("Entre com seus dados:"), this);
     heading->setGeometry(0, 30, 977, 36);
     heading->setAlignment(Qt::AlignCenter);
@@ -78,7 +79,10 @@ void TformCadastraClienteCpf::Continuar()
     IrParaMenu(false);
 }
 
-void TformCadastraClienteCpf::Pular() { IrParaMenu(true); }
+void TformCadastraClienteCpf::Pular()
+{
+    IrParaMenu(true);
+}
 
 void TformCadastraClienteCpf::NaoMostrarNovamente()
 {

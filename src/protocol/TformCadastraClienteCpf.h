@@ -16,8 +16,8 @@ public:
 
     QLineEdit *nome;
     QLineEdit *cpf;
-    PictureButton *Image1;      // never again
-    PictureButton *BtPular;     // skip
+    PictureButton *Image1; // never again
+    PictureButton *BtPular; // skip
     PictureButton *BtContinuar; // continue
 
 protected:

@@ -13,7 +13,10 @@
 
 using FixedText::cut;
 
-Tlog::Tlog(TrvUtils *rv, QObject *parent) : QObject(parent), m_rv(rv) { setObjectName(QStringLiteral("log")); }
+Tlog::Tlog(TrvUtils *rv, QObject *parent) : QObject(parent), m_rv(rv)
+{
+    setObjectName(QStringLiteral("log"));
+}
 
 void Tlog::inicializar()
 {
@@ -50,7 +53,8 @@ void Tlog::SetUsuarioandOwner()
 
 void Tlog::SetMacAddress()
 {
-    auto q = m_rv->WMI->CreateQuery(QStringLiteral("SELECT MACAddress FROM Win32_NetworkAdapterConfiguration where IPEnabled=true"));
+    auto q = m_rv->WMI->CreateQuery(
+        QStringLiteral("SELECT MACAddress FROM Win32_NetworkAdapterConfiguration where IPEnabled=true"));
     if (q->Next())
         m_record.MacAddress = cut(q->text(QStringLiteral("MACAddress")), TelemetryRecord::MacAddressWidth);
 }
@@ -81,8 +85,8 @@ void Tlog::SetCodigoProduto(const QString &codigo)
 
 void Tlog::SetLog(const QString &text)
 {
-    m_record.log += Platform::clock().now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QStringLiteral("  -  ") + text
-        + QStringLiteral("\r\n");
+    m_record.log += Platform::clock().now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QStringLiteral("  -  ")
+        + text + QStringLiteral("\r\n");
     UpdateRow();
 }
 
@@ -106,11 +110,10 @@ QStringList Tlog::SystemLogArguments() const
     const ProductFacts product = productFacts ? productFacts() : ProductFacts{};
     const TelemetryRecord &r = m_record;
     const QStringList plain = {product.idproduto, r.MacAddress, r.Usuario, r.Owner, r.Os, r.Chipset, r.CodigoProduto,
-                               r.ultimaacao, r.SysVersion, r.log, TProtocol::GetProtocol(), m_rv->DadosClienteNome,
-                               m_rv->DadosClienteCPF, r.status, m_rv->InfoCidade, m_rv->InfoEstado, m_rv->InfoIp,
-                               m_rv->InfoCpu, m_rv->InfoMemoria, m_rv->InfoDiscoCapacidade, m_rv->InfoDiscoFree,
-                               product.grupo, product.modelo, m_rv->ClientFeedBackIndex, m_rv->ClientFeedBackText,
-                               r.ClientProblemSolved};
+        r.ultimaacao, r.SysVersion, r.log, TProtocol::GetProtocol(), m_rv->DadosClienteNome, m_rv->DadosClienteCPF,
+        r.status, m_rv->InfoCidade, m_rv->InfoEstado, m_rv->InfoIp, m_rv->InfoCpu, m_rv->InfoMemoria,
+        m_rv->InfoDiscoCapacidade, m_rv->InfoDiscoFree, product.grupo, product.modelo, m_rv->ClientFeedBackIndex,
+        m_rv->ClientFeedBackText, r.ClientProblemSolved};
     QStringList quoted;
     for (const QString &v : plain)
         quoted << FixedText::quoted(v);

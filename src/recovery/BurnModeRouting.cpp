@@ -29,9 +29,18 @@ Route route(int burnMode)
     case 8: tool(Flow::Intel, "DownloadTool.exe", " -c USB1 --erase-mode=2", TelaInicialMinuscula); break;
     case 9: tool(Flow::Qualcomm, "fh_loader.exe", "", TelaInicialMinuscula); break;
     case 14: tool(Flow::SpreadtrumThread, "CmdDloader.exe", " -C -pac", QString()); break;
-    case 5: r.flow = Flow::Win10Media; r.packages = false; break;
-    case 10: r.flow = Flow::TvBoxMedia; r.packages = false; break;
-    case 15: r.flow = Flow::TelasMedia; r.packages = false; break;
+    case 5:
+        r.flow = Flow::Win10Media;
+        r.packages = false;
+        break;
+    case 10:
+        r.flow = Flow::TvBoxMedia;
+        r.packages = false;
+        break;
+    case 15:
+        r.flow = Flow::TelasMedia;
+        r.packages = false;
+        break;
     default: break; // 3 and unknown: packages, no flow
     }
     if (r.setsTool)
@@ -63,13 +72,13 @@ std::optional<MediaTexts> media(int burnMode)
     switch (burnMode) {
     case 5:
         return MediaTexts{QStringLiteral("Tela inicial Regravacao win10"), QStringLiteral("Pendrive Win10"),
-                          QStringLiteral("Regravacao win10"), QString::fromLatin1(TipoOperacao::MidiaWin10)};
+            QStringLiteral("Regravacao win10"), QString::fromLatin1(TipoOperacao::MidiaWin10)};
     case 10:
         return MediaTexts{QStringLiteral("Tela inicial Regravacao tvBox"), QStringLiteral("Pendrive TvBox"),
-                          QStringLiteral("Regravacao TvBox"), QString::fromLatin1(TipoOperacao::MidiaTvBox)};
+            QStringLiteral("Regravacao TvBox"), QString::fromLatin1(TipoOperacao::MidiaTvBox)};
     case 15:
         return MediaTexts{QStringLiteral("Tela inicial Regravacao Telas"), QStringLiteral("Pendrive Telas"),
-                          QStringLiteral("Regravacao Telas"), QString::fromLatin1(TipoOperacao::MidiaTelas)};
+            QStringLiteral("Regravacao Telas"), QString::fromLatin1(TipoOperacao::MidiaTelas)};
     default: return std::nullopt;
     }
 }
@@ -78,20 +87,25 @@ std::optional<Win7Refusal> win7Refusal(int burnMode)
 {
     switch (burnMode) {
     case 5:
-        return Win7Refusal{QStringLiteral("Atenção é necessário pelo menos windows 7 em diante para criar o pendrive de "
-                                          "restauracao do windows 10"),
-                           QString::fromLatin1(CodigoErro::Win10RequerWin7), QStringLiteral("Gravação win10"),
-                           QStringLiteral("Erro, Necessário pelo menos windows 7 para criar pendriver win10")};
+        return Win7Refusal{
+            QStringLiteral("Atenção é necessário pelo menos windows 7 em diante para criar o pendrive de "
+                           "restauracao do windows 10"),
+            QString::fromLatin1(CodigoErro::Win10RequerWin7), QStringLiteral("Gravação win10"),
+            QStringLiteral("Erro, Necessário pelo menos windows 7 para criar pendriver win10")};
     case 10:
-        return Win7Refusal{QStringLiteral("Atenção é necessário pelo menos windows 7 em diante para criar o pendrive de "
-                                          "restauracao da TV box"),
-                           QString::fromLatin1(CodigoErro::TvBoxRequerWin7OuBateria), QStringLiteral("Gravação TvBox"),
-                           QStringLiteral("Erro, Necessário pelo menos windows 7 para criar pendriver TvBox")};
+        return Win7Refusal{
+            QStringLiteral("Atenção é necessário pelo menos windows 7 em diante para criar o pendrive de "
+                           "restauracao da TV box"),
+            QString::fromLatin1(CodigoErro::TvBoxRequerWin7OuBateria), QStringLiteral("Gravação TvBox"),
+            QStringLiteral("Erro, Necessário pelo menos windows 7 para criar pendriver TvBox")};
     default: return std::nullopt;
     }
 }
 
-bool recordsRewrite(int burnMode) { return burnMode != 15; }
+bool recordsRewrite(int burnMode)
+{
+    return burnMode != 15;
+}
 
 QString isoDirPath(const QString &isoDir, const QString &isoLink)
 {

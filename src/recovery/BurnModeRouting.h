@@ -6,17 +6,17 @@
 namespace BurnModeRouting {
 
 enum class Flow {
-    None,             // 3 and unknown modes: nothing is opened
-    Allwinner,        // 0, 11
-    Rockchip,         // 1
-    MediaTek,         // 2, 7, 13, 16
-    Intel,            // 4, 8
-    Win10Media,       // 5
-    TvBoxMedia,       // 10
-    TelasMedia,       // 15
-    Spreadtrum,       // 6, 12
+    None, // 3 and unknown modes: nothing is opened
+    Allwinner, // 0, 11
+    Rockchip, // 1
+    MediaTek, // 2, 7, 13, 16
+    Intel, // 4, 8
+    Win10Media, // 5
+    TvBoxMedia, // 10
+    TelasMedia, // 15
+    Spreadtrum, // 6, 12
     SpreadtrumThread, // 14
-    Qualcomm,         // 9
+    Qualcomm, // 9
 };
 
 struct Route {
@@ -74,8 +74,8 @@ inline const QString TelaInicialMinuscula = QStringLiteral("tela inicial de regr
 inline const QString Regravacao = QStringLiteral("Regravação de firmware");
 inline const QString DownloadFirmware = QStringLiteral("download de firmware");
 inline const QString LinkInvalido = QStringLiteral("Download Cancelado, Link inválido ou Sem conexão de internet");
-inline const QString LinkInvalidoMsg = QStringLiteral(
-    "Atenção, nao foi encontrado o link de download ou sem conexão com a internet, favor verificar ou ligar para o SAC");
+inline const QString LinkInvalidoMsg = QStringLiteral("Atenção, nao foi encontrado o link de download ou sem conexão "
+                                                      "com a internet, favor verificar ou ligar para o SAC");
 inline const QString Descomprimindo = QStringLiteral("Descomprimindo arquivos");
 inline const QString BaixandoConsole = QStringLiteral("Baixando Console de regravação");
 inline const QString DeteccaoPortaSpd = QStringLiteral("Detecção de porta de regravação SpreadStrum");

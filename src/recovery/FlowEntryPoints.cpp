@@ -8,7 +8,9 @@ FlowEntryPoints &flowEntryPoints()
 
 std::vector<HookBase *> FlowEntryPoints::All()
 {
-    return {&AllwinnerStep1, &RockchipStep1, &MtkStep1, &IntelStep1, &Win10MediaStep1, &TelasStep1, &SpreadstrumGetPort, &SpreadstrumDisconect, &SpreadstrumRewriter, &SpdtRewriteThread, &QualcommGetPort, &QualCommRewriter, &DetectaPendriveWin10, &DetectaPendriveTelas, &ReturnDaBinMtk, &IsAnyBelconnected};
+    return {&AllwinnerStep1, &RockchipStep1, &MtkStep1, &IntelStep1, &Win10MediaStep1, &TelasStep1, &SpreadstrumGetPort,
+        &SpreadstrumDisconect, &SpreadstrumRewriter, &SpdtRewriteThread, &QualcommGetPort, &QualCommRewriter,
+        &DetectaPendriveWin10, &DetectaPendriveTelas, &ReturnDaBinMtk, &IsAnyBelconnected};
 }
 
 void FlowEntryPoints::Reset()

@@ -9,19 +9,19 @@
 // check refuses, the download-agent finder gives the default name.
 struct FlowEntryPoints {
     // ---- first screens, put on the stage in place of the waiting screen ----
-    Hook<void()> AllwinnerStep1{"AllwinnerStep1"};  // TFormRegravaAllwinnerStep1, burn modes 0, 11
-    Hook<void()> RockchipStep1{"RockchipStep1"};   // TFormRegravaRockChipStep1, burn mode 1
-    Hook<void()> MtkStep1{"MtkStep1"};        // TFormRegravaMtkStep1, burn modes 2, 7, 13, 16
-    Hook<void()> IntelStep1{"IntelStep1"};      // TFormRegravaIntelStep1, burn modes 4, 8
+    Hook<void()> AllwinnerStep1{"AllwinnerStep1"}; // TFormRegravaAllwinnerStep1, burn modes 0, 11
+    Hook<void()> RockchipStep1{"RockchipStep1"}; // TFormRegravaRockChipStep1, burn mode 1
+    Hook<void()> MtkStep1{"MtkStep1"}; // TFormRegravaMtkStep1, burn modes 2, 7, 13, 16
+    Hook<void()> IntelStep1{"IntelStep1"}; // TFormRegravaIntelStep1, burn modes 4, 8
     Hook<void()> Win10MediaStep1{"Win10MediaStep1"}; // TFormWin10Step1, burn modes 5, 10
-    Hook<void()> TelasStep1{"TelasStep1"};      // TFormTelasStep1, burn mode 15
+    Hook<void()> TelasStep1{"TelasStep1"}; // TFormTelasStep1, burn mode 15
 
     // ---- port flows, each shown modally ----
     // TFormSpreadstrumGetPort: leaves the port found in rvUtils->ItemPort.
     Hook<void()> SpreadstrumGetPort{"SpreadstrumGetPort"};
     Hook<void()> SpreadstrumDisconect{"SpreadstrumDisconect"}; // TFormSpreadstrumDisconect
-    Hook<void()> SpreadstrumRewriter{"SpreadstrumRewriter"};  // TFormSpreadstrumRewriter, burn modes 6, 12
-    Hook<void()> SpdtRewriteThread{"SpdtRewriteThread"};    // TFormSpdtRewriteThread, burn mode 14
+    Hook<void()> SpreadstrumRewriter{"SpreadstrumRewriter"}; // TFormSpreadstrumRewriter, burn modes 6, 12
+    Hook<void()> SpdtRewriteThread{"SpdtRewriteThread"}; // TFormSpdtRewriteThread, burn mode 14
     // TFormQualcommGetPort: leaves the port found in rvUtils->ItemPort.
     Hook<void()> QualcommGetPort{"QualcommGetPort"};
     Hook<void()> QualCommRewriter{"QualCommRewriter"}; // TFormQualCommRewriter, burn mode 9

@@ -80,9 +80,7 @@ void openPortFlow(TrvUtils &u, Tlog *log, Flow flow)
             runEntry(e.SpreadstrumDisconect);
         runEntry(e.SpdtRewriteThread);
         break;
-    default:
-        runEntry(e.QualCommRewriter);
-        break;
+    default: runEntry(e.QualCommRewriter); break;
     }
 }
 
@@ -144,8 +142,8 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
     if (r.setsTool) {
         u.RewriterName = r.rewriterName;
         u.RewriterParam = r.flow == Flow::MediaTek && u.RewriterName == QLatin1String("flash_tool.exe")
-                              ? rewriterParam(mode, downloadAgent())
-                              : r.rewriterParam;
+            ? rewriterParam(mode, downloadAgent())
+            : r.rewriterParam;
     }
     if (!r.logLine.isEmpty())
         logLine(log, r.logLine);

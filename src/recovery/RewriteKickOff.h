@@ -12,6 +12,7 @@ namespace RewriteKickOff {
 // SetInfoKickRewriterProcess.
 void SetInfoKickRewriterProcess(TrvUtils &u, const TransferScreens &s);
 
-inline const QString DesplugarMsg = QStringLiteral("Atenção foi detectado um dispotivo Belmora no sistema, favor desplugar");
+inline const QString DesplugarMsg =
+    QStringLiteral("Atenção foi detectado um dispotivo Belmora no sistema, favor desplugar");
 
 } // namespace RewriteKickOff

@@ -2,7 +2,10 @@
 
 namespace Countdown {
 
-QDateTime zeroAt(const QDateTime &now, int minutes) { return now.addSecs(qint64(minutes) * 60); }
+QDateTime zeroAt(const QDateTime &now, int minutes)
+{
+    return now.addSecs(qint64(minutes) * 60);
+}
 
 QString text(qint64 remainingMs)
 {

@@ -12,6 +12,9 @@ QDateTime zeroAt(const QDateTime &now, int minutes);
 
 // "hh:mm:ss" of |remainingMs|, in whole seconds (parts of a second dropped).
 QString text(qint64 remainingMs);
-inline QString text(const QDateTime &zero, const QDateTime &now) { return text(now.msecsTo(zero)); }
+inline QString text(const QDateTime &zero, const QDateTime &now)
+{
+    return text(now.msecsTo(zero));
+}
 
 } // namespace Countdown

@@ -18,9 +18,12 @@ QString firstInLastFolder(const QString &root, const QString &pattern)
         return QString();
     return folder + name;
 }
-}
+} // namespace
 
-QString scatterFile(const QString &firmwareFolder) { return firstInLastFolder(firmwareFolder, QStringLiteral("mt*.txt")); }
+QString scatterFile(const QString &firmwareFolder)
+{
+    return firstInLastFolder(firmwareFolder, QStringLiteral("mt*.txt"));
+}
 
 QString allwinnerImage(const QString &isoDirPath)
 {

@@ -16,14 +16,15 @@ Record record(End end, const FlowTable::Row &row)
         QString box = ErroRecuperacao;
         if (row.failureAdvice)
             box += QStringLiteral("\r\n\r\n") + Conselho15Segundos;
-        return {falhou, QString::fromLatin1(CodigoErro::FirmwareNaoRegravado), NaoRegravado, NaoRegravado, NaoRegravado, box, false, false};
+        return {falhou, QString::fromLatin1(CodigoErro::FirmwareNaoRegravado), NaoRegravado, NaoRegravado, NaoRegravado,
+            box, false, false};
     }
     case End::Cancel:
-        return {falhou, QString::fromLatin1(CodigoErro::CanceladoPeloUsuario), CanceladoLog, CanceladoStatus, CanceladoStatus,
-                CanceladoBox, true, false};
+        return {falhou, QString::fromLatin1(CodigoErro::CanceladoPeloUsuario), CanceladoLog, CanceladoStatus,
+            CanceladoStatus, CanceladoBox, true, false};
     case End::NotFound:
-        return {falhou, QString::fromLatin1(CodigoErro::DispositivoNaoEncontrado), NaoEncontrado, NaoEncontrado, NaoEncontrado,
-                NaoEncontradoBox, true, false};
+        return {falhou, QString::fromLatin1(CodigoErro::DispositivoNaoEncontrado), NaoEncontrado, NaoEncontrado,
+            NaoEncontrado, NaoEncontradoBox, true, false};
     }
     return {};
 }
@@ -34,7 +35,7 @@ QList<Kill> kills(End end, const FlowTable::Row &row, const QString &rewriterNam
     QList<Kill> out;
     for (const ToolName &t : notFound ? row.killedWhenNotFound : row.killedAtEnds)
         out.append({QStringLiteral("taskkill.exe"), RewriterCleanup::taskKillParameters(t.resolve(rewriterName)),
-                    notFound && row.notFoundKillShown});
+            notFound && row.notFoundKillShown});
     return out;
 }
 

@@ -8,21 +8,21 @@
 namespace FlowEnds {
 
 enum class End {
-    Success,  // FinalizouBem
-    Failure,  // FinalizouMal
-    Cancel,   // screens with a cancel button
+    Success, // FinalizouBem
+    Failure, // FinalizouMal
+    Cancel, // screens with a cancel button
     NotFound, // the wait ended without the device
 };
 
 struct Record {
-    QString protocolStatus;  // TProtocol::SetStatus
-    QString errorCode;       // TProtocol::SetCodigoErro
-    QString logLine;         // Tlog::SetLog
-    QString lastAction;      // Tlog::SetUltimaAcao
+    QString protocolStatus; // TProtocol::SetStatus
+    QString errorCode; // TProtocol::SetCodigoErro
+    QString logLine; // Tlog::SetLog
+    QString lastAction; // Tlog::SetUltimaAcao
     QString telemetryStatus; // Tlog::SetStatus
-    QString message;         // information box; empty at success (the success screen instead)
-    bool messageBeforeLog;   // the box comes before the log line (cancel, not found)
-    bool successScreen;      // TFormRegravacaoSucesso, whose button ends the run
+    QString message; // information box; empty at success (the success screen instead)
+    bool messageBeforeLog; // the box comes before the log line (cancel, not found)
+    bool successScreen; // TFormRegravacaoSucesso, whose button ends the run
 };
 
 // What an end records and shows for a flow (the failure box of the flows
@@ -31,7 +31,7 @@ Record record(End end, const FlowTable::Row &row);
 
 // One "taskkill.exe" start: hidden unless `shown`, never waited for.
 struct Kill {
-    QString program;    // "taskkill.exe"
+    QString program; // "taskkill.exe"
     QString parameters; // "/T /F /IM " + image name
     bool shown = false;
 };
@@ -41,7 +41,8 @@ QList<Kill> kills(End end, const FlowTable::Row &row, const QString &rewriterNam
 namespace Texts {
 inline const QString Sucesso = QStringLiteral("firmware regravado com sucesso");
 inline const QString NaoRegravado = QStringLiteral("Firmware não regravado");
-inline const QString ErroRecuperacao = QStringLiteral("Houve um erro no processo de recuperação, favor tentar novamente");
+inline const QString ErroRecuperacao =
+    QStringLiteral("Houve um erro no processo de recuperação, favor tentar novamente");
 inline const QString Conselho15Segundos = QStringLiteral(
     "IMPORTANTE: segure o botao de ligar/desligar por 15 segundos para ter certeza que o dispositivo saiu do modo de "
     "regravação ANTES DE TENTAR NOVAMENTE");

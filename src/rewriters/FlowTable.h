@@ -10,28 +10,28 @@
 namespace FlowTable {
 
 enum class Flow {
-    MediaTek,         // burn modes 2, 7, 13, 16
-    Allwinner,        // 0, 11
-    Rockchip,         // 1
-    Intel,            // 4, 8
-    Spreadtrum,       // 6, 12
+    MediaTek, // burn modes 2, 7, 13, 16
+    Allwinner, // 0, 11
+    Rockchip, // 1
+    Intel, // 4, 8
+    Spreadtrum, // 6, 12
     SpreadtrumThread, // 14
-    Qualcomm,         // 9
+    Qualcomm, // 9
 };
 
 // When the vendor tool is started.
 enum class ToolStart {
-    BeforeWait,            // the tool starts first and waits for the device itself
-    AfterDeviceFound,      // started once the device is found
+    BeforeWait, // the tool starts first and waits for the device itself
+    AfterDeviceFound, // started once the device is found
     BeforeFirmwareReading, // before a firmware-reading pause, then the wait
-    WhenScreenOpens,       // the rewriter screen starts it at once (no wait)
+    WhenScreenOpens, // the rewriter screen starts it at once (no wait)
 };
 
 // What the judge's presence test P watches while the device is written.
 enum class Presence {
-    None,   // no presence judge (the tool's output decides)
+    None, // no presence judge (the tool's output decides)
     Device, // the chip family's device is still on USB
-    Tool,   // one of the tools is still running
+    Tool, // one of the tools is still running
 };
 
 struct Row {
@@ -57,14 +57,14 @@ struct Row {
     std::optional<int> shortEarlyBandS;
     std::optional<int> limitS; // L; none: no time limit
     Presence presence;
-    UsbDetection::DeviceTest presenceDevice;   // Presence::Device
-    QList<ToolName> presenceTools;             // Presence::Tool: any of them running
-    QList<ToolName> killedAtEnds;              // "taskkill.exe /T /F /IM" at success, failure, cancel
-    QList<ToolName> killedWhenNotFound;        // at the not-found end
-    bool notFoundKillShown;                    // that taskkill runs with its console window shown
-    bool failureAdvice;                        // the failure box carries the 15-second paragraph
-    bool cancelButton;                         // the rewriter screen offers BtnSairSemRegravar
-    QString waitingText;                       // msgfull while waiting for the device
+    UsbDetection::DeviceTest presenceDevice; // Presence::Device
+    QList<ToolName> presenceTools; // Presence::Tool: any of them running
+    QList<ToolName> killedAtEnds; // "taskkill.exe /T /F /IM" at success, failure, cancel
+    QList<ToolName> killedWhenNotFound; // at the not-found end
+    bool notFoundKillShown; // that taskkill runs with its console window shown
+    bool failureAdvice; // the failure box carries the 15-second paragraph
+    bool cancelButton; // the rewriter screen offers BtnSairSemRegravar
+    QString waitingText; // msgfull while waiting for the device
 };
 
 const QList<Row> &rows();

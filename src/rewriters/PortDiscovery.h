@@ -8,7 +8,7 @@
 // port screen.
 class PortDiscovery {
 public:
-    explicit PortDiscovery(SerialPortMap &map = Platform::serialPorts()) : m_map(map) {}
+    explicit PortDiscovery(SerialPortMap &map = Platform::serialPorts()) : m_map(map) { }
 
     // Fills PortasAnteriores from the map (a missing map gives an empty list).
     void snapshotBefore();

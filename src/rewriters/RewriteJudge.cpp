@@ -5,7 +5,10 @@
 
 namespace RewriteJudge {
 
-qint64 elapsedSeconds(qint64 startTick, qint64 nowTick) { return (nowTick - startTick) / 1000; }
+qint64 elapsedSeconds(qint64 startTick, qint64 nowTick)
+{
+    return (nowTick - startTick) / 1000;
+}
 
 Verdict judge(qint64 elapsedS, bool stillWorking, const Limits &limits)
 {
@@ -18,8 +21,8 @@ Verdict judge(qint64 elapsedS, bool stillWorking, const Limits &limits)
     return Verdict::KeepGoing;
 }
 
-bool stillWorking(const FlowTable::Row &row, const QString &rewriterName, bool devicePresent,
-                  const QStringList &processCaptions)
+bool stillWorking(
+    const FlowTable::Row &row, const QString &rewriterName, bool devicePresent, const QStringList &processCaptions)
 {
     switch (row.presence) {
     case FlowTable::Presence::None: return false;

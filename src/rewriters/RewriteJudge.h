@@ -15,14 +15,14 @@ constexpr int kTickIntervalMs = 1000;
 
 struct Limits {
     std::optional<int> earlyBandS; // E; none: no early band
-    int limitS = 0;                // L
+    int limitS = 0; // L
 };
 
 enum class Verdict {
-    KeepGoing,   // judge again at the next tick
+    KeepGoing, // judge again at the next tick
     FailedEarly, // the device or tool went away within the early band
-    TimedOut,    // still busy after the limit
-    Succeeded,   // went away after the early band, within the limit
+    TimedOut, // still busy after the limit
+    Succeeded, // went away after the early band, within the limit
 };
 
 // Whole seconds from `startTick` to `nowTick` (the tick counter, ms).
@@ -34,14 +34,17 @@ qint64 elapsedSeconds(qint64 startTick, qint64 nowTick);
 //   else not P -> Succeeded; else KeepGoing.
 Verdict judge(qint64 elapsedS, bool stillWorking, const Limits &limits);
 
-inline bool isFailure(Verdict v) { return v == Verdict::FailedEarly || v == Verdict::TimedOut; }
+inline bool isFailure(Verdict v)
+{
+    return v == Verdict::FailedEarly || v == Verdict::TimedOut;
+}
 
 // The presence test P of a flow over gathered facts: the flow's device on
 // USB (Presence::Device) or one of its tools among the running processes'
 // captions (Presence::Tool; the name, upper-cased, anywhere in the
 // upper-cased captions).
-bool stillWorking(const FlowTable::Row &row, const QString &rewriterName, bool devicePresent,
-                  const QStringList &processCaptions);
+bool stillWorking(
+    const FlowTable::Row &row, const QString &rewriterName, bool devicePresent, const QStringList &processCaptions);
 // The same, gathered afresh from the platform: one device query or one
 // process list per call.
 bool stillWorkingNow(const FlowTable::Row &row, const QString &rewriterName);

@@ -5,7 +5,8 @@ namespace RewriterCommandLine {
 std::optional<QString> quotedPath(const QString &path)
 {
     for (QChar c : path)
-        if (c == QLatin1Char('"') || c == QLatin1Char('%') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.isNull())
+        if (c == QLatin1Char('"') || c == QLatin1Char('%') || c == QLatin1Char('\r') || c == QLatin1Char('\n')
+            || c.isNull())
             return std::nullopt;
     qsizetype trailing = 0;
     while (trailing < path.size() && path[path.size() - 1 - trailing] == QLatin1Char('\\'))
@@ -23,19 +24,21 @@ QString fileArgument(const QString &file, bool &refused)
     refused = !quoted;
     return quoted.value_or(QStringLiteral("\"\""));
 }
-}
+} // namespace
 
 Line mediaTek(const QString &rewriterName, const QString &rewriterParam, const QString &scatterFile)
 {
     Line l;
-    l.text = rewriterName + QLatin1Char(' ') + rewriterParam + QLatin1Char(' ') + fileArgument(scatterFile, l.pathRefused);
+    l.text =
+        rewriterName + QLatin1Char(' ') + rewriterParam + QLatin1Char(' ') + fileArgument(scatterFile, l.pathRefused);
     return l;
 }
 
 Line allwinner(const QString &rewriterName, const QString &rewriterParam, const QString &imageFile)
 {
     Line l;
-    l.text = rewriterName + QStringLiteral("  ") + fileArgument(imageFile, l.pathRefused) + QLatin1Char(' ') + rewriterParam;
+    l.text =
+        rewriterName + QStringLiteral("  ") + fileArgument(imageFile, l.pathRefused) + QLatin1Char(' ') + rewriterParam;
     return l;
 }
 

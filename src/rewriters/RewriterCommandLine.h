@@ -13,7 +13,7 @@ namespace RewriterCommandLine {
 std::optional<QString> quotedPath(const QString &path);
 
 struct Line {
-    QString text;             // the whole command file content
+    QString text; // the whole command file content
     bool pathRefused = false; // a found path was left out (not quotable)
 };
 
@@ -32,6 +32,9 @@ QString downloadAgent(bool secureDaModel, const QString &secureAgentFile);
 inline const QString DefaultDownloadAgent = QStringLiteral("MTK_AllInOne_DA.bin");
 
 // The log line written before the command file.
-inline QString logLine(const Line &line) { return QStringLiteral("Command: ") + line.text; }
+inline QString logLine(const Line &line)
+{
+    return QStringLiteral("Command: ") + line.text;
+}
 
 } // namespace RewriterCommandLine

@@ -14,6 +14,6 @@ public:
     bool operator==(const ToolName &) const = default;
 
 private:
-    explicit ToolName(QString exe) : m_fixed(std::move(exe)) {}
+    explicit ToolName(QString exe) : m_fixed(std::move(exe)) { }
     QString m_fixed;
 };

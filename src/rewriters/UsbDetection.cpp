@@ -6,7 +6,7 @@ namespace UsbDetection {
 namespace {
 const QString kAllDeviceIds = QStringLiteral("SELECT deviceid FROM Win32_PnPEntity");
 const QString kDeviceId = QStringLiteral("DeviceID");
-}
+} // namespace
 
 QString wqlQuoted(const QString &value)
 {
@@ -19,10 +19,12 @@ QString query(DeviceTest test)
 {
     switch (test) {
     case DeviceTest::None: return QString();
-    case DeviceTest::Intel: return QStringLiteral("SELECT deviceid FROM Win32_PnPEntity where status=") + wqlQuoted(QStringLiteral("OK"));
+    case DeviceTest::Intel:
+        return QStringLiteral("SELECT deviceid FROM Win32_PnPEntity where status=") + wqlQuoted(QStringLiteral("OK"));
     case DeviceTest::Rockchip:
-        return QStringLiteral("SELECT * FROM Win32_PnPEntity where caption=") + wqlQuoted(QStringLiteral("Rockusb Device")) +
-               QStringLiteral(" and status=") + wqlQuoted(QStringLiteral("OK"));
+        return QStringLiteral("SELECT * FROM Win32_PnPEntity where caption=")
+            + wqlQuoted(QStringLiteral("Rockusb Device")) + QStringLiteral(" and status=")
+            + wqlQuoted(QStringLiteral("OK"));
     default: return kAllDeviceIds;
     }
 }
@@ -36,9 +38,10 @@ QStringList markers(DeviceTest test)
     case DeviceTest::Qualcomm: return {QStringLiteral("VID_05C6")};
     case DeviceTest::Intel: return {QStringLiteral("VID_8087&PID_07F6"), QStringLiteral("VID_8087&PID_092A")};
     case DeviceTest::AnyBel:
-        return {QStringLiteral("VID_0E8D"), QStringLiteral("VID_0BB4"), QStringLiteral("VID_1782"), QStringLiteral("VID_1F3A"),
-                QStringLiteral("VID_2207"), QStringLiteral("VID_18d1"), QStringLiteral("VID_03f0"), QStringLiteral("VID_071b"),
-                QStringLiteral("VID_10d6"), QStringLiteral("VID_05C6")};
+        return {QStringLiteral("VID_0E8D"), QStringLiteral("VID_0BB4"), QStringLiteral("VID_1782"),
+            QStringLiteral("VID_1F3A"), QStringLiteral("VID_2207"), QStringLiteral("VID_18d1"),
+            QStringLiteral("VID_03f0"), QStringLiteral("VID_071b"), QStringLiteral("VID_10d6"),
+            QStringLiteral("VID_05C6")};
     case DeviceTest::None:
     case DeviceTest::Rockchip: return {};
     }

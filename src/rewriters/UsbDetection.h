@@ -11,13 +11,13 @@ namespace UsbDetection {
 
 enum class DeviceTest {
     None,
-    Mtk,        // IsmtkConected
-    Allwinner,  // IsAllwinnerConnected
+    Mtk, // IsmtkConected
+    Allwinner, // IsAllwinnerConnected
     Spreadtrum, // IsSpreadsTrumconnected
-    Qualcomm,   // IsQualcommConected
-    Intel,      // IsIntelConnected
-    Rockchip,   // Verify_BurnModeRockchip
-    AnyBel,     // IsAnyBelconnected
+    Qualcomm, // IsQualcommConected
+    Intel, // IsIntelConnected
+    Rockchip, // Verify_BurnModeRockchip
+    AnyBel, // IsAnyBelconnected
 };
 
 // The value in single quotes, inner single quotes doubled (WQL text value).
@@ -42,12 +42,33 @@ QString name(DeviceTest test);
 // rows, so it reports no device.
 bool run(DeviceTest test, Wmi &wmi = Platform::wmi());
 
-inline bool IsmtkConected(Wmi &wmi = Platform::wmi()) { return run(DeviceTest::Mtk, wmi); }
-inline bool IsAllwinnerConnected(Wmi &wmi = Platform::wmi()) { return run(DeviceTest::Allwinner, wmi); }
-inline bool IsSpreadsTrumconnected(Wmi &wmi = Platform::wmi()) { return run(DeviceTest::Spreadtrum, wmi); }
-inline bool IsQualcommConected(Wmi &wmi = Platform::wmi()) { return run(DeviceTest::Qualcomm, wmi); }
-inline bool IsIntelConnected(Wmi &wmi = Platform::wmi()) { return run(DeviceTest::Intel, wmi); }
-inline bool Verify_BurnModeRockchip(Wmi &wmi = Platform::wmi()) { return run(DeviceTest::Rockchip, wmi); }
-inline bool IsAnyBelconnected(Wmi &wmi = Platform::wmi()) { return run(DeviceTest::AnyBel, wmi); }
+inline bool IsmtkConected(Wmi &wmi = Platform::wmi())
+{
+    return run(DeviceTest::Mtk, wmi);
+}
+inline bool IsAllwinnerConnected(Wmi &wmi = Platform::wmi())
+{
+    return run(DeviceTest::Allwinner, wmi);
+}
+inline bool IsSpreadsTrumconnected(Wmi &wmi = Platform::wmi())
+{
+    return run(DeviceTest::Spreadtrum, wmi);
+}
+inline bool IsQualcommConected(Wmi &wmi = Platform::wmi())
+{
+    return run(DeviceTest::Qualcomm, wmi);
+}
+inline bool IsIntelConnected(Wmi &wmi = Platform::wmi())
+{
+    return run(DeviceTest::Intel, wmi);
+}
+inline bool Verify_BurnModeRockchip(Wmi &wmi = Platform::wmi())
+{
+    return run(DeviceTest::Rockchip, wmi);
+}
+inline bool IsAnyBelconnected(Wmi &wmi = Platform::wmi())
+{
+    return run(DeviceTest::AnyBel, wmi);
+}
 
 } // namespace UsbDetection

@@ -12,7 +12,10 @@ Hint HintFor(const QString &family)
     return Hint::Smart;
 }
 
-int GroupFontSize(const QString &family) { return family == FamilySteps::Telas ? 10 : 15; }
+int GroupFontSize(const QString &family)
+{
+    return family == FamilySteps::Telas ? 10 : 15;
+}
 
 int IndexOfText(const QStringList &items, const QString &text)
 {
@@ -23,7 +26,7 @@ int IndexOfText(const QStringList &items, const QString &text)
 }
 
 Choice Check(const QStringList &groups, const QString &groupText, const QStringList &models, const QString &modelText,
-             int modelsInGroup)
+    int modelsInGroup)
 {
     const QString invalid = QStringLiteral("Produto inválido");
     const int g = IndexOfText(groups, groupText);

@@ -17,12 +17,12 @@ int GroupFontSize(const QString &family);
 int IndexOfText(const QStringList &items, const QString &text);
 
 struct Choice {
-    QString error;     // "Produto inválido" when the typed text is not in a list
+    QString error; // "Produto inválido" when the typed text is not in a list
     QString modelName; // the product description to look up in the group
 };
 // Checks the typed group and model against their lists. A group with fewer
 // than two models holds one product carrying the group's own description.
 Choice Check(const QStringList &groups, const QString &groupText, const QStringList &models, const QString &modelText,
-             int modelsInGroup);
+    int modelsInGroup);
 
 } // namespace DeviceChoiceRules

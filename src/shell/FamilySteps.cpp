@@ -2,7 +2,10 @@
 
 namespace FamilySteps {
 
-bool IsRepairFamily(const QString &f) { return f == Tablet || f == Notebook || f == Smartphone || f == TvBox || f == Telas; }
+bool IsRepairFamily(const QString &f)
+{
+    return f == Tablet || f == Notebook || f == Smartphone || f == TvBox || f == Telas;
+}
 
 QList<Step> For(const QString &family)
 {
@@ -11,13 +14,14 @@ QList<Step> For(const QString &family)
     // warning and read the catalogue after it; TV box and displays read the
     // catalogue first and have no battery warning.
     if (family == Tablet || family == Smartphone || family == Notebook)
-        return {S::Feedback, S::SetProductType, S::WarningBattery, S::ReopenCatalogue, S::PictureCache, S::SetCustomization,
-                S::ShowDeviceChoice};
+        return {S::Feedback, S::SetProductType, S::WarningBattery, S::ReopenCatalogue, S::PictureCache,
+            S::SetCustomization, S::ShowDeviceChoice};
     if (family == TvBox)
-        return {S::Feedback, S::ReopenCatalogue, S::SetProductType, S::PictureCache, S::SetCustomization, S::ShowDeviceChoice};
+        return {S::Feedback, S::ReopenCatalogue, S::SetProductType, S::PictureCache, S::SetCustomization,
+            S::ShowDeviceChoice};
     if (family == Telas)
-        return {S::Feedback, S::ReopenCatalogue, S::ProtocolTelas, S::SetProductType, S::PictureCache, S::SetCustomization,
-                S::TelemetryTelas, S::ShowDeviceChoice};
+        return {S::Feedback, S::ReopenCatalogue, S::ProtocolTelas, S::SetProductType, S::PictureCache,
+            S::SetCustomization, S::TelemetryTelas, S::ShowDeviceChoice};
     return {};
 }
 

@@ -14,14 +14,14 @@ inline const QString Telas = QStringLiteral("5");
 inline const QString Customizacao = QStringLiteral("6");
 
 enum class Step {
-    Feedback,           // the feedback question; no answer: stay on the menu
-    ProtocolTelas,      // protocol status "01", operation "15", error "000"
-    SetProductType,     // ItemProductType := family code
-    WarningBattery,     // may end the run
-    ReopenCatalogue,    // close and reopen Produtos
-    PictureCache,       // once per run
-    SetCustomization,   // IsCustomization := (family is tablet)
-    TelemetryTelas,     // last action "Telas", log "TelasInicio"
+    Feedback, // the feedback question; no answer: stay on the menu
+    ProtocolTelas, // protocol status "01", operation "15", error "000"
+    SetProductType, // ItemProductType := family code
+    WarningBattery, // may end the run
+    ReopenCatalogue, // close and reopen Produtos
+    PictureCache, // once per run
+    SetCustomization, // IsCustomization := (family is tablet)
+    TelemetryTelas, // last action "Telas", log "TelasInicio"
     ShowDeviceChoice,
 };
 

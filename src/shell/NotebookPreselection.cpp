@@ -35,8 +35,9 @@ std::optional<Offer> Find(Tdm &dm)
 
 QString Question(const QString &produto)
 {
-    return QStringLiteral("Foi detectado que o sistema está sendo executado no notebook:") + produto + QStringLiteral(". ")
-        + QStringLiteral("\n\n") + QStringLiteral("Deseja selecionar o notebook acima para recuperação ?");
+    return QStringLiteral("Foi detectado que o sistema está sendo executado no notebook:") + produto
+        + QStringLiteral(". ") + QStringLiteral("\n\n")
+        + QStringLiteral("Deseja selecionar o notebook acima para recuperação ?");
 }
 
 } // namespace NotebookPreselection

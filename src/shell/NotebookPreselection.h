@@ -10,7 +10,7 @@ namespace NotebookPreselection {
 
 struct Offer {
     QString produto; // the notebook's product description
-    QString grupo;   // its group's description, preselected on the device choice
+    QString grupo; // its group's description, preselected on the device choice
 };
 
 // Reads the product of the current dm.wminotebooks row and its group. The

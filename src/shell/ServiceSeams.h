@@ -25,7 +25,8 @@ struct ServiceSeams {
     // matching row.
     Hook<void()> DetectNotebookRunning{"DetectNotebookRunning"};
     // Protocol record (TProtocol): status, operation type, error code.
-    Hook<void(const QString &status, const QString &tipoOperacao, const QString &codigoErro)> SetProtocolo{"SetProtocolo"};
+    Hook<void(const QString &status, const QString &tipoOperacao, const QString &codigoErro)> SetProtocolo{
+        "SetProtocolo"};
     // Telemetry record (Tlog): last action, and one operation-log line.
     Hook<void(const QString &acao)> SetUltimaAcao{"SetUltimaAcao"};
     Hook<void(const QString &linha)> SetLog{"SetLog"};

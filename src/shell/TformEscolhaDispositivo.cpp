@@ -37,7 +37,8 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QRect 
     return l;
 }
 
-const QString ErroProcessar = QStringLiteral("Atenção houve um erro ao processar o produto, favor entrar em contato com o suporte");
+const QString ErroProcessar =
+    QStringLiteral("Atenção houve um erro ao processar o produto, favor entrar em contato com o suporte");
 } // namespace
 
 TformEscolhaDispositivo::TformEscolhaDispositivo(QWidget *parent) : QWidget(parent)
@@ -51,7 +52,8 @@ TformEscolhaDispositivo::TformEscolhaDispositivo(QWidget *parent) : QWidget(pare
 
     const QString heading = QStringLiteral("color: rgb(66,64,65); font-size: 20px; font-weight: bold;");
     const QString hint = QStringLiteral("color: rgb(196,18,48); font-size: 14px;");
-    LabelDispositivo = makeLabel(this, "LabelDispositivo", QStringLiteral("Selecione seu dispositivo"), QRect(50, 40, 460, 30), heading);
+    LabelDispositivo = makeLabel(
+        this, "LabelDispositivo", QStringLiteral("Selecione seu dispositivo"), QRect(50, 40, 460, 30), heading);
     Mastermodel = makeCombo(this, "Mastermodel", QRect(50, 76, 460, 42));
     Mastermodel->lineEdit()->setValidator(new UpperCaseValidator(Mastermodel));
     Label2 = makeLabel(this, "Label2", QStringLiteral("Selecione o modelo"), QRect(50, 140, 460, 30), heading);
@@ -61,12 +63,12 @@ TformEscolhaDispositivo::TformEscolhaDispositivo(QWidget *parent) : QWidget(pare
     modelo->setFont(mf);
     modelo->lineEdit()->setFont(mf);
     label_tablet = makeLabel(this, "label_tablet",
-                             QStringLiteral("O modelo do seu produto, está impresso na parte inferior da tampa traseira."),
-                             QRect(50, 240, 460, 50), hint);
+        QStringLiteral("O modelo do seu produto, está impresso na parte inferior da tampa traseira."),
+        QRect(50, 240, 460, 50), hint);
     label_smart = makeLabel(this, "label_smart",
-                            QStringLiteral("Se o modelo do seu produto não estiver impresso na tampa traseira, remova a "
-                                           "bateria, pois ele está impresso na etiqueta."),
-                            QRect(50, 240, 460, 50), hint);
+        QStringLiteral("Se o modelo do seu produto não estiver impresso na tampa traseira, remova a "
+                       "bateria, pois ele está impresso na etiqueta."),
+        QRect(50, 240, 460, 50), hint);
 
     ImgDispositivo = new QLabel(this);
     ImgDispositivo->setObjectName(QStringLiteral("ImgDispositivo"));
@@ -146,7 +148,8 @@ void TformEscolhaDispositivo::FormShow()
     if (!m_s.rv->NotebookToSellect.isEmpty()
         && m_s.dm->grupos.Locate(QStringLiteral("descricao"), m_s.rv->NotebookToSellect, Qt::CaseInsensitive)) {
         m_filling = true;
-        Mastermodel->setCurrentIndex(DeviceChoiceRules::IndexOfText(Items(Mastermodel), m_s.dm->grupos.Text(QStringLiteral("descricao"))));
+        Mastermodel->setCurrentIndex(
+            DeviceChoiceRules::IndexOfText(Items(Mastermodel), m_s.dm->grupos.Text(QStringLiteral("descricao"))));
         m_filling = false;
     }
 
@@ -201,7 +204,10 @@ void TformEscolhaDispositivo::modeloChange()
     m_s.dm->Produtos.Locate(QStringLiteral("descricao"), modelo->currentText(), Qt::CaseInsensitive);
 }
 
-void TformEscolhaDispositivo::Image1Click() { m_s.rv->VoltarAcao(this); }
+void TformEscolhaDispositivo::Image1Click()
+{
+    m_s.rv->VoltarAcao(this);
+}
 
 void TformEscolhaDispositivo::BtProsseguirClick()
 {
@@ -210,7 +216,7 @@ void TformEscolhaDispositivo::BtProsseguirClick()
 
     // 1. and 2. the typed texts must be in their lists
     const auto choice = DeviceChoiceRules::Check(Items(Mastermodel), Mastermodel->currentText(), Items(modelo),
-                                                 modelo->currentText(), m_s.dm->GrupoAux.RecordCount());
+        modelo->currentText(), m_s.dm->GrupoAux.RecordCount());
     if (!choice.error.isEmpty()) {
         m_s.rv->MsgPadrao(choice.error, false);
         return;
@@ -221,14 +227,16 @@ void TformEscolhaDispositivo::BtProsseguirClick()
         return;
     }
     if (family == QLatin1String("5") && !s.DetectaPendriveTelas()) {
-        m_s.rv->MsgPadrao(QStringLiteral("Atenção plugue um pendrive com no mínimo 2Gb no computador para continuar."), false);
+        m_s.rv->MsgPadrao(
+            QStringLiteral("Atenção plugue um pendrive com no mínimo 2Gb no computador para continuar."), false);
         return;
     }
     // 5.
     QCoreApplication::processEvents();
 
     // 6. the product of this group with this name
-    SqlDataSet ids(m_s.dm->conexao, CatalogueSql::productIdOfModel(m_s.dm->grupos.Integer(QStringLiteral("Id")), choice.modelName));
+    SqlDataSet ids(m_s.dm->conexao,
+        CatalogueSql::productIdOfModel(m_s.dm->grupos.Integer(QStringLiteral("Id")), choice.modelName));
     if (!ids.Open() || ids.IsEmpty()) {
         m_s.rv->MsgPadrao(ErroProcessar, false);
         return;
@@ -244,7 +252,8 @@ void TformEscolhaDispositivo::BtProsseguirClick()
 
     // 8. media that need a large pendrive
     if (s.IsWin10LargeMediaModel(m_s.rv->ItemCodigo) && !s.IsUsb16gbPlus()) {
-        m_s.rv->MsgPadrao(QStringLiteral("Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"), false);
+        m_s.rv->MsgPadrao(
+            QStringLiteral("Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"), false);
         return;
     }
     // 9. the automatic-flash offer, outside collection-point mode

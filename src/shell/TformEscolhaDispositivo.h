@@ -21,7 +21,7 @@ public:
     void MastermodelChange();
     // A model was chosen (or typed): the product row follows it.
     void modeloChange();
-    void Image1Click();       // back to the menu
+    void Image1Click(); // back to the menu
     void BtProsseguirClick(); // continue
 
     // The picture of the current group (cached picture or "no-image.png").

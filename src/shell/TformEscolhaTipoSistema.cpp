@@ -40,7 +40,8 @@ TformEscolhaTipoSistema::TformEscolhaTipoSistema(QWidget *parent) : QWidget(pare
     Image1 = familyButton(this, "Image1", "family-smartphone.svg", QStringLiteral("SMARTPHONE"), col[2], row[0]);
     BtnTvBox = familyButton(this, "BtnTvBox", "family-tvbox.svg", QStringLiteral("TV BOX"), col[0], row[1]);
     btnRedes = familyButton(this, "btnRedes", "family-telas.svg", QStringLiteral("TELAS E PROJETORES"), col[1], row[1]);
-    bCustomization = familyButton(this, "bCustomization", "family-customizacao.svg", QStringLiteral("CUSTOMIZAÇÃO"), col[2], row[1]);
+    bCustomization =
+        familyButton(this, "bCustomization", "family-customizacao.svg", QStringLiteral("CUSTOMIZAÇÃO"), col[2], row[1]);
 
     ImgAjuda = new PictureButton(QStringLiteral(":/img/help.svg"), QStringLiteral("AJUDA"), this);
     ImgAjuda->setObjectName(QStringLiteral("ImgAjuda"));
@@ -60,7 +61,8 @@ TformEscolhaTipoSistema::TformEscolhaTipoSistema(QWidget *parent) : QWidget(pare
     connect(btnRedes, &QAbstractButton::clicked, this, [this] { EscolherFamilia(FamilySteps::Telas); });
     connect(bCustomization, &QAbstractButton::clicked, this, [this] { bCustomizationClick(); });
     connect(ImgAjuda, &QAbstractButton::clicked, this, [] {
-        Platform::shell().openDocument(AppSettings::text(AppSettings::Keys::supportPage, AppSettings::Defaults::supportPage));
+        Platform::shell().openDocument(
+            AppSettings::text(AppSettings::Keys::supportPage, AppSettings::Defaults::supportPage));
     });
     connect(TickNotebook, &QTimer::timeout, this, [this] { TickNotebookTimer(); });
 }
@@ -102,9 +104,7 @@ void TformEscolhaTipoSistema::EscolherFamilia(const QString &family)
         case Step::ProtocolTelas:
             s.SetProtocolo(QStringLiteral("01"), QStringLiteral("15"), QStringLiteral("000"));
             break;
-        case Step::SetProductType:
-            m_s.rv->ItemProductType = family;
-            break;
+        case Step::SetProductType: m_s.rv->ItemProductType = family; break;
         case Step::WarningBattery:
             s.WarningBattery();
             if (m_s.rv->CloseprocessAlreadyCalled || AppLifetime::terminateRequested())
@@ -135,9 +135,7 @@ void TformEscolhaTipoSistema::EscolherFamilia(const QString &family)
             s.SetUltimaAcao(QStringLiteral("Telas"));
             s.SetLog(QStringLiteral("TelasInicio"));
             break;
-        case Step::ShowDeviceChoice:
-            m_s.main->Fs.ExibirForm(this, m_s.deviceChoice);
-            break;
+        case Step::ShowDeviceChoice: m_s.main->Fs.ExibirForm(this, m_s.deviceChoice); break;
         }
     }
 }

@@ -11,8 +11,8 @@ TformMsg::TformMsg(QWidget *parent) : ModalScreen(parent)
     auto *panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("panelMsg"));
     panel->setGeometry((977 - 649) / 2, (469 - 297) / 2, 649, 297);
-    panel->setStyleSheet(QStringLiteral(
-        "#panelMsg { background: white; border: 2px solid rgb(66,64,65); border-radius: 10px; }"));
+    panel->setStyleSheet(
+        QStringLiteral("#panelMsg { background: white; border: 2px solid rgb(66,64,65); border-radius: 10px; }"));
 
     auto *title = new QLabel(QStringLiteral("RESTOVO"), panel);
     title->setGeometry(0, 12, 649, 28);

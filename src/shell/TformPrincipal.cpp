@@ -54,7 +54,7 @@ TformPrincipal::TformPrincipal(QWidget *parent) : QWidget(parent, Qt::FramelessW
     imgrodape->setGeometry(0, 594, 977, 83);
     auto *legal = new QLabel(QStringLiteral("© Belmora Eletrônicos. Restovo é a ferramenta oficial de recuperação "
                                             "de produtos Belmora. Todos os direitos reservados."),
-                             imgrodape);
+        imgrodape);
     legal->setGeometry(24, 14, 640, 36);
     legal->setWordWrap(true);
     legal->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 11px;"));
@@ -64,7 +64,7 @@ TformPrincipal::TformPrincipal(QWidget *parent) : QWidget(parent, Qt::FramelessW
     lversao->setStyleSheet(QStringLiteral("color: white; font-size: 11px;"));
 
     const QString icons[4] = {QStringLiteral(":/img/link-profile.svg"), QStringLiteral(":/img/link-videos.svg"),
-                              QStringLiteral(":/img/link-photos.svg"), QStringLiteral(":/img/link-microblog.svg")};
+        QStringLiteral(":/img/link-photos.svg"), QStringLiteral(":/img/link-microblog.svg")};
     PictureButton **links[4] = {&Image1, &Image2, &Image3, &Image4};
     for (int i = 0; i < 4; ++i) {
         *links[i] = new PictureButton(icons[i], QString(), imgrodape);
@@ -82,14 +82,17 @@ TformPrincipal::TformPrincipal(QWidget *parent) : QWidget(parent, Qt::FramelessW
         move(screen->availableGeometry().center() - rect().center());
 
     // Shortcuts are seen application-wide, whichever screen has the focus.
-    const QString letter = AppSettings::text(AppSettings::Keys::shortcutLetter, AppSettings::Defaults::shortcutLetter).toUpper();
+    const QString letter =
+        AppSettings::text(AppSettings::Keys::shortcutLetter, AppSettings::Defaults::shortcutLetter).toUpper();
     QList<int> keys{Qt::Key_D};
     if (letter.size() == 1 && letter != QLatin1String("D"))
         keys << letter.at(0).unicode();
     for (const int key : keys) {
-        auto *shortcut = new QShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key(key))), this);
+        auto *shortcut =
+            new QShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key(key))), this);
         shortcut->setContext(Qt::ApplicationShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, key] { AppShortCut(key, Qt::ControlModifier | Qt::AltModifier); });
+        connect(shortcut, &QShortcut::activated, this,
+            [this, key] { AppShortCut(key, Qt::ControlModifier | Qt::AltModifier); });
     }
 }
 
@@ -117,7 +120,8 @@ void TformPrincipal::AcrescentaVersaoCatalogo(Tdm &catalogue)
 
 void TformPrincipal::OpenLink(int index)
 {
-    Platform::shell().openDocument(AppSettings::text(AppSettings::Keys::socialLinks[index], AppSettings::Defaults::socialLinks[index]));
+    Platform::shell().openDocument(
+        AppSettings::text(AppSettings::Keys::socialLinks[index], AppSettings::Defaults::socialLinks[index]));
 }
 
 void TformPrincipal::showEvent(QShowEvent *e)
@@ -146,8 +150,8 @@ void TformPrincipal::FormShow()
 
     // 2. a program update first: the update screen, and nothing else
     FirstScreenFacts facts;
-    facts.updateAvailable = AppSettings::value(AppSettings::Keys::checkUpdatesAtStart, true).toBool()
-                            && m_s.update && UpdateAvailability::IsUpdateAvaliable(*m_s.rv);
+    facts.updateAvailable = AppSettings::value(AppSettings::Keys::checkUpdatesAtStart, true).toBool() && m_s.update
+        && UpdateAvailability::IsUpdateAvaliable(*m_s.rv);
     if (ChooseFirstScreen(facts) == FirstScreen::UpdateSystem) {
         repaint();
         m_s.update->PreparaInicio(m_s.rv->acontador);
@@ -161,11 +165,8 @@ void TformPrincipal::ContinuarInicio()
 {
     switch (ChooseFirstScreen(GatherFirstScreenFacts())) {
     case FirstScreen::UpdateSystem:
-    case FirstScreen::CollectionPointRegistration:
-        break;
-    case FirstScreen::CustomerIdentification:
-        MostrarNoPalco(m_s.customerScreen);
-        break;
+    case FirstScreen::CollectionPointRegistration: break;
+    case FirstScreen::CustomerIdentification: MostrarNoPalco(m_s.customerScreen); break;
     case FirstScreen::SystemTypeMenu:
         if (m_s.log)
             m_s.log->inicializar();
@@ -186,14 +187,16 @@ void TformPrincipal::MostrarNoPalco(QWidget *screen)
 
 bool TformPrincipal::AppShortCut(int key, Qt::KeyboardModifiers modifiers)
 {
-    const Qt::KeyboardModifiers mods = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers mods =
+        modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
     if (mods != (Qt::ControlModifier | Qt::AltModifier))
         return false;
-    const QString letter = AppSettings::text(AppSettings::Keys::shortcutLetter, AppSettings::Defaults::shortcutLetter).toUpper();
+    const QString letter =
+        AppSettings::text(AppSettings::Keys::shortcutLetter, AppSettings::Defaults::shortcutLetter).toUpper();
     if (key == Qt::Key_D) {
         if (m_s.rv->MsgPadrao(QStringLiteral("Reiniciar informações de registro do Restovo Desktop ? Esse procedimento "
-                                              "fará com que o sistema baixe novamente os drivers de sistema"),
-                               true))
+                                             "fará com que o sistema baixe novamente os drivers de sistema"),
+                true))
             m_s.rv->RessetRegistryData();
         return true;
     }

@@ -21,7 +21,7 @@ struct MainWindowServices {
     Tlog *log = nullptr;
     TFormUpdateSystem *update = nullptr;
     QWidget *customerScreen = nullptr; // TformCadastraClienteCpf
-    QWidget *menu = nullptr;           // TformEscolhaTipoSistema
+    QWidget *menu = nullptr; // TformEscolhaTipoSistema
 };
 
 // The one borderless main window: header, stage, message strip and footer.

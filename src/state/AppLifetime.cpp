@@ -5,7 +5,7 @@ namespace AppLifetime {
 namespace {
 bool requested = false;
 bool quitsApplication = true;
-}
+} // namespace
 
 void terminate()
 {
@@ -14,7 +14,16 @@ void terminate()
         QCoreApplication::quit();
 }
 
-bool terminateRequested() { return requested; }
-void resetForTests() { requested = false; }
-void setQuitsApplication(bool quits) { quitsApplication = quits; }
+bool terminateRequested()
+{
+    return requested;
 }
+void resetForTests()
+{
+    requested = false;
+}
+void setQuitsApplication(bool quits)
+{
+    quitsApplication = quits;
+}
+} // namespace AppLifetime

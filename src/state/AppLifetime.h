@@ -8,4 +8,4 @@ bool terminateRequested();
 void resetForTests();
 // Tests keep their own event loop: the request is only recorded.
 void setQuitsApplication(bool quits);
-}
+} // namespace AppLifetime

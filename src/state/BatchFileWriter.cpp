@@ -19,4 +19,4 @@ bool write(const QString &fileName, const QString &command)
     return f.commit();
 }
 
-}
+} // namespace BatchFileWriter

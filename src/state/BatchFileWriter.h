@@ -7,4 +7,4 @@
 namespace BatchFileWriter {
 // false when the file could not be written.
 bool write(const QString &fileName, const QString &command);
-}
+} // namespace BatchFileWriter

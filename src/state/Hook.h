@@ -10,7 +10,7 @@
 // never passes.
 class HookBase {
 public:
-    explicit HookBase(const char *name) : m_name(name) {}
+    explicit HookBase(const char *name) : m_name(name) { }
     virtual ~HookBase() = default;
     const char *name() const { return m_name; }
     virtual bool wired() const = 0;
@@ -30,11 +30,11 @@ template <typename R, typename... A>
 class Hook<R(A...)> : public HookBase {
 public:
     using Function = std::function<R(A...)>;
-    struct NoValue {};
+    struct NoValue { };
     using Refusal = std::conditional_t<std::is_void_v<R>, NoValue, R>;
 
     // A step (void), or a check that answers `refusal` while unwired.
-    explicit Hook(const char *name, Refusal refusal = Refusal{}) : HookBase(name), m_refusal(std::move(refusal)) {}
+    explicit Hook(const char *name, Refusal refusal = Refusal{}) : HookBase(name), m_refusal(std::move(refusal)) { }
 
     Hook &operator=(Function f)
     {

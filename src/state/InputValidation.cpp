@@ -27,7 +27,7 @@ bool emailChar(QChar c)
         || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-') || c == QLatin1Char('.')
         || c == QLatin1Char('_');
 }
-}
+} // namespace
 
 bool isCpf(const QString &cpf)
 {
@@ -128,4 +128,4 @@ bool isValidDate(const QString &text, const ShortDateFormat &format, const QDate
     return year >= 1 && QDate::isValid(year, month, day);
 }
 
-}
+} // namespace InputValidation

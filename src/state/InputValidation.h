@@ -29,4 +29,4 @@ struct ShortDateFormat {
 // two digits is the nearest one within 50 years of `today`).
 bool isValidDate(const QString &text, const ShortDateFormat &format, const QDate &today);
 
-}
+} // namespace InputValidation

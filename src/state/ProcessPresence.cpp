@@ -9,4 +9,4 @@ bool isRunning(const QString &exeFileName, const QStringList &captions)
     return captions.join(QString()).toUpper().contains(exeFileName.toUpper());
 }
 
-}
+} // namespace ProcessPresence

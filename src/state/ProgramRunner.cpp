@@ -5,7 +5,7 @@
 namespace ProgramRunner {
 
 quint32 executeAndWait(Shell &shell, Clock &clock, const Hooks &hooks, const QString &fileName,
-                       const QString &parameters, const QString &workingDir, bool hide)
+    const QString &parameters, const QString &workingDir, bool hide)
 {
     const auto process = shell.execute(fileName, parameters, workingDir, hide);
     if (!process)
@@ -25,10 +25,11 @@ quint32 executeAndWait(Shell &shell, Clock &clock, const Hooks &hooks, const QSt
     }
 }
 
-quint32 executeNoWait(Shell &shell, const QString &fileName, const QString &parameters, const QString &workingDir, bool hide)
+quint32 executeNoWait(
+    Shell &shell, const QString &fileName, const QString &parameters, const QString &workingDir, bool hide)
 {
     shell.execute(fileName, parameters, workingDir, hide);
     return kNoExitCode;
 }
 
-}
+} // namespace ProgramRunner

@@ -25,9 +25,10 @@ struct Hooks {
 // code, or kNoExitCode when it could not start or the application began
 // terminating before it ended.
 quint32 executeAndWait(Shell &shell, Clock &clock, const Hooks &hooks, const QString &fileName,
-                       const QString &parameters, const QString &workingDir, bool hide);
+    const QString &parameters, const QString &workingDir, bool hide);
 
 // Starts the program and returns at once: always kNoExitCode.
-quint32 executeNoWait(Shell &shell, const QString &fileName, const QString &parameters, const QString &workingDir, bool hide);
+quint32 executeNoWait(
+    Shell &shell, const QString &fileName, const QString &parameters, const QString &workingDir, bool hide);
 
-}
+} // namespace ProgramRunner

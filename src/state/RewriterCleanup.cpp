@@ -1,5 +1,8 @@
 #include "state/RewriterCleanup.h"
 
 namespace RewriterCleanup {
-QString taskKillParameters(const QString &imageName) { return QStringLiteral("/T /F /IM ") + imageName; }
+QString taskKillParameters(const QString &imageName)
+{
+    return QStringLiteral("/T /F /IM ") + imageName;
 }
+} // namespace RewriterCleanup

@@ -6,8 +6,8 @@ namespace SystemRules {
 
 QString osInfoText(const QString &caption, int addressWidth, const QString &version, const QString &osType)
 {
-    return caption + QStringLiteral(" - ") + QString::number(addressWidth) + QStringLiteral(" bits") + QStringLiteral("\r\n")
-        + version + QStringLiteral(" (") + osType + QStringLiteral(")");
+    return caption + QStringLiteral(" - ") + QString::number(addressWidth) + QStringLiteral(" bits")
+        + QStringLiteral("\r\n") + version + QStringLiteral(" (") + osType + QStringLiteral(")");
 }
 
 bool isWin7Plus(const QString &version, const QString &osType)

@@ -18,7 +18,7 @@ QVariant TWMIQuery::value(const QString &property) const
     return m_rows[m_index].value(property);
 }
 
-TWMI::TWMI(QObject *owner) : QObject(owner) {}
+TWMI::TWMI(QObject *owner) : QObject(owner) { }
 
 std::unique_ptr<TWMIQuery> TWMI::CreateQuery(const QString &wql) const
 {

@@ -6,7 +6,7 @@
 // One WQL result, walked forward with Next(); properties are read by name.
 class TWMIQuery {
 public:
-    explicit TWMIQuery(QList<WmiRow> rows) : m_rows(std::move(rows)) {}
+    explicit TWMIQuery(QList<WmiRow> rows) : m_rows(std::move(rows)) { }
     // Moves to the next object; false when there is none.
     bool Next();
     // The property of the current object; null before the first Next() or when absent.

@@ -123,9 +123,15 @@ bool TrvUtils::IsclientDataColected()
     return true;
 }
 
-void TrvUtils::HideCpfData() { Platform::registry().writeFlag(RegistryKeys::restovo, QStringLiteral("DadosPularCPF"), true); }
+void TrvUtils::HideCpfData()
+{
+    Platform::registry().writeFlag(RegistryKeys::restovo, QStringLiteral("DadosPularCPF"), true);
+}
 
-QString TrvUtils::GetSpecialFolder(int csidl) { return Platform::environment().specialFolder(csidl); }
+QString TrvUtils::GetSpecialFolder(int csidl)
+{
+    return Platform::environment().specialFolder(csidl);
+}
 
 QString TrvUtils::VersaoExe(const QString &fileName)
 {
@@ -135,7 +141,10 @@ QString TrvUtils::VersaoExe(const QString &fileName)
     return SystemRules::versionText(words->first, words->second);
 }
 
-QString TrvUtils::GetEnvVarValue(const QString &name) { return Platform::environment().variable(name); }
+QString TrvUtils::GetEnvVarValue(const QString &name)
+{
+    return Platform::environment().variable(name);
+}
 
 void TrvUtils::ForceDir(const QString &path)
 {
@@ -143,16 +152,19 @@ void TrvUtils::ForceDir(const QString &path)
         QDir().mkpath(path);
 }
 
-quint32 TrvUtils::ExecuteAndWait(const QString &FileName, const QString &RunParameters, const QString &WorkingDir, bool Hide)
+quint32 TrvUtils::ExecuteAndWait(
+    const QString &FileName, const QString &RunParameters, const QString &WorkingDir, bool Hide)
 {
     ExitCode = ProgramRunner::kNoExitCode;
     const ProgramRunner::Hooks hooks{[] { QCoreApplication::processEvents(QEventLoop::AllEvents); },
-                                     [] { return AppLifetime::terminateRequested(); }};
-    ExitCode = ProgramRunner::executeAndWait(Platform::shell(), Platform::clock(), hooks, FileName, RunParameters, WorkingDir, Hide);
+        [] { return AppLifetime::terminateRequested(); }};
+    ExitCode = ProgramRunner::executeAndWait(
+        Platform::shell(), Platform::clock(), hooks, FileName, RunParameters, WorkingDir, Hide);
     return ExitCode;
 }
 
-quint32 TrvUtils::ExecuteNoWait(const QString &FileName, const QString &RunParameters, const QString &WorkingDir, bool Hide)
+quint32 TrvUtils::ExecuteNoWait(
+    const QString &FileName, const QString &RunParameters, const QString &WorkingDir, bool Hide)
 {
     return ProgramRunner::executeNoWait(Platform::shell(), FileName, RunParameters, WorkingDir, Hide);
 }
@@ -178,11 +190,20 @@ void TrvUtils::KillRewriter()
         ExecuteNoWait(QStringLiteral("taskkill.exe"), RewriterCleanup::taskKillParameters(tool), QString(), true);
 }
 
-void TrvUtils::ColetaInventario() { Inventario.Collect(*WMI); }
+void TrvUtils::ColetaInventario()
+{
+    Inventario.Collect(*WMI);
+}
 
-bool TrvUtils::isCPF(const QString &CPF) { return InputValidation::isCpf(CPF); }
+bool TrvUtils::isCPF(const QString &CPF)
+{
+    return InputValidation::isCpf(CPF);
+}
 
-bool TrvUtils::IsValidEmail(const QString &Value) { return InputValidation::isValidEmail(Value); }
+bool TrvUtils::IsValidEmail(const QString &Value)
+{
+    return InputValidation::isValidEmail(Value);
+}
 
 bool TrvUtils::IsValidDate(const QString &aData)
 {
@@ -196,7 +217,7 @@ void TrvUtils::SetInfoDispositivo()
     if (!Dm)
         return;
     Produto = ProductRecord::FromRow(Dm->Produtos.Record(), Dm->grupos.Text(QStringLiteral("descricao")),
-                                     Dm->GrupoAux.RecordCount(), ImgDir, ExecPath, ItemChipset);
+        Dm->GrupoAux.RecordCount(), ImgDir, ExecPath, ItemChipset);
 }
 
 bool TrvUtils::MontaFilaDownload()

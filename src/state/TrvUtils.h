@@ -28,9 +28,9 @@ public:
     bool IsWindows64 = false;
     bool Iswin7Plus = false;
     QString ExecVersion;
-    QString ExecPath;   // working folder, trailing separator
-    QString ISODir;     // ExecPath + "Iso/"
-    QString ImgDir;     // TEMP + "/WinMemoryCache/"
+    QString ExecPath; // working folder, trailing separator
+    QString ISODir; // ExecPath + "Iso/"
+    QString ImgDir; // TEMP + "/WinMemoryCache/"
     QString win32Dir;
     quint32 ExitCode = 999; // exit code of the last process run (999: none)
 
@@ -71,8 +71,8 @@ public:
     bool Win10LastPass = false;
     bool IsConsoleDownloaded = false;
     bool UpdateAllreadyCheckedOnThisSession = false;
-    int acontador = 0;                // number of update packages to fetch
-    QStringList AfilaAtualizacao;     // their names, in the fixed order
+    int acontador = 0; // number of update packages to fetch
+    QStringList AfilaAtualizacao; // their names, in the fixed order
     bool IsCustomization = false;
 
     // ---- customer, protocol and end-of-run flags ----

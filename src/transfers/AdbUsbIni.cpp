@@ -9,9 +9,8 @@ const QStringList &lines()
 {
     // 1F3A twice on purpose: once in lower and once in upper case.
     static const QStringList l{QStringLiteral("VID_0E8D"), QStringLiteral("VID_0BB4"), QStringLiteral("VID_1782"),
-                               QStringLiteral("VID_1f3a"), QStringLiteral("VID_2207"), QStringLiteral("VID_18d1"),
-                               QStringLiteral("VID_03f0"), QStringLiteral("VID_071b"), QStringLiteral("VID_10d6"),
-                               QStringLiteral("VID_05C6"), QStringLiteral("VID_1F3A")};
+        QStringLiteral("VID_1f3a"), QStringLiteral("VID_2207"), QStringLiteral("VID_18d1"), QStringLiteral("VID_03f0"),
+        QStringLiteral("VID_071b"), QStringLiteral("VID_10d6"), QStringLiteral("VID_05C6"), QStringLiteral("VID_1F3A")};
     return l;
 }
 
@@ -20,7 +19,10 @@ static QString androidFolder(const QString &homeFolder)
     return QDir(homeFolder).filePath(QStringLiteral(".android"));
 }
 
-QString filePath(const QString &homeFolder) { return QDir(androidFolder(homeFolder)).filePath(QStringLiteral("adb_usb.ini")); }
+QString filePath(const QString &homeFolder)
+{
+    return QDir(androidFolder(homeFolder)).filePath(QStringLiteral("adb_usb.ini"));
+}
 
 bool write(const QString &homeFolder)
 {

@@ -20,7 +20,7 @@ QList<Archive::Entry> entries(const QString &archivePath, QString *error)
 }
 
 Archive::Result extract(QObject *context, const QString &archivePath, const QString &targetDir,
-                        std::function<void(const Archive::Progress &)> onProgress)
+    std::function<void(const Archive::Progress &)> onProgress)
 {
     auto progress = BackgroundCall::Coalesced<Archive::Progress>::make(context, std::move(onProgress));
     const Archive::Result r = BackgroundCall::run([archivePath, targetDir, progress] {

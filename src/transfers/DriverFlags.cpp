@@ -12,7 +12,10 @@ bool isDriverInstalled(const Registry &registry)
     return registry.readFlag(RegistryKeys::restovo, driverInstalled);
 }
 
-void markDriverInstalled(Registry &registry) { registry.writeFlag(RegistryKeys::restovo, driverInstalled, true); }
+void markDriverInstalled(Registry &registry)
+{
+    registry.writeFlag(RegistryKeys::restovo, driverInstalled, true);
+}
 
 bool isUsbIniInstalled(Registry &registry)
 {

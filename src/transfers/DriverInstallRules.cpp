@@ -32,7 +32,7 @@ static std::optional<QString> command(const QString &program, const QString &mid
 std::optional<QString> certificateCommand(const QString &systemFolder, const QString &certificatePath)
 {
     return command(systemFolder + QStringLiteral("certutil.exe"), QStringLiteral(" -addstore \"TrustedPublisher\" "),
-                   certificatePath);
+        certificatePath);
 }
 
 std::optional<QString> driverPackageCommand(const QString &systemFolder, const QString &infPath)

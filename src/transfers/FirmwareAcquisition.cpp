@@ -115,7 +115,8 @@ bool BaixarFirmware(TrvUtils &u, const TransferScreens &s)
         u.IsMd5FileOk = false;
         u.DownloadExecutadoComSucesso = false;
         // 2.2 (a name that would leave the firmware folder is not served either)
-        if (!ToolPackageRules::isSafeFileName(name) || !BackgroundCall::run([url] { return UrlOperations::CheckUrl(url); }))
+        if (!ToolPackageRules::isSafeFileName(name)
+            || !BackgroundCall::run([url] { return UrlOperations::CheckUrl(url); }))
             return notFound(u, s, url);
         // 2.3
         if (s.download)

@@ -84,8 +84,8 @@ QString LocateFirmwareDeepDir(const QString &root, const QString &pattern, QStri
     return file.isEmpty() ? QString() : QFileInfo(file).absolutePath() + QLatin1Char('/');
 }
 
-QString LocateFirmwareDeepDirReturnFull(const QString &root, const QString &pattern, const QString &isoDir,
-                                        QString *error)
+QString LocateFirmwareDeepDirReturnFull(
+    const QString &root, const QString &pattern, const QString &isoDir, QString *error)
 {
     return lastMatch(root.isEmpty() ? isoDir : root, pattern, error);
 }

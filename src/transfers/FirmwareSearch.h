@@ -20,7 +20,7 @@ QString localizaArquivos(const QString &diretorio, const QString &arquivo);
 QString LocateFirmwareDeepDir(const QString &root, const QString &pattern, QString *error = nullptr);
 
 // The same search, giving the file's full path; `isoDir` when `root` is empty.
-QString LocateFirmwareDeepDirReturnFull(const QString &root, const QString &pattern, const QString &isoDir,
-                                        QString *error = nullptr);
+QString LocateFirmwareDeepDirReturnFull(
+    const QString &root, const QString &pattern, const QString &isoDir, QString *error = nullptr);
 
 } // namespace FirmwareSearch

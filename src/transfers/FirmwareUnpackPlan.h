@@ -9,8 +9,8 @@ struct FirmwareUnpackPlan {
     enum Kind { None, Zip, Rar };
 
     QString FirmwareFilename; // firmware folder + the link's file name
-    QString extencao;         // lower-cased extension with the dot
-    QString NomeSemExtencao;  // lower-cased name without ".zip"/".rar"
+    QString extencao; // lower-cased extension with the dot
+    QString NomeSemExtencao; // lower-cased name without ".zip"/".rar"
     QString diretorioExtrair; // target folder, trailing separator
     Kind kind = None;
 

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+IniFile::IniFile(QString path) : m_path(std::move(path)) { }
 
 bool IniFile::load()
 {

@@ -34,6 +34,9 @@ QString downloadAddress(const QString &link)
     return s;
 }
 
-QString stepCaption(int current, int total) { return QStringLiteral("Etapa: %1/%2").arg(current).arg(total); }
+QString stepCaption(int current, int total)
+{
+    return QStringLiteral("Etapa: %1/%2").arg(current).arg(total);
+}
 
 } // namespace PictureCacheRules

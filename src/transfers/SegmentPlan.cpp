@@ -24,11 +24,11 @@ bool canContinue(const ResourceState &saved, qint64 remoteSize, bool serverHasRa
     if (remoteSize != saved.ResourceSize || localFileSize != saved.ResourceSize)
         return false;
     QList<ResourceStateItem> items = saved.items;
-    std::sort(items.begin(), items.end(),
-              [](const auto &a, const auto &b) { return a.ResourcePos < b.ResourcePos; });
+    std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.ResourcePos < b.ResourcePos; });
     qint64 expected = 0;
     for (const auto &i : items) {
-        if (i.ResourcePos != expected || i.BytesToProceed <= 0 || i.BytesProceed < 0 || i.BytesProceed > i.BytesToProceed)
+        if (i.ResourcePos != expected || i.BytesToProceed <= 0 || i.BytesProceed < 0
+            || i.BytesProceed > i.BytesToProceed)
             return false;
         expected += i.BytesToProceed;
     }

@@ -40,7 +40,10 @@ ContentRange parseContentRange(const QByteArray &value)
     return {first, last, t};
 }
 
-QString seconds(int programMs) { return QString::number((programMs + 999) / 1000); }
+QString seconds(int programMs)
+{
+    return QString::number((programMs + 999) / 1000);
+}
 
 // Why one request did not bring what was asked, in words for the user.
 QString reasonOf(const Http::Response &a, int stallMs, const QString &refusal)
@@ -52,8 +55,7 @@ QString reasonOf(const Http::Response &a, int stallMs, const QString &refusal)
         return refusal.isEmpty() ? QStringLiteral("o servidor respondeu %1").arg(a.status) : refusal;
     case Http::Failure::None:
         return a.status >= 300 ? QStringLiteral("o servidor respondeu %1").arg(a.status) : QString();
-    default:
-        return a.error;
+    default: return a.error;
     }
 }
 
@@ -152,7 +154,10 @@ qint64 SegmentedDownloader::bytesDone() const
     return m_state.bytesDone();
 }
 
-qint64 SegmentedDownloader::tick() const { return Platform::clock().tickCount(); }
+qint64 SegmentedDownloader::tick() const
+{
+    return Platform::clock().tickCount();
+}
 
 double SegmentedDownloader::elapsedSeconds() const
 {
@@ -215,7 +220,10 @@ bool SegmentedDownloader::start()
     return true;
 }
 
-void SegmentedDownloader::stop() { m_stop = true; }
+void SegmentedDownloader::stop()
+{
+    m_stop = true;
+}
 
 void SegmentedDownloader::wait()
 {
@@ -229,7 +237,10 @@ void SegmentedDownloader::giveUp(const QString &reason)
     m_giveUp = true;
 }
 
-void SegmentedDownloader::noteProgress() { m_lastProgressTick = tick(); }
+void SegmentedDownloader::noteProgress()
+{
+    m_lastProgressTick = tick();
+}
 
 bool SegmentedDownloader::keepGoing()
 {
@@ -430,7 +441,8 @@ void SegmentedDownloader::runSegment(int index)
             continue;
         }
         if (failures >= std::max(1, TryCount)) {
-            setError(QStringLiteral("%1 (%2 tentativas)").arg(cause.isEmpty() ? QStringLiteral("falha na transferência") : cause)
+            setError(QStringLiteral("%1 (%2 tentativas)")
+                         .arg(cause.isEmpty() ? QStringLiteral("falha na transferência") : cause)
                          .arg(failures));
             return;
         }
@@ -581,9 +593,10 @@ bool SegmentedDownloader::runWhole()
             bool ok = false;
             const qint64 announced = a.header("content-length").toLongLong(&ok);
             if (ok && expected >= 0 && announced != expected) {
-                refusal = QStringLiteral("o tamanho do arquivo no servidor mudou entre dois pedidos (%1, depois %2 bytes)")
-                              .arg(expected)
-                              .arg(announced);
+                refusal =
+                    QStringLiteral("o tamanho do arquivo no servidor mudou entre dois pedidos (%1, depois %2 bytes)")
+                        .arg(expected)
+                        .arg(announced);
                 return false;
             }
             if (ok && expected < 0) {

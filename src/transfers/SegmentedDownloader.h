@@ -39,7 +39,7 @@ public:
     QString UserName;
     QString Password;
     int ConnectTimeoutMs; // program time
-    int StallTimeoutMs;   // program time, per try
+    int StallTimeoutMs; // program time, per try
     // Program time without a single new byte (in any segment) after which
     // the whole download fails, whatever tries are left.
     int NoProgressLimitMs;

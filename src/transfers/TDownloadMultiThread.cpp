@@ -29,10 +29,10 @@ TDownloadMultiThread::TDownloadMultiThread(TrvUtils *rv, QWidget *parent) : Moda
     ImgDispositivo->setAlignment(Qt::AlignCenter);
 
     Label1 = makeLabel(this, "Label1", QStringLiteral("Baixando Firmware do dispositivo"), {370, 30, 580, 30},
-                       QStringLiteral("color: rgb(66,64,65); font-size: 20px; font-weight: bold;"));
+        QStringLiteral("color: rgb(66,64,65); font-size: 20px; font-weight: bold;"));
     Label2 = makeLabel(this, "Label2",
-                       QStringLiteral("Aguarde o final do download, caso necessário você pode pausar e continuar mais tarde."),
-                       {370, 62, 580, 44}, InfoStyle);
+        QStringLiteral("Aguarde o final do download, caso necessário você pode pausar e continuar mais tarde."),
+        {370, 62, 580, 44}, InfoStyle);
     Label2->setWordWrap(true);
 
     progressbar = new CircularProgress(this);
@@ -69,7 +69,10 @@ TDownloadMultiThread::TDownloadMultiThread(TrvUtils *rv, QWidget *parent) : Moda
 
 TDownloadMultiThread::~TDownloadMultiThread() = default;
 
-void TDownloadMultiThread::SetTitulo(const QString &titulo) { Label1->setText(titulo); }
+void TDownloadMultiThread::SetTitulo(const QString &titulo)
+{
+    Label1->setText(titulo);
+}
 
 qint64 TDownloadMultiThread::TiraPorcentagem(qint64 completada, qint64 Total)
 {
@@ -104,7 +107,8 @@ void TDownloadMultiThread::FormShow()
     m_falhou = false;
     m_motivoFalha.clear();
     fecharAposFalha.stop();
-    Label2->setText(QStringLiteral("Aguarde o final do download, caso necessário você pode pausar e continuar mais tarde."));
+    Label2->setText(
+        QStringLiteral("Aguarde o final do download, caso necessário você pode pausar e continuar mais tarde."));
     Label2->setStyleSheet(InfoStyle);
     BtPausar->setVisible(true);
     BtResumir->setVisible(true);

@@ -59,7 +59,8 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
     r.accept = [](int status, const Http::Response &) { return status == 200; };
     // The counts of the worker's transfer come back to the window thread.
     using Counts = std::pair<qint64, qint64>;
-    auto progress = BackgroundCall::Coalesced<Counts>::make(this, [this](const Counts &c) { transferred(c.first, c.second); });
+    auto progress =
+        BackgroundCall::Coalesced<Counts>::make(this, [this](const Counts &c) { transferred(c.first, c.second); });
     r.progress = [progress](qint64 done, qint64 total) {
         progress->post({done, total});
         return true;
@@ -97,7 +98,7 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
         };
         out.answer = Http::perform(r);
         const bool whole = !out.writeFailed && (out.answer.transportOk || out.answer.refused)
-                           && out.answer.status == 200 && out.written > 0;
+            && out.answer.status == 200 && out.written > 0;
         if (whole && file.flush()) {
             file.setAutoRemove(false);
             out.committed = file.rename(filename);
@@ -132,7 +133,8 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
         workBegin(answer.contentLength > 0 ? answer.contentLength : 0);
     workEnd();
     if (answer.status >= 300 && answer.status < 400) {
-        m_error = QStringLiteral("o servidor respondeu %1 e mandou para outro endereço, que não é seguido").arg(answer.status);
+        m_error = QStringLiteral("o servidor respondeu %1 e mandou para outro endereço, que não é seguido")
+                      .arg(answer.status);
         return false;
     }
     if (answer.status != 200) {

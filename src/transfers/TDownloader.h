@@ -29,7 +29,7 @@ public:
     QString Status() const { return FStatus; }
     QString TamanhoArquivoBaixando() const { return FTamanhoArquivoBaixando; }
 
-    Event OnError;    // once, when both attempts failed
+    Event OnError; // once, when both attempts failed
     Event OnProgress; // at every progress change
 
     // Waits of one attempt (program time); the defaults are TransferTimeouts'.

@@ -21,7 +21,8 @@
 namespace {
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry, int px)
 {
-    return MakeScreenLabel(parent, name, text, geometry, QStringLiteral("color: rgb(66,64,65); font-size: %1px;").arg(px));
+    return MakeScreenLabel(
+        parent, name, text, geometry, QStringLiteral("color: rgb(66,64,65); font-size: %1px;").arg(px));
 }
 
 // Moves every extracted file to the target itself and removes the folders
@@ -51,9 +52,10 @@ TFormBaixaInstalaDrivers::TFormBaixaInstalaDrivers(TrvUtils *rv, QWidget *parent
     setObjectName(QStringLiteral("FormBaixaInstalaDrivers"));
     setStyleSheet(QStringLiteral("TFormBaixaInstalaDrivers { background: white; }"));
     setFixedSize(977, 469);
-    Label1 = makeLabel(this, "Label1", QStringLiteral("Aguarde, baixando e processando arquivos..."), {40, 60, 897, 34}, 20);
-    progressoGeral = makeLabel(this, "progressoGeral", QStringLiteral("Progresso Geral: Baixando Drivers..."),
-                               {90, 140, 600, 24}, 14);
+    Label1 =
+        makeLabel(this, "Label1", QStringLiteral("Aguarde, baixando e processando arquivos..."), {40, 60, 897, 34}, 20);
+    progressoGeral = makeLabel(
+        this, "progressoGeral", QStringLiteral("Progresso Geral: Baixando Drivers..."), {90, 140, 600, 24}, 14);
     Etapa = makeLabel(this, "Etapa", QStringLiteral("Etapa: 1/4"), {700, 140, 187, 24}, 14);
     Etapa->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     AbProgress = new QProgressBar(this);
@@ -88,10 +90,22 @@ void TFormBaixaInstalaDrivers::AddUrl(const QString &Url)
     aTamanho << QString();
 }
 
-void TFormBaixaInstalaDrivers::AddLocalSalvar(const QString &LocalSalvar) { aLocalSalvar << LocalSalvar; }
-void TFormBaixaInstalaDrivers::AddDescompDirSimNao(bool DescompDirSimNao) { aDescompDirSimNao << DescompDirSimNao; }
-void TFormBaixaInstalaDrivers::AddProgressoGeralTitulo(const QString &t) { aProgressoGeralTitulo << t; }
-void TFormBaixaInstalaDrivers::AddExtrairParaSubDir(bool ExtrairParaSubDir) { AExtrairParaSubDir << ExtrairParaSubDir; }
+void TFormBaixaInstalaDrivers::AddLocalSalvar(const QString &LocalSalvar)
+{
+    aLocalSalvar << LocalSalvar;
+}
+void TFormBaixaInstalaDrivers::AddDescompDirSimNao(bool DescompDirSimNao)
+{
+    aDescompDirSimNao << DescompDirSimNao;
+}
+void TFormBaixaInstalaDrivers::AddProgressoGeralTitulo(const QString &t)
+{
+    aProgressoGeralTitulo << t;
+}
+void TFormBaixaInstalaDrivers::AddExtrairParaSubDir(bool ExtrairParaSubDir)
+{
+    AExtrairParaSubDir << ExtrairParaSubDir;
+}
 
 void TFormBaixaInstalaDrivers::showEvent(QShowEvent *e)
 {
@@ -181,11 +195,12 @@ void TFormBaixaInstalaDrivers::ExtrairPacotes()
         const bool ownFolder = AExtrairParaSubDir.value(i, false);
         const QString target = ownFolder ? folder + QLatin1Char('_') + name + QLatin1Char('/') : folder;
         QDir().mkpath(target);
-        const Archive::Result r = BackgroundArchive::extract(this, folder + name, target, [this](const Archive::Progress &p) {
-            const int pct = p.overallPercent();
-            ProgressoItem->setText(QStringLiteral("Progresso: %1%").arg(pct));
-            AbProgressItem->setValue(pct);
-        });
+        const Archive::Result r =
+            BackgroundArchive::extract(this, folder + name, target, [this](const Archive::Progress &p) {
+                const int pct = p.overallPercent();
+                ProgressoItem->setText(QStringLiteral("Progresso: %1%").arg(pct));
+                AbProgressItem->setValue(pct);
+            });
         if (!r.refused.isEmpty())
             qWarning().noquote() << "pacote" << name << "- entradas recusadas:" << r.refused.join(QStringLiteral(", "));
         if (!r.ok) {

@@ -21,11 +21,11 @@ public:
     TFormBaixaInstalaDrivers(TrvUtils *rv, QWidget *parent = nullptr);
 
     QStringList aUrl;
-    QStringList aLocalSalvar;           // target folders, trailing separator
-    QStringList aProgressoGeralTitulo;  // overall caption while downloading
-    QStringList aTamanho;               // size caption kept for the extraction
-    QList<bool> aDescompDirSimNao;      // keep the archive's folders
-    QList<bool> AExtrairParaSubDir;     // extract into "_" + file name
+    QStringList aLocalSalvar; // target folders, trailing separator
+    QStringList aProgressoGeralTitulo; // overall caption while downloading
+    QStringList aTamanho; // size caption kept for the extraction
+    QList<bool> aDescompDirSimNao; // keep the archive's folders
+    QList<bool> AExtrairParaSubDir; // extract into "_" + file name
     int EtapaInt = 0;
 
     QLabel *Label1;

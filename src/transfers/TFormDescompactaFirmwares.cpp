@@ -98,18 +98,20 @@ void TFormDescompactaFirmwares::DescompactaRar()
     // a solid one): the overall bar is shown once a second file begins.
     progressoGeral->setVisible(false);
     AbProgress->setVisible(false);
-    const Archive::Result r = BackgroundArchive::extract(this, FirmwareFilename, diretorioExtrair, [this](const Archive::Progress &p) {
-        if (p.filesStarted > 1 && AbProgress->isHidden()) {
-            progressoGeral->setVisible(true);
-            AbProgress->setVisible(true);
-        }
-        AbProgress->setValue(p.overallPercent());
-        AbProgressItem->setValue(percent(p.entryDone, p.entrySize));
-        progressoGeral->setText(QStringLiteral("Progresso Geral: %1%").arg(AbProgress->value()));
-        Progressoitem->setText(QStringLiteral("Progresso : %1%").arg(AbProgressItem->value()));
-    });
+    const Archive::Result r =
+        BackgroundArchive::extract(this, FirmwareFilename, diretorioExtrair, [this](const Archive::Progress &p) {
+            if (p.filesStarted > 1 && AbProgress->isHidden()) {
+                progressoGeral->setVisible(true);
+                AbProgress->setVisible(true);
+            }
+            AbProgress->setValue(p.overallPercent());
+            AbProgressItem->setValue(percent(p.entryDone, p.entrySize));
+            progressoGeral->setText(QStringLiteral("Progresso Geral: %1%").arg(AbProgress->value()));
+            Progressoitem->setText(QStringLiteral("Progresso : %1%").arg(AbProgressItem->value()));
+        });
     if (!r.refused.isEmpty())
-        qWarning().noquote() << "pacote" << FirmwareFilename << "- entradas recusadas:" << r.refused.join(QStringLiteral(", "));
+        qWarning().noquote() << "pacote" << FirmwareFilename
+                             << "- entradas recusadas:" << r.refused.join(QStringLiteral(", "));
     if (!r.ok) {
         qWarning().noquote() << "pacote" << FirmwareFilename << "não descompactado:" << r.error;
         m_rv->MsgPadrao(QStringLiteral("problemas na imagem de firmware"), false);
@@ -127,16 +129,18 @@ void TFormDescompactaFirmwares::DescompactaZip()
         qWarning().noquote() << "pacote" << FirmwareFilename << "não descompactado:" << error;
         return;
     }
-    const Archive::Result r = BackgroundArchive::extract(this, FirmwareFilename, diretorioExtrair, [this](const Archive::Progress &p) {
-        const int overall = p.overallPercent();
-        progressoGeral->setText(QStringLiteral("Progresso Geral: %1%").arg(overall));
-        AbProgress->setValue(overall);
-        const int item = percent(p.entryDone, p.entrySize);
-        AbProgressItem->setValue(item);
-        Progressoitem->setText(QStringLiteral("Progresso: %1%").arg(item));
-    });
+    const Archive::Result r =
+        BackgroundArchive::extract(this, FirmwareFilename, diretorioExtrair, [this](const Archive::Progress &p) {
+            const int overall = p.overallPercent();
+            progressoGeral->setText(QStringLiteral("Progresso Geral: %1%").arg(overall));
+            AbProgress->setValue(overall);
+            const int item = percent(p.entryDone, p.entrySize);
+            AbProgressItem->setValue(item);
+            Progressoitem->setText(QStringLiteral("Progresso: %1%").arg(item));
+        });
     if (!r.refused.isEmpty())
-        qWarning().noquote() << "pacote" << FirmwareFilename << "- entradas recusadas:" << r.refused.join(QStringLiteral(", "));
+        qWarning().noquote() << "pacote" << FirmwareFilename
+                             << "- entradas recusadas:" << r.refused.join(QStringLiteral(", "));
     if (!r.ok)
         qWarning().noquote() << "pacote" << FirmwareFilename << "não descompactado:" << r.error;
 }

@@ -38,8 +38,8 @@ TFormUpdateSystem::TFormUpdateSystem(TrvUtils *rv, QWidget *parent) : QWidget(pa
 {
     setObjectName(QStringLiteral("FormUpdateSystem"));
     setFixedSize(970, 469);
-    Label1 = makeLabel(this, "Label1", QStringLiteral("Aguarde, baixando atualizações do sistema..."), {60, 70, 850, 34},
-                       QStringLiteral("color: rgb(66,64,65); font-size: 20px;"));
+    Label1 = makeLabel(this, "Label1", QStringLiteral("Aguarde, baixando atualizações do sistema..."),
+        {60, 70, 850, 34}, QStringLiteral("color: rgb(66,64,65); font-size: 20px;"));
     progressoGeral = makeLabel(this, "progressoGeral", {}, {60, 140, 850, 24}, InfoStyle);
     AbProgress = makeBar(this, "AbProgress", {60, 170, 850, 20});
     Etapa = makeLabel(this, "Etapa", {}, {60, 220, 400, 24}, InfoStyle);
@@ -132,14 +132,15 @@ bool TFormUpdateSystem::EntregarAoAtualizador()
     const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(*m_rv));
     if (!manifest)
         return false;
-    const UpdateHandOver::Verification v = UpdateHandOver::verifyDownloaded(UpdateAvailability::UpdateDir(*m_rv), *manifest);
+    const UpdateHandOver::Verification v =
+        UpdateHandOver::verifyDownloaded(UpdateAvailability::UpdateDir(*m_rv), *manifest);
     for (const QString &name : v.removed)
         qWarning().noquote() << "update package did not match the manifest, removed:" << name;
     if (!UpdateHandOver::shouldStartUpdater(v))
         return false;
     const QString exe = Platform::environment().executablePath();
     if (!Platform::shell().startDetached(UpdateHandOver::updaterPath(exe),
-                                         UpdateHandOver::updaterArguments(QCoreApplication::applicationPid(), m_rv->ExecPath, exe))) {
+            UpdateHandOver::updaterArguments(QCoreApplication::applicationPid(), m_rv->ExecPath, exe))) {
         qWarning().noquote() << "updater not started:" << UpdateHandOver::updaterPath(exe);
         return false;
     }

@@ -103,7 +103,8 @@ bool TUMPDownloader::GetStatusDownload()
     VVelocidadeDeDownload = TransferTexts::SpeedText(DownLoader->speed());
 
     const qint64 now = Platform::clock().tickCount();
-    if (DownLoader->isBusy() && now - m_lastCheckpoint >= CheckpointMs && !DownLoader->resourceState().items.isEmpty()) {
+    if (DownLoader->isBusy() && now - m_lastCheckpoint >= CheckpointMs
+        && !DownLoader->resourceState().items.isEmpty()) {
         m_lastCheckpoint = now;
         PauseDownload();
     }
@@ -124,7 +125,10 @@ void TUMPDownloader::StopDownload(QTimer &Timer)
     }
 }
 
-void TUMPDownloader::StopDownload() { DownLoader->stop(); }
+void TUMPDownloader::StopDownload()
+{
+    DownLoader->stop();
+}
 
 void TUMPDownloader::PauseDownload()
 {
@@ -175,7 +179,8 @@ void TUMPDownloader::ResumeDownload()
         item.BytesProceed = ini.integer(section, QStringLiteral("BytesProceed"), 0);
         DownLoader->appendSegment(item);
     }
-    DownLoader->setValidator(ini.value(State, QStringLiteral("ETag")), ini.value(State, QStringLiteral("LastModified")));
+    DownLoader->setValidator(
+        ini.value(State, QStringLiteral("ETag")), ini.value(State, QStringLiteral("LastModified")));
 }
 
 void TUMPDownloader::ResumeDownloadFromPause()
@@ -193,5 +198,11 @@ void TUMPDownloader::SetTotalDeBytes()
     VTotalDeBytesStr = TransferTexts::SizeText(VTotalDeBytesInt);
 }
 
-ProcessStatus TUMPDownloader::GetUltimoStatus() const { return DownLoader->lastStatus(); }
-QString TUMPDownloader::GetUltimoErro() const { return DownLoader->lastError(); }
+ProcessStatus TUMPDownloader::GetUltimoStatus() const
+{
+    return DownLoader->lastStatus();
+}
+QString TUMPDownloader::GetUltimoErro() const
+{
+    return DownLoader->lastError();
+}

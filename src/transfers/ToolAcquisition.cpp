@@ -12,7 +12,10 @@
 
 namespace ToolAcquisition {
 
-QString rewritersDir(const QString &execPath) { return execPath + QStringLiteral("Rewriters/"); }
+QString rewritersDir(const QString &execPath)
+{
+    return execPath + QStringLiteral("Rewriters/");
+}
 
 void BaixarRegravador(TrvUtils &u, const TransferScreens &s)
 {
@@ -37,7 +40,7 @@ void BaixarRegravador(TrvUtils &u, const TransferScreens &s)
     // so a case-sensitive server answers both alike.
     if (!ToolPackageRules::skipsSizeProbe(u.ItemBurnmode)
         && BackgroundCall::run([address = ToolPackageRules::requestAddress(url),
-                                local = dir + UrlOperations::ExtractFileNameFromURL(url)] {
+                                   local = dir + UrlOperations::ExtractFileNameFromURL(url)] {
                return RemoteSizeProbe::sameSize(address, local);
            }))
         u.IsConsoleDownloaded = true;

@@ -57,7 +57,10 @@ bool usesAltServer(int burnMode, const QString &codigo, const QStringList &altMo
     return !codigo.isEmpty() && altModels.contains(codigo);
 }
 
-bool skipsSizeProbe(int burnMode) { return burnMode == 11; }
+bool skipsSizeProbe(int burnMode)
+{
+    return burnMode == 11;
+}
 
 QString requestAddress(const QString &url)
 {

@@ -49,6 +49,9 @@ qint64 PercentDone(qint64 total, qint64 done)
     return 100 - static_cast<qint64>(std::nearbyint(missing));
 }
 
-qint64 KbCount(qint64 bytes) { return bytes / 1024 + 1; }
+qint64 KbCount(qint64 bytes)
+{
+    return bytes / 1024 + 1;
+}
 
 } // namespace TransferTexts

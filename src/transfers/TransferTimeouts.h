@@ -6,8 +6,8 @@
 // are noticed about once a second, so nothing goes below one second.
 namespace TransferTimeouts {
 
-constexpr int ConnectMs = 15000;  // to open a connection
-constexpr int StallMs = 30000;    // without a single byte arriving, per try
+constexpr int ConnectMs = 15000; // to open a connection
+constexpr int StallMs = 30000; // without a single byte arriving, per try
 constexpr int RetryPauseMs = 1000; // between two tries of a segment
 // A whole download without a single new byte for this long fails, however
 // many tries are left. Changed with the setting below (seconds).

@@ -9,9 +9,15 @@
 
 namespace UpdateAvailability {
 
-QString UpdateManifestPath(const TrvUtils &u) { return u.ExecPath + UpdateManifest::localFileName(); }
+QString UpdateManifestPath(const TrvUtils &u)
+{
+    return u.ExecPath + UpdateManifest::localFileName();
+}
 
-QString UpdateDir(const TrvUtils &u) { return u.ExecPath + QStringLiteral("update/"); }
+QString UpdateDir(const TrvUtils &u)
+{
+    return u.ExecPath + QStringLiteral("update/");
+}
 
 bool IsUpdateAvaliable(TrvUtils &u)
 {
@@ -35,8 +41,9 @@ bool IsUpdateAvaliable(TrvUtils &u)
         file.close();
         QFile::remove(manifestPath);
         qWarning().noquote() << "update manifest not fetched:" << response.status << response.error;
-        u.MsgPadrao(QStringLiteral("Não foi possível conectar ao servidor de atualização, vamos continuar com a versão atual"),
-                    false);
+        u.MsgPadrao(
+            QStringLiteral("Não foi possível conectar ao servidor de atualização, vamos continuar com a versão atual"),
+            false);
         return false;
     }
     file.close();

@@ -36,7 +36,10 @@ Verification verifyDownloaded(const QString &updateFolder, const UpdateManifest 
     return v;
 }
 
-bool shouldStartUpdater(const Verification &v) { return !v.verified.isEmpty(); }
+bool shouldStartUpdater(const Verification &v)
+{
+    return !v.verified.isEmpty();
+}
 
 QString updaterPath(const QString &programPath)
 {
@@ -51,7 +54,7 @@ QString updaterPath(const QString &programPath)
 QStringList updaterArguments(qint64 pid, const QString &workingFolder, const QString &programPath)
 {
     return {QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--folder"), workingFolder,
-            QStringLiteral("--program"), programPath};
+        QStringLiteral("--program"), programPath};
 }
 
 } // namespace UpdateHandOver

@@ -14,8 +14,8 @@ QStringList packageUrls(const UpdateManifest &manifest, const QString &serverBas
 
 struct Verification {
     QStringList verified; // marked packages whose file matches the manifest digest
-    QStringList removed;  // marked packages whose file did not match (deleted)
-    QStringList missing;  // marked packages with no file
+    QStringList removed; // marked packages whose file did not match (deleted)
+    QStringList missing; // marked packages with no file
 };
 
 // Checks every marked package in the update folder against the manifest

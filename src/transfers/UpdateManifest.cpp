@@ -5,14 +5,15 @@
 const QStringList &UpdateManifest::packageNames()
 {
     static const QStringList names{QStringLiteral("restovo.bak"), QStringLiteral("restovodb.bak"),
-                                   QStringLiteral("restovologs.bak"), QStringLiteral("suportfiles.bak")};
+        QStringLiteral("restovologs.bak"), QStringLiteral("suportfiles.bak")};
     return names;
 }
 
 static QString unquoted(const QString &v)
 {
-    if (v.size() >= 2 && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
-                          || (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
+    if (v.size() >= 2
+        && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
+            || (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
         return v.mid(1, v.size() - 2);
     return v;
 }

@@ -2,9 +2,15 @@
 
 namespace UpdateScreenTexts {
 
-QString etapaInicial(int packages) { return QStringLiteral("Etapa 0/") + QString::number(packages); }
+QString etapaInicial(int packages)
+{
+    return QStringLiteral("Etapa 0/") + QString::number(packages);
+}
 
-QString etapa(int fetched, int packages) { return QStringLiteral("Etapa: %1/%2").arg(fetched).arg(packages); }
+QString etapa(int fetched, int packages)
+{
+    return QStringLiteral("Etapa: %1/%2").arg(fetched).arg(packages);
+}
 
 QString progressoItem(qint64 progress)
 {
@@ -15,7 +21,10 @@ QString progressoItem(qint64 progress)
     return QStringLiteral("Progresso: %1% ").arg(progress);
 }
 
-QString tamanho(const QString &sizeText) { return QStringLiteral("Tamanho: ") + sizeText; }
+QString tamanho(const QString &sizeText)
+{
+    return QStringLiteral("Tamanho: ") + sizeText;
+}
 
 QString packageAddress(const QString &entry)
 {

@@ -44,6 +44,9 @@ bool CheckFileOnlineExists(const QString &onlineFile)
     return answer.transportOk && answer.status == 200;
 }
 
-QString ExtractFileNameFromURL(const QString &url) { return FileNameFromUrlText(url); }
+QString ExtractFileNameFromURL(const QString &url)
+{
+    return FileNameFromUrlText(url);
+}
 
 } // namespace UrlOperations

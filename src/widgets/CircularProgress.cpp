@@ -2,7 +2,7 @@
 #include <QPainter>
 #include <algorithm>
 
-CircularProgress::CircularProgress(QWidget *parent) : QWidget(parent) {}
+CircularProgress::CircularProgress(QWidget *parent) : QWidget(parent) { }
 
 void CircularProgress::setRange(int minimum, int maximum)
 {
@@ -17,7 +17,10 @@ void CircularProgress::setValue(qint64 value)
     update();
 }
 
-QString CircularProgress::text() const { return QString::number(m_value) + QLatin1Char('%'); }
+QString CircularProgress::text() const
+{
+    return QString::number(m_value) + QLatin1Char('%');
+}
 
 void CircularProgress::paintEvent(QPaintEvent *)
 {

@@ -9,9 +9,15 @@ Handler &handler()
     static Handler h;
     return h;
 }
+} // namespace
+void setHandler(Handler h)
+{
+    handler() = std::move(h);
 }
-void setHandler(Handler h) { handler() = std::move(h); }
-bool hasHandler() { return static_cast<bool>(handler()); }
+bool hasHandler()
+{
+    return static_cast<bool>(handler());
+}
 
 int exec(QDialog *dialog)
 {
@@ -24,7 +30,7 @@ int exec(QDialog *dialog)
     }
     return dialog->exec();
 }
-}
+} // namespace ModalDriver
 
 ModalScreen::ModalScreen(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
 {
@@ -32,7 +38,10 @@ ModalScreen::ModalScreen(QWidget *parent) : QDialog(parent, Qt::FramelessWindowH
     setModal(true);
 }
 
-int ModalScreen::ShowModal() { return ModalDriver::exec(this); }
+int ModalScreen::ShowModal()
+{
+    return ModalDriver::exec(this);
+}
 
 void ModalScreen::showEvent(QShowEvent *e)
 {

@@ -38,4 +38,4 @@ void setHandler(Handler h);
 bool hasHandler();
 // Runs any dialog modally (file dialogs too), letting a test handler answer it.
 int exec(QDialog *dialog);
-}
+} // namespace ModalDriver

@@ -40,7 +40,7 @@ void PictureButton::paintEvent(QPaintEvent *)
     }
 }
 
-PictureBox::PictureBox(const QString &svgResource, QWidget *parent) : QWidget(parent), m_renderer(svgResource) {}
+PictureBox::PictureBox(const QString &svgResource, QWidget *parent) : QWidget(parent), m_renderer(svgResource) { }
 
 void PictureBox::paintEvent(QPaintEvent *)
 {

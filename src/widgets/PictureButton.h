@@ -9,10 +9,22 @@ class PictureButton : public QAbstractButton {
 public:
     PictureButton(const QString &svgResource, const QString &caption, QWidget *parent = nullptr);
     void setPicture(const QString &svgResource);
-    void setCaptionColor(const QColor &c) { m_captionColor = c; update(); }
+    void setCaptionColor(const QColor &c)
+    {
+        m_captionColor = c;
+        update();
+    }
     // Where the caption is drawn, centred (the whole button when empty).
-    void setCaptionRect(const QRect &r) { m_captionRect = r; update(); }
-    void setCaptionPixelSize(int px) { m_captionPixelSize = px; update(); }
+    void setCaptionRect(const QRect &r)
+    {
+        m_captionRect = r;
+        update();
+    }
+    void setCaptionPixelSize(int px)
+    {
+        m_captionPixelSize = px;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -77,14 +77,16 @@ void TestCatalogue::standardCatalogue(CatalogueFixture &f)
     const int kids = f.addGroup(QStringLiteral("Tablet Kids 7"));
     const int cine = f.addGroup(QStringLiteral("projetor Cine"));
     const int zap = f.addGroup(QStringLiteral("Smartphone Zap"));
-    f.addProduct({11, QStringLiteral("TB1000W"), QStringLiteral("Tab 10 Wi-Fi"), 7, 0, tab, QStringLiteral("http://h/fw/tb10w.zip"),
-                  QStringLiteral("http://h/img/alta/tab10.png"), QStringLiteral("aa11")});
-    f.addProduct({12, QStringLiteral("TB1004G"), QStringLiteral("Tab 10 4G"), 2, 0, tab, QStringLiteral("http://h/fw/tb104g.zip"),
-                  QStringLiteral("http://h/img/alta/tab10.png"), QStringLiteral("aa12")});
-    f.addProduct({13, QStringLiteral("TB700K"), QStringLiteral("Tablet Kids 7"), 0, 0, kids, QStringLiteral("http://h/fw/kids.zip"),
-                  QStringLiteral("http://h/img/alta/kids.png"), QStringLiteral("aa13")});
-    f.addProduct({21, QStringLiteral("PJ5000"), QStringLiteral("Cine 5000 D'Luxe"), 15, 5, cine, QStringLiteral("http://h/fw/pj.zip"),
-                  QStringLiteral("http://h/img/alta/cine.png"), QStringLiteral("bb21")});
+    f.addProduct({11, QStringLiteral("TB1000W"), QStringLiteral("Tab 10 Wi-Fi"), 7, 0, tab,
+        QStringLiteral("http://h/fw/tb10w.zip"), QStringLiteral("http://h/img/alta/tab10.png"),
+        QStringLiteral("aa11")});
+    f.addProduct({12, QStringLiteral("TB1004G"), QStringLiteral("Tab 10 4G"), 2, 0, tab,
+        QStringLiteral("http://h/fw/tb104g.zip"), QStringLiteral("http://h/img/alta/tab10.png"),
+        QStringLiteral("aa12")});
+    f.addProduct({13, QStringLiteral("TB700K"), QStringLiteral("Tablet Kids 7"), 0, 0, kids,
+        QStringLiteral("http://h/fw/kids.zip"), QStringLiteral("http://h/img/alta/kids.png"), QStringLiteral("aa13")});
+    f.addProduct({21, QStringLiteral("PJ5000"), QStringLiteral("Cine 5000 D'Luxe"), 15, 5, cine,
+        QStringLiteral("http://h/fw/pj.zip"), QStringLiteral("http://h/img/alta/cine.png"), QStringLiteral("bb21")});
     f.addProduct({22, QStringLiteral("PJ3000"), QStringLiteral("Cine 3000"), 15, 5, cine});
     f.addProduct({31, QStringLiteral("P5001"), QStringLiteral("Zap 5"), 6, 2, zap});
     f.setVersion(42);
@@ -98,15 +100,19 @@ void TestCatalogue::schemaHasEveryColumn_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("columns");
     QTest::newRow("produtos") << false << "produtos"
-                              << QStringList{"ID", "CodProd", "Descricao", "Link_ISO", "Link_img", "IdBurnMode", "ProductType", "Md5", "Grupo"};
+                              << QStringList{"ID", "CodProd", "Descricao", "Link_ISO", "Link_img", "IdBurnMode",
+                                     "ProductType", "Md5", "Grupo"};
     QTest::newRow("grupos") << false << "grupos" << QStringList{"Id", "descricao"};
     QTest::newRow("DownloadAux") << false << "DownloadAux" << QStringList{"Id", "IdProduto", "Url", "Md5"};
     QTest::newRow("dbversion") << false << "dbversion" << QStringList{"idversion"};
-    QTest::newRow("customization") << false << "customization" << QStringList{"id", "codProd", "modelo", "url", "md5", "idburnmode"};
-    QTest::newRow("wminotebooks") << false << "wminotebooks" << QStringList{"id", "IdProduto", "WmiName", "WmiVersion", "WmiSku"};
+    QTest::newRow("customization") << false << "customization"
+                                   << QStringList{"id", "codProd", "modelo", "url", "md5", "idburnmode"};
+    QTest::newRow("wminotebooks") << false << "wminotebooks"
+                                  << QStringList{"id", "IdProduto", "WmiName", "WmiVersion", "WmiSku"};
     QTest::newRow("estatistica") << true << "estatistica"
-                                 << QStringList{"ID", "Enviado", "MacAddress", "Usuario", "Owner", "OS", "ChipSet", "NB", "Status",
-                                                "UltimaAcao", "SysVersion", "LOG", "protocolo", "ClienteNome", "ClienteCPF"};
+                                 << QStringList{"ID", "Enviado", "MacAddress", "Usuario", "Owner", "OS", "ChipSet",
+                                        "NB", "Status", "UltimaAcao", "SysVersion", "LOG", "protocolo", "ClienteNome",
+                                        "ClienteCPF"};
 }
 
 void TestCatalogue::schemaHasEveryColumn()
@@ -127,7 +133,8 @@ void TestCatalogue::schemaHasEveryColumn()
 
 void TestCatalogue::schemaStatementsSkipCommentsAndQuotedSemicolons()
 {
-    const QStringList s = SchemaScript::statements(QStringLiteral("-- a; comment\nCREATE TABLE a (x);\n\nINSERT INTO a VALUES ('p;q');\n  ;"));
+    const QStringList s = SchemaScript::statements(
+        QStringLiteral("-- a; comment\nCREATE TABLE a (x);\n\nINSERT INTO a VALUES ('p;q');\n  ;"));
     QCOMPARE(s, (QStringList{QStringLiteral("CREATE TABLE a (x)"), QStringLiteral("INSERT INTO a VALUES ('p;q')")}));
 }
 
@@ -141,7 +148,10 @@ void TestCatalogue::missingCatalogueIsAClearErrorAndIsNotCreated()
     QVERIFY(!QFile::exists(catalogue()));
     QVERIFY(dm->Produtos.FieldByName(QStringLiteral("ID")).isNull());
     // A catalogue that appears later is found on the next opening.
-    { CatalogueFixture f(catalogue()); standardCatalogue(f); }
+    {
+        CatalogueFixture f(catalogue());
+        standardCatalogue(f);
+    }
     QVERIFY(dm->Produtos.Open());
     QCOMPARE(dm->Produtos.RecordCount(), 6);
 }
@@ -168,7 +178,8 @@ void TestCatalogue::dataSetCursorOpensLocatesAndMoves()
     QStringList order;
     for (q.First(); !q.Eof(); q.Next())
         order << q.Text(QStringLiteral("descricao"));
-    QCOMPARE(order, (QStringList{"Cine 3000", "Cine 5000 D'Luxe", "Tab 10 4G", "Tab 10 Wi-Fi", "Tablet Kids 7", "Zap 5"}));
+    QCOMPARE(
+        order, (QStringList{"Cine 3000", "Cine 5000 D'Luxe", "Tab 10 4G", "Tab 10 Wi-Fi", "Tablet Kids 7", "Zap 5"}));
     QVERIFY(q.Eof());
     QVERIFY(q.FieldByName(QStringLiteral("ID")).isNull());
     QVERIFY(q.Locate(QStringLiteral("ID"), 13));
@@ -266,11 +277,13 @@ void TestCatalogue::notebookIdentityIsMatchedByAllThreeValues()
     CatalogueFixture f(catalogue());
     f.addNotebook(QStringLiteral("201"), QStringLiteral("VITA 14"), QStringLiteral("1.0"), QStringLiteral("NB-14'BR"));
     f.addNotebook(QStringLiteral("202"), QStringLiteral("VITA 14"), QStringLiteral("2.0"), QStringLiteral("NB-14'BR"));
-    dm->wminotebooks.SetSql(CatalogueSql::notebookIdentity(QStringLiteral("VITA 14"), QStringLiteral("2.0"), QStringLiteral("NB-14'BR")));
+    dm->wminotebooks.SetSql(
+        CatalogueSql::notebookIdentity(QStringLiteral("VITA 14"), QStringLiteral("2.0"), QStringLiteral("NB-14'BR")));
     QVERIFY(dm->wminotebooks.Open());
     QCOMPARE(dm->wminotebooks.RecordCount(), 1);
     QCOMPARE(dm->wminotebooks.Text(QStringLiteral("IdProduto")), QStringLiteral("202"));
-    dm->wminotebooks.SetSql(CatalogueSql::notebookIdentity(QStringLiteral("VITA 14"), QStringLiteral("3.0"), QStringLiteral("NB-14'BR")));
+    dm->wminotebooks.SetSql(
+        CatalogueSql::notebookIdentity(QStringLiteral("VITA 14"), QStringLiteral("3.0"), QStringLiteral("NB-14'BR")));
     QVERIFY(dm->wminotebooks.Open());
     QVERIFY(dm->wminotebooks.IsEmpty());
 }
@@ -284,7 +297,8 @@ void TestCatalogue::downloadQueue_data()
     QTest::addColumn<QStringList>("urls");
     QTest::addColumn<QStringList>("md5s");
     const QString main = QStringLiteral("http://h/fw/tb10w.zip");
-    QTest::newRow("three extra rows") << 3 << false << QStringList{main, "http://h/a1.zip", "http://h/a2.zip", "http://h/a3.zip"}
+    QTest::newRow("three extra rows") << 3 << false
+                                      << QStringList{main, "http://h/a1.zip", "http://h/a2.zip", "http://h/a3.zip"}
                                       << QStringList{"aa11", "m1", "m2", "m3"};
     QTest::newRow("no extra rows") << 0 << false << QStringList{main} << QStringList{"aa11"};
     QTest::newRow("customization ignores extra rows") << 3 << true << QStringList{main} << QStringList{"aa11"};
@@ -337,10 +351,26 @@ void TestCatalogue::chipsetOfEveryBurnMode_data()
     QTest::addColumn<QString>("chipset");
     const QString kept = QStringLiteral("anterior");
     const QList<std::pair<int, QString>> table = {
-        {0, "allwinner"}, {1, "rockchip"}, {2, "mtk"},       {3, kept},        {4, "intel"},       {5, kept},
-        {6, "spreadstrum"}, {7, "mtk"},  {8, "intel"},       {9, "Qualcomm"},  {10, "TvBox"},      {11, "allwinner"},
-        {12, "spreadstrum"}, {13, "mtk"}, {14, "spreadstrum"}, {15, "Telas"}, {16, "mtk"},        {17, kept},
-        {99, kept},       {-1, kept},
+        {0, "allwinner"},
+        {1, "rockchip"},
+        {2, "mtk"},
+        {3, kept},
+        {4, "intel"},
+        {5, kept},
+        {6, "spreadstrum"},
+        {7, "mtk"},
+        {8, "intel"},
+        {9, "Qualcomm"},
+        {10, "TvBox"},
+        {11, "allwinner"},
+        {12, "spreadstrum"},
+        {13, "mtk"},
+        {14, "spreadstrum"},
+        {15, "Telas"},
+        {16, "mtk"},
+        {17, kept},
+        {99, kept},
+        {-1, kept},
     };
     for (const auto &[mode, chip] : table)
         QTest::newRow(qPrintable(QString::number(mode))) << mode << chip;
@@ -360,9 +390,12 @@ void TestCatalogue::productRecordFromCurrentRow_data()
     QTest::addColumn<bool>("pictureCached");
     QTest::addColumn<QString>("modelo");
     QTest::addColumn<QString>("chipset");
-    QTest::newRow("group of two, cached picture") << 1 << 11 << true << "Tablet Tab 10 Tab 10 Wi-Fi" << "mtk";
-    QTest::newRow("group of one, no picture") << 2 << 13 << false << "Tablet Kids 7" << "allwinner";
-    QTest::newRow("display") << 3 << 21 << false << "projetor Cine Cine 5000 D'Luxe" << "Telas";
+    QTest::newRow("group of two, cached picture") << 1 << 11 << true << "Tablet Tab 10 Tab 10 Wi-Fi"
+                                                  << "mtk";
+    QTest::newRow("group of one, no picture") << 2 << 13 << false << "Tablet Kids 7"
+                                              << "allwinner";
+    QTest::newRow("display") << 3 << 21 << false << "projetor Cine Cine 5000 D'Luxe"
+                             << "Telas";
 }
 
 void TestCatalogue::productRecordFromCurrentRow()
@@ -392,19 +425,25 @@ void TestCatalogue::productRecordFromCurrentRow()
     QCOMPARE(rvUtils->ItemMd5, dm->Produtos.Text(QStringLiteral("Md5")));
     QCOMPARE(rvUtils->ItemBurnmode, dm->Produtos.FieldByName(QStringLiteral("IdBurnMode")).toInt());
     QCOMPARE(rvUtils->ItemChipset, chipset);
-    QCOMPARE(rvUtils->ItemnomeImg, pictureCached ? rvUtils->ImgDir + QStringLiteral("tab10.png")
-                                                 : rvUtils->ExecPath + QStringLiteral("no-image.png"));
+    QCOMPARE(rvUtils->ItemnomeImg,
+        pictureCached ? rvUtils->ImgDir + QStringLiteral("tab10.png")
+                      : rvUtils->ExecPath + QStringLiteral("no-image.png"));
 }
 
 void TestCatalogue::fileNameOfUrl_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("name");
-    QTest::newRow("plain") << "http://h/pasta/arquivo.zip" << "arquivo.zip";
-    QTest::newRow("secure, upper case") << "HTTPS://h/a/b/Tab 10.png" << "Tab 10.png";
-    QTest::newRow("query stays") << "https://h/f.zip?x=1" << "f.zip?x=1";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("backslashes") << "c:\\pasta\\f.rar" << "f.rar";
+    QTest::newRow("plain") << "http://h/pasta/arquivo.zip"
+                           << "arquivo.zip";
+    QTest::newRow("secure, upper case") << "HTTPS://h/a/b/Tab 10.png"
+                                        << "Tab 10.png";
+    QTest::newRow("query stays") << "https://h/f.zip?x=1"
+                                 << "f.zip?x=1";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("backslashes") << "c:\\pasta\\f.rar"
+                                 << "f.rar";
 }
 
 void TestCatalogue::fileNameOfUrl()
@@ -420,10 +459,14 @@ void TestCatalogue::versionLabel_data()
 {
     QTest::addColumn<QString>("catalogueState");
     QTest::addColumn<QString>("label");
-    QTest::newRow("version 42") << "ok" << "Versão: 1.0.0.7/42";
-    QTest::newRow("no catalogue") << "missing" << "Versão: 1.0.0.7";
-    QTest::newRow("no dbversion table") << "no table" << "Versão: 1.0.0.7";
-    QTest::newRow("empty dbversion") << "no row" << "Versão: 1.0.0.7";
+    QTest::newRow("version 42") << "ok"
+                                << "Versão: 1.0.0.7/42";
+    QTest::newRow("no catalogue") << "missing"
+                                  << "Versão: 1.0.0.7";
+    QTest::newRow("no dbversion table") << "no table"
+                                        << "Versão: 1.0.0.7";
+    QTest::newRow("empty dbversion") << "no row"
+                                     << "Versão: 1.0.0.7";
 }
 
 void TestCatalogue::versionLabel()
@@ -462,9 +505,9 @@ void TestCatalogue::logDatabaseIsCreatedAndNewRowsReadUnsent()
     QCOMPARE(dm->Estatistica.Integer(QStringLiteral("ID")), 2); // the newest unsent row
     QCOMPARE(dm->Estatistica.Text(QStringLiteral("Enviado")), QStringLiteral("N"));
     QCOMPARE(dm->Estatistica.Text(QStringLiteral("protocolo")), QStringLiteral("v9'x"));
-    QVERIFY(dm->Execute(dm->EstCon, CatalogueSql::logRowUpdate(QStringLiteral("mtk"), QStringLiteral("TB10"), QStringLiteral("Ok"),
-                                                               QStringLiteral("Fim"), QStringLiteral("linha 1\nD'Ávila"),
-                                                               QStringLiteral("P1"), 2)));
+    QVERIFY(dm->Execute(dm->EstCon,
+        CatalogueSql::logRowUpdate(QStringLiteral("mtk"), QStringLiteral("TB10"), QStringLiteral("Ok"),
+            QStringLiteral("Fim"), QStringLiteral("linha 1\nD'Ávila"), QStringLiteral("P1"), 2)));
     QVERIFY(dm->Estatistica.Requery());
     QCOMPARE(dm->Estatistica.Text(QStringLiteral("LOG")), QStringLiteral("linha 1\nD'Ávila"));
     QCOMPARE(dm->Estatistica.Text(QStringLiteral("ChipSet")), QStringLiteral("mtk"));
@@ -478,7 +521,7 @@ void TestCatalogue::logDatabaseIsCreatedAndNewRowsReadUnsent()
 void TestCatalogue::logPasswordIsASettingAndNeverLogged()
 {
     QCOMPARE(AppSettings::text(AppSettings::Keys::logDatabasePassword, AppSettings::Defaults::logDatabasePassword),
-             QStringLiteral("Qv8493#&*+"));
+        QStringLiteral("Qv8493#&*+"));
     QCOMPARE(dm->EstCon.database().password(), QStringLiteral("Qv8493#&*+"));
     QVERIFY(!DiagnosticLog::scrub(QStringLiteral("senha Qv8493#&*+ usada")).contains(QStringLiteral("Qv8493")));
     // a changed setting is what the next data module uses

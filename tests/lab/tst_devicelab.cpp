@@ -58,7 +58,10 @@ private:
     QString m_lab;
 };
 
-void TestDeviceLab::initTestCase() { m_bin = qEnvironmentVariable("RESTOVO_BINARY_DIR"); }
+void TestDeviceLab::initTestCase()
+{
+    m_bin = qEnvironmentVariable("RESTOVO_BINARY_DIR");
+}
 
 void TestDeviceLab::init()
 {
@@ -67,7 +70,10 @@ void TestDeviceLab::init()
     QCOMPARE(lab({QStringLiteral("init")}).exitCode, 0);
 }
 
-void TestDeviceLab::cleanup() { m_dir.reset(); }
+void TestDeviceLab::cleanup()
+{
+    m_dir.reset();
+}
 
 QProcessEnvironment TestDeviceLab::env(double scale) const
 {
@@ -77,7 +83,8 @@ QProcessEnvironment TestDeviceLab::env(double scale) const
     return e;
 }
 
-TestDeviceLab::Result TestDeviceLab::run(const QString &program, const QStringList &args, double scale, int timeoutMs) const
+TestDeviceLab::Result TestDeviceLab::run(
+    const QString &program, const QStringList &args, double scale, int timeoutMs) const
 {
     QProcess p;
     p.setProcessEnvironment(env(scale));
@@ -113,11 +120,21 @@ void TestDeviceLab::plugAndUnplugAreSeenByWqlAndTheSerialPortMap_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("marker");
     QTest::addColumn<QString>("port"); // empty: no serial port
-    QTest::newRow("mediatek download mode") << "mtk-download" << "USB\\VID_0E8D&PID_2001" << "/dev/ttyACM0";
-    QTest::newRow("spreadtrum") << "spreadtrum" << "USB\\VID_1782&PID_4D00" << "/dev/ttyUSB0";
-    QTest::newRow("qualcomm") << "qualcomm" << "USB\\VID_05C6&PID_9008" << "/dev/ttyUSB0";
-    QTest::newRow("allwinner") << "allwinner" << "USB\\VID_1F3A&PID_EFE8" << "";
-    QTest::newRow("intel") << "intel" << "USB\\VID_8087&PID_07F6" << "";
+    QTest::newRow("mediatek download mode") << "mtk-download"
+                                            << "USB\\VID_0E8D&PID_2001"
+                                            << "/dev/ttyACM0";
+    QTest::newRow("spreadtrum") << "spreadtrum"
+                                << "USB\\VID_1782&PID_4D00"
+                                << "/dev/ttyUSB0";
+    QTest::newRow("qualcomm") << "qualcomm"
+                              << "USB\\VID_05C6&PID_9008"
+                              << "/dev/ttyUSB0";
+    QTest::newRow("allwinner") << "allwinner"
+                               << "USB\\VID_1F3A&PID_EFE8"
+                               << "";
+    QTest::newRow("intel") << "intel"
+                           << "USB\\VID_8087&PID_07F6"
+                           << "";
 }
 
 void TestDeviceLab::plugAndUnplugAreSeenByWqlAndTheSerialPortMap()
@@ -158,9 +175,12 @@ void TestDeviceLab::plugAndUnplugAreSeenByWqlAndTheSerialPortMap()
 void TestDeviceLab::deviceWithoutDriverIsNotOk()
 {
     QCOMPARE(lab({QStringLiteral("plug"), QStringLiteral("intel-sem-driver")}).exitCode, 0);
-    QVERIFY(wql(QStringLiteral("SELECT deviceid FROM Win32_PnPEntity")).out.contains(QStringLiteral("VID_8087&PID_07F6")));
-    QVERIFY(!wql(QStringLiteral("SELECT deviceid FROM Win32_PnPEntity where status='OK'")).out.contains(QStringLiteral("VID_8087")));
-    const QString rockusb = QStringLiteral("SELECT * FROM Win32_PnPEntity where caption='Rockusb Device' and status='OK'");
+    QVERIFY(
+        wql(QStringLiteral("SELECT deviceid FROM Win32_PnPEntity")).out.contains(QStringLiteral("VID_8087&PID_07F6")));
+    QVERIFY(!wql(QStringLiteral("SELECT deviceid FROM Win32_PnPEntity where status='OK'"))
+                 .out.contains(QStringLiteral("VID_8087")));
+    const QString rockusb =
+        QStringLiteral("SELECT * FROM Win32_PnPEntity where caption='Rockusb Device' and status='OK'");
     QVERIFY(!wql(rockusb).out.contains(QStringLiteral("[0]")));
     QCOMPARE(lab({QStringLiteral("plug"), QStringLiteral("rockchip")}).exitCode, 0);
     QVERIFY(wql(rockusb).out.contains(QStringLiteral("VID_2207")));
@@ -168,11 +188,17 @@ void TestDeviceLab::deviceWithoutDriverIsNotOk()
 
 void TestDeviceLab::removableDrivesAreLogicalDisks()
 {
-    QCOMPARE(lab({QStringLiteral("drive"), QStringLiteral("add"), QStringLiteral("8G"), QStringLiteral("fat32"), QStringLiteral("BELMORA")}).exitCode, 0);
-    QCOMPARE(lab({QStringLiteral("drive"), QStringLiteral("add"), QStringLiteral("16G"), QStringLiteral("none")}).exitCode, 0);
+    QCOMPARE(lab({QStringLiteral("drive"), QStringLiteral("add"), QStringLiteral("8G"), QStringLiteral("fat32"),
+                     QStringLiteral("BELMORA")})
+                 .exitCode,
+        0);
+    QCOMPARE(
+        lab({QStringLiteral("drive"), QStringLiteral("add"), QStringLiteral("16G"), QStringLiteral("none")}).exitCode,
+        0);
     qputenv("RESTOVO_LAB_ROOT", m_lab.toUtf8());
     Platform::reset();
-    const auto rows = Platform::wmi().query(QStringLiteral("SELECT DriveType,FileSystem,Name,Size FROM Win32_LogicalDisk Where DriveType=2"));
+    const auto rows = Platform::wmi().query(
+        QStringLiteral("SELECT DriveType,FileSystem,Name,Size FROM Win32_LogicalDisk Where DriveType=2"));
     qunsetenv("RESTOVO_LAB_ROOT");
     Platform::reset();
     QCOMPARE(rows.size(), 2);
@@ -185,7 +211,8 @@ void TestDeviceLab::removableDrivesAreLogicalDisks()
     QCOMPARE(rows[1].value(QStringLiteral("Size")).toString(), QStringLiteral("16000000000"));
 
     QCOMPARE(lab({QStringLiteral("drive"), QStringLiteral("remove"), QStringLiteral("BELMORA")}).exitCode, 0);
-    const Result left = wql(QStringLiteral("SELECT DriveType,FileSystem,Name,Size FROM Win32_LogicalDisk Where DriveType=2"));
+    const Result left =
+        wql(QStringLiteral("SELECT DriveType,FileSystem,Name,Size FROM Win32_LogicalDisk Where DriveType=2"));
     QVERIFY(!left.out.contains(QStringLiteral("BELMORA")));
     QVERIFY(left.out.contains(QStringLiteral("/dev/sd")));
 }
@@ -194,10 +221,14 @@ void TestDeviceLab::adbListingFollowsTheLab_data()
 {
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("lastLine");
-    QTest::newRow("absent") << "absent" << "List of devices attached";
-    QTest::newRow("unauthorized") << "unauthorized" << "BLM0A1B2C3D4\tunauthorized";
-    QTest::newRow("offline") << "offline" << "BLM0A1B2C3D4\toffline";
-    QTest::newRow("device") << "device" << "BLM0A1B2C3D4\tdevice";
+    QTest::newRow("absent") << "absent"
+                            << "List of devices attached";
+    QTest::newRow("unauthorized") << "unauthorized"
+                                  << "BLM0A1B2C3D4\tunauthorized";
+    QTest::newRow("offline") << "offline"
+                             << "BLM0A1B2C3D4\toffline";
+    QTest::newRow("device") << "device"
+                            << "BLM0A1B2C3D4\tdevice";
 }
 
 void TestDeviceLab::adbListingFollowsTheLab()
@@ -210,20 +241,25 @@ void TestDeviceLab::adbListingFollowsTheLab()
     QCOMPARE(listing.exitCode, 0);
     QCOMPARE(listing.out.trimmed().split(QLatin1Char('\n')).last(), lastLine);
     // the maker's Android device shows on USB while it is attached
-    QCOMPARE(wql(QStringLiteral("SELECT deviceid FROM Win32_PnPEntity")).out.contains(QStringLiteral("VID_18D1")), state != QLatin1String("absent"));
+    QCOMPARE(wql(QStringLiteral("SELECT deviceid FROM Win32_PnPEntity")).out.contains(QStringLiteral("VID_18D1")),
+        state != QLatin1String("absent"));
     // files go over only to an authorised device
     const QString picture = firmwareFile(QStringLiteral("foto.png"));
-    const Result push = run(m_dir->filePath(QStringLiteral("home/adb.exe")), {QStringLiteral("push"), picture, QStringLiteral("/sdcard/Pictures")});
+    const Result push = run(m_dir->filePath(QStringLiteral("home/adb.exe")),
+        {QStringLiteral("push"), picture, QStringLiteral("/sdcard/Pictures")});
     QCOMPARE(push.exitCode == 0, state == QLatin1String("device"));
-    QCOMPARE(QFile::exists(m_lab + QStringLiteral("/android/storage/sdcard/Pictures/foto.png")), state == QLatin1String("device"));
+    QCOMPARE(QFile::exists(m_lab + QStringLiteral("/android/storage/sdcard/Pictures/foto.png")),
+        state == QLatin1String("device"));
 }
 
 void TestDeviceLab::toolRefusesAWrongCommandLine_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("flash_tool without -s") << "flash_tool.exe" << QStringList{"-d", "MTK_AllInOne_DA.bin", "-c", "firmware-upgrade", "scatter"};
-    QTest::newRow("flash_tool with an empty scatter path") << "flash_tool.exe" << QStringList{"-d", "MTK_AllInOne_DA.bin", "-c", "firmware-upgrade", "-s", ""};
+    QTest::newRow("flash_tool without -s")
+        << "flash_tool.exe" << QStringList{"-d", "MTK_AllInOne_DA.bin", "-c", "firmware-upgrade", "scatter"};
+    QTest::newRow("flash_tool with an empty scatter path")
+        << "flash_tool.exe" << QStringList{"-d", "MTK_AllInOne_DA.bin", "-c", "firmware-upgrade", "-s", ""};
     QTest::newRow("SpDT with another type") << "SpDT.exe" << QStringList{"-dl_type", "format", "-scatter", "x"};
     QTest::newRow("LiveConsole with /F") << "LiveConsole.exe" << QStringList{"IMAGE", "/F"};
     QTest::newRow("LiveConsole without an image") << "LiveConsole.exe" << QStringList{"", "/f"};
@@ -231,8 +267,12 @@ void TestDeviceLab::toolRefusesAWrongCommandLine_data()
     QTest::newRow("cflasher without -f") << "cflasher.exe" << QStringList{"FOLDER"};
     QTest::newRow("DownloadTool with 12 images") << "DownloadTool.exe" << QStringList{"-c", "USB1", "--erase-mode=2"};
     QTest::newRow("CmdDloader without the port") << "CmdDloader.exe" << QStringList{"-C", "-pac", "PAC"};
-    QTest::newRow("QSaharaServer without 13:") << "QSaharaServer.exe" << QStringList{"-p", "\\\\.\\com7", "-s", "PROGRAMMER"};
-    QTest::newRow("fh_loader without --reset") << "fh_loader.exe" << QStringList{"--port=\\\\.\\com7", "--sendxml=rawprogram_unsparse.xml,patch0.xml", "--search_path=FOLDER", "--noprompt", "--showpercentagecomplete", "--memoryname=eMMC"};
+    QTest::newRow("QSaharaServer without 13:")
+        << "QSaharaServer.exe" << QStringList{"-p", "\\\\.\\com7", "-s", "PROGRAMMER"};
+    QTest::newRow("fh_loader without --reset")
+        << "fh_loader.exe"
+        << QStringList{"--port=\\\\.\\com7", "--sendxml=rawprogram_unsparse.xml,patch0.xml", "--search_path=FOLDER",
+               "--noprompt", "--showpercentagecomplete", "--memoryname=eMMC"};
 }
 
 void TestDeviceLab::toolRefusesAWrongCommandLine()
@@ -244,7 +284,10 @@ void TestDeviceLab::toolRefusesAWrongCommandLine()
     const QString pac = firmwareFile(QStringLiteral("fw.pac"));
     const QString programmer = firmwareFile(QStringLiteral("prog_emmc_firehose_8953_ddr.mbn"));
     for (QString &a : args)
-        a.replace(QStringLiteral("IMAGE"), image).replace(QStringLiteral("PAC"), pac).replace(QStringLiteral("PROGRAMMER"), programmer).replace(QStringLiteral("FOLDER"), QFileInfo(image).absolutePath());
+        a.replace(QStringLiteral("IMAGE"), image)
+            .replace(QStringLiteral("PAC"), pac)
+            .replace(QStringLiteral("PROGRAMMER"), programmer)
+            .replace(QStringLiteral("FOLDER"), QFileInfo(image).absolutePath());
     QCOMPARE(lab({QStringLiteral("plug"), QStringLiteral("allwinner")}).exitCode, 0);
     const Result r = run(tool(name), args);
     QCOMPARE(r.exitCode, 2);
@@ -260,14 +303,38 @@ void TestDeviceLab::toolWaitsForItsDeviceAndEndsAsTheScenarioSays_data()
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<bool>("deviceLeft");
-    QTest::newRow("flash_tool success") << "flash_tool.exe" << "mtk-download" << "mediatek" << "success" << 0 << true;
-    QTest::newRow("SpDT early exit") << "SpDT.exe" << "mtk-preloader" << "mediatek" << "early-exit" << 1 << false;
-    QTest::newRow("LiveConsole success") << "LiveConsole.exe" << "allwinner" << "allwinner" << "success" << 0 << true;
-    QTest::newRow("LiveConsole early exit") << "LiveConsole.exe" << "allwinner" << "allwinner" << "early-exit" << 1 << false;
-    QTest::newRow("act fail") << "act.exe" << "rockchip" << "rockchip" << "fail" << 1 << false;
-    QTest::newRow("DownloadTool success") << "DownloadTool.exe" << "intel" << "intel" << "success" << 0 << true;
-    QTest::newRow("fh_loader success") << "fh_loader.exe" << "qualcomm" << "qualcomm" << "success" << 0 << true;
-    QTest::newRow("LiveConsole hangs") << "LiveConsole.exe" << "allwinner" << "allwinner" << "hang" << -1 << false;
+    QTest::newRow("flash_tool success") << "flash_tool.exe"
+                                        << "mtk-download"
+                                        << "mediatek"
+                                        << "success" << 0 << true;
+    QTest::newRow("SpDT early exit") << "SpDT.exe"
+                                     << "mtk-preloader"
+                                     << "mediatek"
+                                     << "early-exit" << 1 << false;
+    QTest::newRow("LiveConsole success") << "LiveConsole.exe"
+                                         << "allwinner"
+                                         << "allwinner"
+                                         << "success" << 0 << true;
+    QTest::newRow("LiveConsole early exit") << "LiveConsole.exe"
+                                            << "allwinner"
+                                            << "allwinner"
+                                            << "early-exit" << 1 << false;
+    QTest::newRow("act fail") << "act.exe"
+                              << "rockchip"
+                              << "rockchip"
+                              << "fail" << 1 << false;
+    QTest::newRow("DownloadTool success") << "DownloadTool.exe"
+                                          << "intel"
+                                          << "intel"
+                                          << "success" << 0 << true;
+    QTest::newRow("fh_loader success") << "fh_loader.exe"
+                                       << "qualcomm"
+                                       << "qualcomm"
+                                       << "success" << 0 << true;
+    QTest::newRow("LiveConsole hangs") << "LiveConsole.exe"
+                                       << "allwinner"
+                                       << "allwinner"
+                                       << "hang" << -1 << false;
 }
 
 void TestDeviceLab::toolWaitsForItsDeviceAndEndsAsTheScenarioSays()
@@ -281,7 +348,8 @@ void TestDeviceLab::toolWaitsForItsDeviceAndEndsAsTheScenarioSays()
     QStringList args;
     if (name == QLatin1String("flash_tool.exe")) {
         TestFiles::writeFile(QFileInfo(tool(name)).absolutePath() + QStringLiteral("/MTK_AllInOne_DA.bin"), "da");
-        args = {"-d", "MTK_AllInOne_DA.bin", "-c", "firmware-upgrade", "-s", firmwareFile(QStringLiteral("images/MT8163_Android_scatter.txt"))};
+        args = {"-d", "MTK_AllInOne_DA.bin", "-c", "firmware-upgrade", "-s",
+            firmwareFile(QStringLiteral("images/MT8163_Android_scatter.txt"))};
     } else if (name == QLatin1String("SpDT.exe")) {
         args = {"-dl_type", "firmware_upgrade", "-scatter", firmwareFile(QStringLiteral("MT6580_Android_scatter.txt"))};
     } else if (name == QLatin1String("LiveConsole.exe")) {
@@ -290,14 +358,15 @@ void TestDeviceLab::toolWaitsForItsDeviceAndEndsAsTheScenarioSays()
         args = {"uf", firmwareFile(QStringLiteral("update.img"))};
     } else if (name == QLatin1String("DownloadTool.exe")) {
         args = {"-c", "USB1", "--erase-mode=2"};
-        for (const char *img : {"boot", "cache", "misc", "mobilevisor", "mvconfig_smp_64bit_bypass", "psi_flash_tablet", "recovery", "secvm",
-                                "slb", "splash_img", "system", "ucode_patch", "userdata"})
+        for (const char *img : {"boot", "cache", "misc", "mobilevisor", "mvconfig_smp_64bit_bypass", "psi_flash_tablet",
+                 "recovery", "secvm", "slb", "splash_img", "system", "ucode_patch", "userdata"})
             args << firmwareFile(QLatin1String(img) + QStringLiteral(".fls"));
     } else if (name == QLatin1String("fh_loader.exe")) {
         firmwareFile(QStringLiteral("rawprogram_unsparse.xml"));
         firmwareFile(QStringLiteral("patch0.xml"));
         args = {"--port=\\\\.\\com/dev/ttyUSB0", "--sendxml=rawprogram_unsparse.xml,patch0.xml",
-                "--search_path=" + m_dir->filePath(QStringLiteral("Iso/fw/")), "--noprompt", "--showpercentagecomplete", "--memoryname=eMMC", "--reset"};
+            "--search_path=" + m_dir->filePath(QStringLiteral("Iso/fw/")), "--noprompt", "--showpercentagecomplete",
+            "--memoryname=eMMC", "--reset"};
     }
     QCOMPARE(lab({QStringLiteral("scenario"), family, outcome}).exitCode, 0);
 
@@ -323,7 +392,8 @@ void TestDeviceLab::toolWaitsForItsDeviceAndEndsAsTheScenarioSays()
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), exitCode);
     }
-    const bool stillThere = lab({QStringLiteral("status")}).out.contains(QStringLiteral(" ") + kind + QStringLiteral(" "));
+    const bool stillThere =
+        lab({QStringLiteral("status")}).out.contains(QStringLiteral(" ") + kind + QStringLiteral(" "));
     QCOMPARE(stillThere, !deviceLeft);
 }
 
@@ -334,8 +404,12 @@ void TestDeviceLab::spreadtrumConsoleTexts_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QString>("absent");
     QTest::newRow("success") << "success" << 0
-                             << QStringList{"Detecting download device ...", "Loading pac file ...", "FDL", "DownLoad Passed"} << "DownLoad Failed";
-    QTest::newRow("fail") << "fail" << 1 << QStringList{"Detecting download device ...", "Loading pac file ...", "FDL", "DownLoad Failed"}
+                             << QStringList{"Detecting download device ...", "Loading pac file ...", "FDL",
+                                    "DownLoad Passed"}
+                             << "DownLoad Failed";
+    QTest::newRow("fail") << "fail" << 1
+                          << QStringList{"Detecting download device ...", "Loading pac file ...", "FDL",
+                                 "DownLoad Failed"}
                           << "DownLoad Passed";
     QTest::newRow("early exit") << "early-exit" << 1 << QStringList{"Loading pac file ...", "DownLoad Failed"} << "FDL";
 }
@@ -350,8 +424,8 @@ void TestDeviceLab::spreadtrumConsoleTexts()
     QCOMPARE(lab({QStringLiteral("scenario"), QStringLiteral("spreadtrum"), outcome}).exitCode, 0);
     QCOMPARE(lab({QStringLiteral("plug"), QStringLiteral("spreadtrum")}).exitCode, 0);
     const Result r = run(tool(QStringLiteral("CmdDloader.exe")),
-                         {QStringLiteral("-C"), QStringLiteral("-pac"), firmwareFile(QStringLiteral("P6001_V1.0.pac")), QStringLiteral("-port"),
-                          QStringLiteral("/dev/ttyUSB0")});
+        {QStringLiteral("-C"), QStringLiteral("-pac"), firmwareFile(QStringLiteral("P6001_V1.0.pac")),
+            QStringLiteral("-port"), QStringLiteral("/dev/ttyUSB0")});
     QCOMPARE(r.exitCode, exitCode);
     qsizetype at = 0;
     for (const QString &t : texts) { // in this order
@@ -378,7 +452,8 @@ void TestDeviceLab::scaleFactorAppliesToTheTools()
     QCOMPARE(lab({QStringLiteral("plug"), QStringLiteral("allwinner")}).exitCode, 0);
     QElapsedTimer t;
     t.start();
-    const Result fast = run(tool(QStringLiteral("LiveConsole.exe")), {image, QStringLiteral("/f")}, 36000, 20000); // 180 s -> 5 ms
+    const Result fast =
+        run(tool(QStringLiteral("LiveConsole.exe")), {image, QStringLiteral("/f")}, 36000, 20000); // 180 s -> 5 ms
     QCOMPARE(fast.exitCode, 0);
     QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed()))); // the slow scale needed more than this
 }
@@ -404,8 +479,9 @@ void TestDeviceLab::toolsAreFoundAndEndedByNameWithTheirHelper()
     QCOMPARE(lab({QStringLiteral("plug"), QStringLiteral("spreadtrum")}).exitCode, 0);
     QProcess p;
     p.setProcessEnvironment(env(1000));
-    p.start(tool(QStringLiteral("CmdDloader.exe")), {QStringLiteral("-C"), QStringLiteral("-pac"), firmwareFile(QStringLiteral("P6001_V1.0.pac")),
-                                                   QStringLiteral("-port"), QStringLiteral("/dev/ttyUSB0")});
+    p.start(tool(QStringLiteral("CmdDloader.exe")),
+        {QStringLiteral("-C"), QStringLiteral("-pac"), firmwareFile(QStringLiteral("P6001_V1.0.pac")),
+            QStringLiteral("-port"), QStringLiteral("/dev/ttyUSB0")});
     QDeadlineTimer deadline(10000);
     QByteArray out;
     while (!out.contains("FDL2") && !deadline.hasExpired() && p.state() != QProcess::NotRunning) {
@@ -415,7 +491,8 @@ void TestDeviceLab::toolsAreFoundAndEndedByNameWithTheirHelper()
     QVERIFY2(out.contains("FDL2"), out.constData());
     Processes &processes = Platform::processes();
     QVERIFY(processes.captions().contains(QStringLiteral("CmdDloader.exe")));
-    QVERIFY(processes.captions().contains(QStringLiteral("UpgradeDownload.exe"))); // longer than the kernel's 15-byte name
+    QVERIFY(
+        processes.captions().contains(QStringLiteral("UpgradeDownload.exe"))); // longer than the kernel's 15-byte name
     QVERIFY(processes.killTree(QStringLiteral("cmddloader.exe")) >= 2);
     QVERIFY(p.waitForFinished(5000));
     QDeadlineTimer gone(5000);

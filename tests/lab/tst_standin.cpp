@@ -43,8 +43,8 @@ private:
         int exitCode = -1;
         QString out;
     };
-    Result run(const QString &program, const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
-               int timeoutMs = 60000);
+    Result run(const QString &program, const QStringList &args,
+        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(), int timeoutMs = 60000);
     QString diag() const { return StandInProcess::binaryDir() + QStringLiteral("/tools/restovo-diag/restovo-diag"); }
     Result generate(bool newer);
 
@@ -54,7 +54,8 @@ private:
     QString m_home;
 };
 
-TestStandIn::Result TestStandIn::run(const QString &program, const QStringList &args, const QProcessEnvironment &env, int timeoutMs)
+TestStandIn::Result TestStandIn::run(
+    const QString &program, const QStringList &args, const QProcessEnvironment &env, int timeoutMs)
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -105,11 +106,12 @@ void TestStandIn::everyCataloguePackageDownloadsAndMatchesItsDigest_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("md5");
     QSqlQuery q(QSqlDatabase::database(QStringLiteral("standin-catalogue")));
-    for (const char *sql : {"SELECT CodProd, Link_ISO, Md5 FROM produtos", "SELECT IdProduto, Url, Md5 FROM DownloadAux",
-                            "SELECT codProd, url, md5 FROM customization"}) {
+    for (const char *sql : {"SELECT CodProd, Link_ISO, Md5 FROM produtos",
+             "SELECT IdProduto, Url, Md5 FROM DownloadAux", "SELECT codProd, url, md5 FROM customization"}) {
         QVERIFY(q.exec(QString::fromLatin1(sql)));
         while (q.next())
-            QTest::newRow(qPrintable(q.value(1).toString().section(QLatin1Char('/'), -2))) << q.value(1).toString() << q.value(2).toString();
+            QTest::newRow(qPrintable(q.value(1).toString().section(QLatin1Char('/'), -2)))
+                << q.value(1).toString() << q.value(2).toString();
     }
 }
 
@@ -143,7 +145,8 @@ void TestStandIn::toolPackagesHoldRunnableSimulatedTools_data()
     QTest::newRow("6 spreadtrum") << 6 << sprd;
     QTest::newRow("7 mediatek") << 7 << mtk;
     QTest::newRow("8 intel DownloadTool") << 8 << QStringList{QStringLiteral("DownloadTool.exe")};
-    QTest::newRow("9 qualcomm") << 9 << QStringList{QStringLiteral("QSaharaServer.exe"), QStringLiteral("fh_loader.exe")};
+    QTest::newRow("9 qualcomm") << 9
+                                << QStringList{QStringLiteral("QSaharaServer.exe"), QStringLiteral("fh_loader.exe")};
     QTest::newRow("11 allwinner") << 11 << QStringList{QStringLiteral("LiveConsole.exe")};
     QTest::newRow("12 spreadtrum V2 (asked in lower case)") << 12 << sprd;
     QTest::newRow("13 mediatek") << 13 << mtk;
@@ -157,8 +160,8 @@ void TestStandIn::toolPackagesHoldRunnableSimulatedTools()
     QFETCH(QStringList, tools);
     // The address the program asks for: its server by the burn-mode rules, the whole address in lower case.
     const QString server = ToolPackageRules::usesAltServer(burnMode, QString(), {})
-                               ? AppSettings::text(AppSettings::Keys::altToolServer, QString())
-                               : AppSettings::text(AppSettings::Keys::toolServer, QString()) + QStringLiteral("/restovo/sistema/");
+        ? AppSettings::text(AppSettings::Keys::altToolServer, QString())
+        : AppSettings::text(AppSettings::Keys::toolServer, QString()) + QStringLiteral("/restovo/sistema/");
     const QString name = ToolPackageRules::downloadName(burnMode, true, QString());
     const QString url = ToolPackageRules::requestAddress(server + name);
     const QString package = m_dir.filePath(QStringLiteral("Rewriters/") + name);
@@ -170,7 +173,8 @@ void TestStandIn::toolPackagesHoldRunnableSimulatedTools()
     QVERIFY2(unpacked.exitCode == 0, qPrintable(unpacked.out));
     QStringList expectedTools = tools.filter(QStringLiteral(".exe"));
     expectedTools.sort();
-    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.exe")}, QDir::Files, QDir::Name), expectedTools); // and no other tool
+    QCOMPARE(
+        QDir(folder).entryList({QStringLiteral("*.exe")}, QDir::Files, QDir::Name), expectedTools); // and no other tool
     for (const QString &tool : tools) {
         const QFileInfo f(folder + QLatin1Char('/') + tool);
         QVERIFY2(f.isFile(), qPrintable(tool));
@@ -207,8 +211,9 @@ void TestStandIn::picturesAreServedInBothForms()
 
 void TestStandIn::videosAndManualsAnswer()
 {
-    for (const QString &path : {QStringLiteral("/videos/Auto_flash_smart.mp4"), QStringLiteral("/videos/Auto_flah_tablet.mp4"),
-                                QStringLiteral("/restovo/manuais/atualizacaotelasRV.pdf")}) {
+    for (const QString &path :
+        {QStringLiteral("/videos/Auto_flash_smart.mp4"), QStringLiteral("/videos/Auto_flah_tablet.mp4"),
+            QStringLiteral("/restovo/manuais/atualizacaotelasRV.pdf")}) {
         Http::Request r;
         r.url = m_standIn->base() + path;
         r.method = "HEAD";
@@ -239,10 +244,12 @@ void TestStandIn::telemetryCallIsRecordedWithAll27Arguments()
 
 TestStandIn::Result TestStandIn::generate(bool newer)
 {
-    QStringList args{m_home, QStringLiteral("--base"), m_standIn->base(), QStringLiteral("--conteudo"), m_standIn->servedRoot()};
+    QStringList args{
+        m_home, QStringLiteral("--base"), m_standIn->base(), QStringLiteral("--conteudo"), m_standIn->servedRoot()};
     if (newer)
         args << QStringLiteral("--nova-versao");
-    return run(StandInProcess::binaryDir() + QStringLiteral("/tools/restovo-demo-catalogue/restovo-demo-catalogue"), args);
+    return run(
+        StandInProcess::binaryDir() + QStringLiteral("/tools/restovo-demo-catalogue/restovo-demo-catalogue"), args);
 }
 
 void TestStandIn::updateCheckFindsTheManifestAndOffersNothing()

@@ -25,7 +25,8 @@ void TestCommandLine::splitArguments_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("args");
     QTest::newRow("blanks") << " -C  -pac\tfile " << QStringList{"-C", "-pac", "file"};
-    QTest::newRow("quoted path with blanks") << "-s \"C:\\Iso\\My Fw\\scatter.txt\"" << QStringList{"-s", "C:\\Iso\\My Fw\\scatter.txt"};
+    QTest::newRow("quoted path with blanks")
+        << "-s \"C:\\Iso\\My Fw\\scatter.txt\"" << QStringList{"-s", "C:\\Iso\\My Fw\\scatter.txt"};
     QTest::newRow("quotes inside a word") << "--file=\"a b\".img" << QStringList{"--file=a b.img"};
     QTest::newRow("escaped quote") << "\"q\\\"uote\"" << QStringList{"q\"uote"};
     QTest::newRow("doubled quote inside quotes") << "\"say \"\"hi\"\"\"" << QStringList{"say \"hi\""};
@@ -51,16 +52,21 @@ void TestCommandLine::batchLine_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<bool>("append");
     QTest::addColumn<QString>("err");
-    QTest::newRow("adb with redirection") << "adb devices > adbreturn.txt" << true << QStringList{"adb", "devices"} << "adbreturn.txt" << false << "";
-    QTest::newRow("no blank before >") << "adb devices>out.txt" << true << QStringList{"adb", "devices"} << "out.txt" << false << "";
-    QTest::newRow("append") << "tool >> \"log file.txt\"" << true << QStringList{"tool"} << "log file.txt" << true << "";
+    QTest::newRow("adb with redirection")
+        << "adb devices > adbreturn.txt" << true << QStringList{"adb", "devices"} << "adbreturn.txt" << false << "";
+    QTest::newRow("no blank before >") << "adb devices>out.txt" << true << QStringList{"adb", "devices"} << "out.txt"
+                                       << false << "";
+    QTest::newRow("append") << "tool >> \"log file.txt\"" << true << QStringList{"tool"} << "log file.txt" << true
+                            << "";
     QTest::newRow("stderr") << "tool a 2> err.txt" << true << QStringList{"tool", "a"} << "" << false << "err.txt";
     QTest::newRow("1> is stdout") << "tool 1>o.txt" << true << QStringList{"tool"} << "o.txt" << false << "";
-    QTest::newRow("a lone 2 is an argument") << "tool 2 x" << true << QStringList{"tool", "2", "x"} << "" << false << "";
+    QTest::newRow("a lone 2 is an argument")
+        << "tool 2 x" << true << QStringList{"tool", "2", "x"} << "" << false << "";
     QTest::newRow("quoted program keeps its backslashes")
-        << "\"C:\\bel restovo\\Rewriters\\_mtk\\flash_tool.exe\" -d \"a&b|c>d.bin\""
-        << true << QStringList{"C:\\bel restovo\\Rewriters\\_mtk\\flash_tool.exe", "-d", "a&b|c>d.bin"} << "" << false << "";
-    QTest::newRow("redirection before arguments") << "> o.txt tool a" << true << QStringList{"tool", "a"} << "o.txt" << false << "";
+        << "\"C:\\bel restovo\\Rewriters\\_mtk\\flash_tool.exe\" -d \"a&b|c>d.bin\"" << true
+        << QStringList{"C:\\bel restovo\\Rewriters\\_mtk\\flash_tool.exe", "-d", "a&b|c>d.bin"} << "" << false << "";
+    QTest::newRow("redirection before arguments")
+        << "> o.txt tool a" << true << QStringList{"tool", "a"} << "o.txt" << false << "";
     QTest::newRow("chaining") << "tool & del x" << false << QStringList{} << "" << false << "";
     QTest::newRow("pipe") << "tool | more" << false << QStringList{} << "" << false << "";
     QTest::newRow("input") << "tool < in.txt" << false << QStringList{} << "" << false << "";
@@ -90,10 +96,14 @@ void TestCommandLine::batchFileCommand_data()
 {
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("command");
-    QTest::newRow("one line CR LF") << "act.exe uf \"x.img\"\r\n" << "act.exe uf \"x.img\"";
-    QTest::newRow("echo off and remarks") << "@echo off\r\nrem flashing\r\n:: note\r\n\r\n@tool.exe a\r\n" << "tool.exe a";
-    QTest::newRow("two commands") << "a.exe\r\nb.exe\r\n" << "-";
-    QTest::newRow("nothing") << "\r\n@echo off\r\n" << "-";
+    QTest::newRow("one line CR LF") << "act.exe uf \"x.img\"\r\n"
+                                    << "act.exe uf \"x.img\"";
+    QTest::newRow("echo off and remarks") << "@echo off\r\nrem flashing\r\n:: note\r\n\r\n@tool.exe a\r\n"
+                                          << "tool.exe a";
+    QTest::newRow("two commands") << "a.exe\r\nb.exe\r\n"
+                                  << "-";
+    QTest::newRow("nothing") << "\r\n@echo off\r\n"
+                             << "-";
 }
 
 void TestCommandLine::batchFileCommand()
@@ -109,12 +119,18 @@ void TestCommandLine::taskKill_data()
     QTest::addColumn<QString>("image");
     QTest::addColumn<bool>("tree");
     QTest::addColumn<bool>("force");
-    QTest::newRow("program's form") << "/T /F /IM flash_tool.exe" << "flash_tool.exe" << true << true;
-    QTest::newRow("lower case, dash") << "-f /im adb.exe" << "adb.exe" << false << true;
-    QTest::newRow("quoted name with blank") << "/F /IM \"my tool.exe\"" << "my tool.exe" << false << true;
-    QTest::newRow("no image") << "/T /F" << "-" << false << false;
-    QTest::newRow("image missing its name") << "/IM" << "-" << false << false;
-    QTest::newRow("unknown option") << "/PID 12" << "-" << false << false;
+    QTest::newRow("program's form") << "/T /F /IM flash_tool.exe"
+                                    << "flash_tool.exe" << true << true;
+    QTest::newRow("lower case, dash") << "-f /im adb.exe"
+                                      << "adb.exe" << false << true;
+    QTest::newRow("quoted name with blank") << "/F /IM \"my tool.exe\""
+                                            << "my tool.exe" << false << true;
+    QTest::newRow("no image") << "/T /F"
+                              << "-" << false << false;
+    QTest::newRow("image missing its name") << "/IM"
+                                            << "-" << false << false;
+    QTest::newRow("unknown option") << "/PID 12"
+                                    << "-" << false << false;
 }
 
 void TestCommandLine::taskKill()

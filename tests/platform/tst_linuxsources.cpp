@@ -24,14 +24,17 @@ void put(const QString &path, const QByteArray &content)
     f.write(content);
 }
 
-QList<WmiRow> ask(Wmi &wmi, const char *wql) { return wmi.query(QString::fromUtf8(wql)); }
+QList<WmiRow> ask(Wmi &wmi, const char *wql)
+{
+    return wmi.query(QString::fromUtf8(wql));
+}
 
 // A /sys tree with the USB devices the rewriters look for.
 void makeUsbTree(const QString &root)
 {
     const QString base = root + QStringLiteral("/sys/bus/usb/devices/");
-    auto device = [&](const QString &name, const char *vid, const char *pid, const QByteArray &config, const QByteArray &product,
-                      const QByteArray &serial, const QList<QByteArray> &interfaces) {
+    auto device = [&](const QString &name, const char *vid, const char *pid, const QByteArray &config,
+                      const QByteArray &product, const QByteArray &serial, const QList<QByteArray> &interfaces) {
         const QString d = base + name + QLatin1Char('/');
         put(d + "idVendor", QByteArray(vid) + "\n");
         put(d + "idProduct", QByteArray(pid) + "\n");
@@ -80,11 +83,14 @@ void makeBlockTree(const QString &root, const QString &rootDevice)
     put(root + "/run/udev/data/b8:18", "S:disk/by-uuid/1234\nE:ID_FS_TYPE=ntfs\nE:ID_FS_LABEL=DADOS\n");
     QDir().mkpath(root + "/media/MY STICK");
     put(root + "/proc/self/mounts",
-        ("/dev/" + rootDevice + " / ext4 rw,relatime 0 0\n"
-         "proc /proc proc rw 0 0\n"
-         "/dev/sdb1 " + root + "/media/MY\\040STICK vfat rw 0 0\n").toUtf8());
+        ("/dev/" + rootDevice
+            + " / ext4 rw,relatime 0 0\n"
+              "proc /proc proc rw 0 0\n"
+              "/dev/sdb1 "
+            + root + "/media/MY\\040STICK vfat rw 0 0\n")
+            .toUtf8());
 }
-}
+} // namespace
 
 class TestLinuxSources : public QObject {
     Q_OBJECT
@@ -115,13 +121,15 @@ void TestLinuxSources::cpuInfo_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("names");
     QTest::newRow("one package, two cores")
-        << "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz\nphysical id\t: 0\n\n"
+        << "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i5-8250U CPU @ "
+           "1.60GHz\nphysical id\t: 0\n\n"
            "processor\t: 1\nmodel name\t: Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz\nphysical id\t: 0\n\n"
         << QStringList{"Intel(R) Core(TM) i5-8250U CPU @ 1.60GHz"};
-    QTest::newRow("two packages")
-        << "processor : 0\nmodel name : Xeon A\nphysical id : 1\n\nprocessor : 1\nmodel name : Xeon B\nphysical id : 0\n\n"
-        << QStringList{"Xeon B", "Xeon A"};
-    QTest::newRow("no package ids (virtual machine)") << "processor : 0\nmodel name : QEMU Virtual CPU\n\n" << QStringList{"QEMU Virtual CPU"};
+    QTest::newRow("two packages") << "processor : 0\nmodel name : Xeon A\nphysical id : 1\n\nprocessor : 1\nmodel name "
+                                     ": Xeon B\nphysical id : 0\n\n"
+                                  << QStringList{"Xeon B", "Xeon A"};
+    QTest::newRow("no package ids (virtual machine)") << "processor : 0\nmodel name : QEMU Virtual CPU\n\n"
+                                                      << QStringList{"QEMU Virtual CPU"};
     QTest::newRow("arm") << "processor : 0\nBogoMIPS : 48.00\n\nHardware : BCM2835\n" << QStringList{"BCM2835"};
     QTest::newRow("empty") << "" << QStringList{};
 }
@@ -135,13 +143,15 @@ void TestLinuxSources::cpuInfo()
 
 void TestLinuxSources::memInfo()
 {
-    QCOMPARE(MemInfo::totalBytes("MemTotal:       16303508 kB\nMemFree:         1234 kB\n").value_or(0), quint64(16303508) * 1024);
+    QCOMPARE(MemInfo::totalBytes("MemTotal:       16303508 kB\nMemFree:         1234 kB\n").value_or(0),
+        quint64(16303508) * 1024);
     QCOMPARE(MemInfo::totalBytes("MemFree:  1 kB\n").has_value(), false);
 }
 
 void TestLinuxSources::osRelease()
 {
-    const QString text = "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME='Debian'\nVERSION_ID=12\nX=\"a \\\"b\\\"\"\n";
+    const QString text =
+        "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME='Debian'\nVERSION_ID=12\nX=\"a \\\"b\\\"\"\n";
     QCOMPARE(OsRelease::value(text, "PRETTY_NAME"), QStringLiteral("Debian GNU/Linux 12 (bookworm)"));
     QCOMPARE(OsRelease::value(text, "NAME"), QStringLiteral("Debian"));
     QCOMPARE(OsRelease::value(text, "VERSION_ID"), QStringLiteral("12"));
@@ -151,7 +161,8 @@ void TestLinuxSources::osRelease()
 
 void TestLinuxSources::mountTable()
 {
-    const auto m = MountTable::parse("/dev/sdb1 /media/ana/MY\\040STICK vfat rw,nosuid 0 0\nbroken\n/dev/nvme0n1p2 / ext4 rw 0 0\n");
+    const auto m = MountTable::parse(
+        "/dev/sdb1 /media/ana/MY\\040STICK vfat rw,nosuid 0 0\nbroken\n/dev/nvme0n1p2 / ext4 rw 0 0\n");
     QCOMPARE(m.size(), 2);
     QCOMPARE(m[0].device, QStringLiteral("/dev/sdb1"));
     QCOMPARE(m[0].mountPoint, QStringLiteral("/media/ana/MY STICK"));
@@ -166,10 +177,13 @@ void TestLinuxSources::procStat_data()
     QTest::addColumn<QString>("comm");
     QTest::addColumn<char>("state");
     QTest::addColumn<qint64>("ppid");
-    QTest::newRow("plain") << QByteArray("4242 (flash_tool.exe) S 1 4242 4242 0 -1 4194560 ...") << true << "flash_tool.exe" << 'S' << qint64(1);
-    QTest::newRow("blank and parenthesis in name") << QByteArray("77 (a) b (c)) R 76 77 0") << true << "a) b (c)" << 'R' << qint64(76);
+    QTest::newRow("plain") << QByteArray("4242 (flash_tool.exe) S 1 4242 4242 0 -1 4194560 ...") << true
+                           << "flash_tool.exe" << 'S' << qint64(1);
+    QTest::newRow("blank and parenthesis in name")
+        << QByteArray("77 (a) b (c)) R 76 77 0") << true << "a) b (c)" << 'R' << qint64(76);
     QTest::newRow("zombie") << QByteArray("9 (adb) Z 8 9") << true << "adb" << 'Z' << qint64(8);
-    QTest::newRow("kernel thread") << QByteArray("12 (kworker/0:0H-events_highpri) I 2 0 0 0 -1 69238880 0") << true << "kworker/0:0H-events_highpri" << 'I' << qint64(2);
+    QTest::newRow("kernel thread") << QByteArray("12 (kworker/0:0H-events_highpri) I 2 0 0 0 -1 69238880 0") << true
+                                   << "kworker/0:0H-events_highpri" << 'I' << qint64(2);
     QTest::newRow("truncated") << QByteArray("9 (adb") << false << "" << '?' << qint64(0);
     QTest::newRow("empty") << QByteArray() << false << "" << '?' << qint64(0);
 }
@@ -197,13 +211,23 @@ void TestLinuxSources::caption_data()
     QTest::addColumn<QStringList>("cmdline");
     QTest::addColumn<QString>("exe");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("short name is whole") << "adb" << QStringList{"adb", "fork-server", "server"} << "/usr/bin/adb" << "adb";
-    QTest::newRow("cut name completed from argv0") << "UpgradeDownload" << QStringList{"/opt/t/UpgradeDownload.exe", "-x"} << "/opt/t/UpgradeDownload.exe" << "UpgradeDownload.exe";
-    QTest::newRow("cut name of a script completed from argv1") << "QSaharaServer.e" << QStringList{"/bin/sh", "/w/QSaharaServer.exe"} << "/usr/bin/dash" << "QSaharaServer.exe";
-    QTest::newRow("windows path in argv0") << "CmdDloader.exe" << QStringList{"C:\\tools\\CmdDloader.exe"} << "/usr/bin/wine64-preloader" << "CmdDloader.exe";
-    QTest::newRow("cut name without a longer source") << "averyverylongna" << QStringList{"x"} << "/usr/bin/x" << "averyverylongna";
-    QTest::newRow("kernel thread") << "kworker/0:1" << QStringList{} << "" << "kworker/0:1";
-    QTest::newRow("no comm") << "" << QStringList{"/usr/bin/foo"} << "" << "foo";
+    QTest::newRow("short name is whole") << "adb" << QStringList{"adb", "fork-server", "server"} << "/usr/bin/adb"
+                                         << "adb";
+    QTest::newRow("cut name completed from argv0")
+        << "UpgradeDownload" << QStringList{"/opt/t/UpgradeDownload.exe", "-x"} << "/opt/t/UpgradeDownload.exe"
+        << "UpgradeDownload.exe";
+    QTest::newRow("cut name of a script completed from argv1")
+        << "QSaharaServer.e" << QStringList{"/bin/sh", "/w/QSaharaServer.exe"} << "/usr/bin/dash"
+        << "QSaharaServer.exe";
+    QTest::newRow("windows path in argv0")
+        << "CmdDloader.exe" << QStringList{"C:\\tools\\CmdDloader.exe"} << "/usr/bin/wine64-preloader"
+        << "CmdDloader.exe";
+    QTest::newRow("cut name without a longer source") << "averyverylongna" << QStringList{"x"} << "/usr/bin/x"
+                                                      << "averyverylongna";
+    QTest::newRow("kernel thread") << "kworker/0:1" << QStringList{} << ""
+                                   << "kworker/0:1";
+    QTest::newRow("no comm") << "" << QStringList{"/usr/bin/foo"} << ""
+                             << "foo";
 }
 
 void TestLinuxSources::caption()
@@ -218,7 +242,7 @@ void TestLinuxSources::caption()
 void TestLinuxSources::killSetTakesDescendants()
 {
     const QList<ProcessInfo> ps{{1, 0, "init"}, {10, 1, "flash_tool.exe"}, {11, 10, "helper"}, {12, 11, "grandchild"},
-                                {20, 1, "FLASH_TOOL.EXE"}, {30, 1, "other"}, {31, 30, "helper"}, {40, 1, "adb"}, {50, 10, "self"}};
+        {20, 1, "FLASH_TOOL.EXE"}, {30, 1, "other"}, {31, 30, "helper"}, {40, 1, "adb"}, {50, 10, "self"}};
     QCOMPARE(ProcessTree::killSet(ps, "flash_tool.exe", 50), (QList<qint64>{10, 20, 11, 12}));
     QCOMPARE(ProcessTree::killSet(ps, "adb.exe", 0), QList<qint64>{40});
     QCOMPARE(ProcessTree::killSet(ps, "nothing.exe", 0), QList<qint64>{});
@@ -231,7 +255,8 @@ void TestLinuxSources::wqlConditions_data()
     QTest::addColumn<bool>("parses");
     QTest::addColumn<bool>("matches");
     QTest::newRow("double-quoted text") << "SELECT Size FROM Win32_LogicalDisk where Caption =\"c:\"" << true << true;
-    QTest::newRow("single-quoted text, other case") << "SELECT * FROM Win32_PnPEntity where status='ok'" << true << true;
+    QTest::newRow("single-quoted text, other case")
+        << "SELECT * FROM Win32_PnPEntity where status='ok'" << true << true;
     QTest::newRow("doubled quote") << "SELECT * FROM X where Caption='it''s'" << true << false;
     QTest::newRow("and") << "SELECT * FROM X WHERE caption='C:' AND DriveType=3" << true << true;
     QTest::newRow("and, one fails") << "SELECT * FROM X WHERE caption='C:' AND DriveType=2" << true << false;
@@ -266,10 +291,10 @@ void TestLinuxSources::usbDevicesAsPnpEntities()
         ids << r.value("DeviceID").toString();
         byId.insert(ids.last(), r);
     }
-    QCOMPARE(ids, (QStringList{"USB\\VID_0E8D&PID_2000\\5&1&1", "USB\\VID_0E8D&PID_2000&MI_00\\7&1&1",
-                               "USB\\VID_0E8D&PID_2000&MI_01\\7&1&1", "USB\\VID_8087&PID_07F6\\5&1&2",
-                               "USB\\VID_2207&PID_320A\\5&1&3", "USB\\VID_18D1&PID_4EE7\\ABC123",
-                               "USB\\VID_2207&PID_0006\\5&1&4&1", "USB\\ROOT_HUB\\USB1"}));
+    QCOMPARE(ids,
+        (QStringList{"USB\\VID_0E8D&PID_2000\\5&1&1", "USB\\VID_0E8D&PID_2000&MI_00\\7&1&1",
+            "USB\\VID_0E8D&PID_2000&MI_01\\7&1&1", "USB\\VID_8087&PID_07F6\\5&1&2", "USB\\VID_2207&PID_320A\\5&1&3",
+            "USB\\VID_18D1&PID_4EE7\\ABC123", "USB\\VID_2207&PID_0006\\5&1&4&1", "USB\\ROOT_HUB\\USB1"}));
     QCOMPARE(byId["USB\\VID_0E8D&PID_2000\\5&1&1"].value("Caption").toString(), QStringLiteral("MT65xx Preloader"));
     QCOMPARE(byId["USB\\VID_8087&PID_07F6\\5&1&2"].value("Status").toString(), QStringLiteral("Error"));
     QCOMPARE(byId["USB\\VID_8087&PID_07F6\\5&1&2"].value("Caption").toString(), QStringLiteral("Dispositivo USB"));
@@ -399,7 +424,10 @@ void TestLinuxSources::thisMachineAnswersPlausibly()
         if (r.value("Caption").toString() == QStringLiteral("tst_linuxsources"))
             foundSelf = true;
     QVERIFY(foundSelf);
-    QVERIFY(!ask(wmi, "SELECT PrimaryOwnerName,UserName FROM Win32_ComputerSystem")[0].value("UserName").toString().isEmpty());
+    QVERIFY(!ask(wmi, "SELECT PrimaryOwnerName,UserName FROM Win32_ComputerSystem")[0]
+                 .value("UserName")
+                 .toString()
+                 .isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLinuxSources)

@@ -81,7 +81,8 @@ void TestPlatformLayer::registryNamesAreCaseInsensitive()
     MemoryRegistry reg;
     reg.createKey(QStringLiteral("SOFTWARE\\Bel-Restovo"));
     reg.writeText(QStringLiteral("software\\bel-restovo"), QStringLiteral("DadosClienteNome"), QStringLiteral("Ana"));
-    QCOMPARE(reg.readTextOrEmpty(QStringLiteral("SOFTWARE\\BEL-RESTOVO"), QStringLiteral("dadosclientenome")), QStringLiteral("Ana"));
+    QCOMPARE(reg.readTextOrEmpty(QStringLiteral("SOFTWARE\\BEL-RESTOVO"), QStringLiteral("dadosclientenome")),
+        QStringLiteral("Ana"));
 }
 
 void TestPlatformLayer::fileRegistryKeepsValuesAcrossInstancesAndDeletesKey()
@@ -91,13 +92,14 @@ void TestPlatformLayer::fileRegistryKeepsValuesAcrossInstancesAndDeletesKey()
     {
         FileRegistry reg(file);
         reg.writeFlag(RegistryKeys::restovo, QStringLiteral("UsbIniInstalled"), true);
-        reg.writeText(RegistryKeys::restovo, QStringLiteral("NomeFantasia"), QStringLiteral("Assistência \"Zé\" d'Ávila"));
+        reg.writeText(
+            RegistryKeys::restovo, QStringLiteral("NomeFantasia"), QStringLiteral("Assistência \"Zé\" d'Ávila"));
     }
     {
         FileRegistry reg(file);
         QVERIFY(reg.readFlag(RegistryKeys::restovo, QStringLiteral("UsbIniInstalled")));
         QCOMPARE(reg.readTextOrEmpty(RegistryKeys::restovo, QStringLiteral("NomeFantasia")),
-                 QStringLiteral("Assistência \"Zé\" d'Ávila"));
+            QStringLiteral("Assistência \"Zé\" d'Ávila"));
         reg.deleteKey(RegistryKeys::restovo);
     }
     FileRegistry reg(file);
@@ -144,8 +146,10 @@ void TestPlatformLayer::versionMarker_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<quint32>("ms");
     QTest::addColumn<quint32>("ls");
-    QTest::newRow("plain") << QByteArray("xx\0RVFILEVERSION:2.10.3.45\0yy", 29) << true << quint32((2u << 16) | 10) << quint32((3u << 16) | 45);
-    QTest::newRow("prefix only, then a real one") << QByteArray("RVFILEVERSION:\0RVFILEVERSION:1.0.0.7", 36) << true << quint32(1u << 16) << quint32(7);
+    QTest::newRow("plain") << QByteArray("xx\0RVFILEVERSION:2.10.3.45\0yy", 29) << true << quint32((2u << 16) | 10)
+                           << quint32((3u << 16) | 45);
+    QTest::newRow("prefix only, then a real one")
+        << QByteArray("RVFILEVERSION:\0RVFILEVERSION:1.0.0.7", 36) << true << quint32(1u << 16) << quint32(7);
     QTest::newRow("three numbers") << QByteArray("RVFILEVERSION:1.2.3") << false << 0u << 0u;
     QTest::newRow("over 16 bits") << QByteArray("RVFILEVERSION:70000.0.0.0") << false << 0u << 0u;
     QTest::newRow("none") << QByteArray("nothing here") << false << 0u << 0u;
@@ -170,10 +174,18 @@ void TestPlatformLayer::wqlParses_data()
     QTest::addColumn<QString>("wql");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("where");
-    QTest::newRow("os") << "SELECT Caption,Ostype,Version FROM CIM_OperatingSystem" << "CIM_OperatingSystem" << "";
-    QTest::newRow("disk") << "SELECT Size,FreeSpace  FROM Win32_LogicalDisk where Caption =\"C:\"" << "Win32_LogicalDisk" << "Caption =\"C:\"";
-    QTest::newRow("star") << "SELECT * FROM Win32_COMPUTERSYSTEMPRODUCT" << "Win32_COMPUTERSYSTEMPRODUCT" << "";
-    QTest::newRow("quoted") << "SELECT * FROM Win32_PnPEntity where caption='Rockusb Device'" << "Win32_PnPEntity" << "caption='Rockusb Device'";
+    QTest::newRow("os") << "SELECT Caption,Ostype,Version FROM CIM_OperatingSystem"
+                        << "CIM_OperatingSystem"
+                        << "";
+    QTest::newRow("disk") << "SELECT Size,FreeSpace  FROM Win32_LogicalDisk where Caption =\"C:\""
+                          << "Win32_LogicalDisk"
+                          << "Caption =\"C:\"";
+    QTest::newRow("star") << "SELECT * FROM Win32_COMPUTERSYSTEMPRODUCT"
+                          << "Win32_COMPUTERSYSTEMPRODUCT"
+                          << "";
+    QTest::newRow("quoted") << "SELECT * FROM Win32_PnPEntity where caption='Rockusb Device'"
+                            << "Win32_PnPEntity"
+                            << "caption='Rockusb Device'";
 }
 
 void TestPlatformLayer::wqlParses()
@@ -211,7 +223,8 @@ void TestPlatformLayer::rarArchiveExtractsWithStoredFolders()
         return true;
     });
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(r.written, (QStringList{QStringLiteral("drivers/adb/android_winusb.inf"), QStringLiteral("no-image.png")}));
+    QCOMPARE(
+        r.written, (QStringList{QStringLiteral("drivers/adb/android_winusb.inf"), QStringLiteral("no-image.png")}));
     QFile f(dir.filePath(QStringLiteral("out/drivers/adb/android_winusb.inf")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("[Version]\r\n"));
@@ -243,13 +256,20 @@ void TestPlatformLayer::safeRelativePath_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "a/b.txt" << "a/b.txt";
-    QTest::newRow("backslashes") << "Iso\\fw\\x.img" << "Iso/fw/x.img";
-    QTest::newRow("dot") << "./a/./b" << "a/b";
-    QTest::newRow("absolute") << "/etc/passwd" << "";
-    QTest::newRow("drive") << "C:\\Windows\\x" << "";
-    QTest::newRow("dotdot") << "a/../../b" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plain") << "a/b.txt"
+                           << "a/b.txt";
+    QTest::newRow("backslashes") << "Iso\\fw\\x.img"
+                                 << "Iso/fw/x.img";
+    QTest::newRow("dot") << "./a/./b"
+                         << "a/b";
+    QTest::newRow("absolute") << "/etc/passwd"
+                              << "";
+    QTest::newRow("drive") << "C:\\Windows\\x"
+                           << "";
+    QTest::newRow("dotdot") << "a/../../b"
+                            << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestPlatformLayer::safeRelativePath()

@@ -43,7 +43,7 @@ QSqlQuery lastRow()
     q.next();
     return q;
 }
-}
+} // namespace
 
 class TestProtocol : public QObject {
     Q_OBJECT
@@ -111,15 +111,24 @@ void TestProtocol::modelRule_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("model");
-    QTest::newRow("notebook NB+3") << "NB123" << "0123";
-    QTest::newRow("lower nb") << "nb456" << "0456";
-    QTest::newRow("P+4") << "P1234" << "1234";
-    QTest::newRow("five plain") << "T7812" << "T7812";
-    QTest::newRow("NB and P") << "NBP12" << "012";
-    QTest::newRow("lower p before P") << "ap1P2" << "a1P2";
-    QTest::newRow("mixed Nb is not a notebook") << "Nb123" << "Nb123";
-    QTest::newRow("long cut to 5") << "ABCDEFG" << "ABCDE";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("notebook NB+3") << "NB123"
+                                   << "0123";
+    QTest::newRow("lower nb") << "nb456"
+                              << "0456";
+    QTest::newRow("P+4") << "P1234"
+                         << "1234";
+    QTest::newRow("five plain") << "T7812"
+                                << "T7812";
+    QTest::newRow("NB and P") << "NBP12"
+                              << "012";
+    QTest::newRow("lower p before P") << "ap1P2"
+                                      << "a1P2";
+    QTest::newRow("mixed Nb is not a notebook") << "Nb123"
+                                                << "Nb123";
+    QTest::newRow("long cut to 5") << "ABCDEFG"
+                                   << "ABCDE";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestProtocol::modelRule()
@@ -133,8 +142,10 @@ void TestProtocol::protocolLayout_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("four-character model") << "NB123" << "01.260102.0123.02.003.090503007";
-    QTest::newRow("five-character model") << "T7812" << "01.260102.T7812.02.003.090503007";
+    QTest::newRow("four-character model") << "NB123"
+                                          << "01.260102.0123.02.003.090503007";
+    QTest::newRow("five-character model") << "T7812"
+                                          << "01.260102.T7812.02.003.090503007";
 }
 
 void TestProtocol::protocolLayout()
@@ -169,8 +180,11 @@ void TestProtocol::initialProtocol()
 void TestProtocol::rowFollowsEverySetter()
 {
     m_platform->wmi->setRows(QStringLiteral("Win32_ComputerSystem"),
-                             {WmiRow{{QStringLiteral("UserName"), QStringLiteral("maria")}, {QStringLiteral("PrimaryOwnerName"), QStringLiteral("Maria S")}}});
-    m_platform->wmi->setRows(QStringLiteral("Win32_NetworkAdapterConfiguration"), {WmiRow{{QStringLiteral("MACAddress"), QStringLiteral("AA:BB:CC:DD:EE:FF")}, {QStringLiteral("IPEnabled"), true}}});
+        {WmiRow{{QStringLiteral("UserName"), QStringLiteral("maria")},
+            {QStringLiteral("PrimaryOwnerName"), QStringLiteral("Maria S")}}});
+    m_platform->wmi->setRows(QStringLiteral("Win32_NetworkAdapterConfiguration"),
+        {WmiRow{
+            {QStringLiteral("MACAddress"), QStringLiteral("AA:BB:CC:DD:EE:FF")}, {QStringLiteral("IPEnabled"), true}}});
     rvUtils->DadosClienteNome = QStringLiteral("Maria da Silva");
     rvUtils->DadosClienteCPF = QStringLiteral("52998224725");
     Log->inicializar();
@@ -230,19 +244,21 @@ void TestProtocol::setLogLineFormat()
     m_platform->clock->setNow(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
     Log->SetLog(QStringLiteral("CacheFiles"));
     Log->SetLog(QStringLiteral("MD5:abc"));
-    QCOMPARE(Log->record().log, QStringLiteral("04/03/2026 05:06:07  -  CacheFiles\r\n04/03/2026 05:06:07  -  MD5:abc\r\n"));
+    QCOMPARE(
+        Log->record().log, QStringLiteral("04/03/2026 05:06:07  -  CacheFiles\r\n04/03/2026 05:06:07  -  MD5:abc\r\n"));
 }
 
 void TestProtocol::envelopeCarriesArgumentsInOrder()
 {
     const QByteArray env = SoapRpc::buildRequest(IDmRestovo::kNamespace, QStringLiteral("RegisterAtLog"),
-                                                 {{QStringLiteral("authkey"), QStringLiteral("k")}, {QStringLiteral("nomefantasia"), QStringLiteral("'A & B <x>'")}});
+        {{QStringLiteral("authkey"), QStringLiteral("k")},
+            {QStringLiteral("nomefantasia"), QStringLiteral("'A & B <x>'")}});
     QVERIFY(env.contains("urn:idmserver-IDmRestovo"));
     QVERIFY(env.contains("RegisterAtLog"));
     QVERIFY(env.contains("'A &amp; B &lt;x"));
     QVERIFY(env.indexOf("<authkey") < env.indexOf("<nomefantasia"));
     QCOMPARE(SoapRpc::soapAction(IDmRestovo::kNamespace, QStringLiteral("RegisterSystemLog")),
-             QStringLiteral("urn:idmserver-IDmRestovo#RegisterSystemLog"));
+        QStringLiteral("urn:idmserver-IDmRestovo#RegisterSystemLog"));
 }
 
 void TestProtocol::answers_data()
@@ -250,21 +266,25 @@ void TestProtocol::answers_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("fault");
     QTest::addColumn<int>("result"); // -1 unreadable
-    QTest::newRow("rpc return true")
-        << QByteArray("<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-                      "<SOAP-ENV:Body><NS1:RegisterSystemLogResponse xmlns:NS1=\"urn:idmserver-IDmRestovo\">"
-                      "<return>true</return></NS1:RegisterSystemLogResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>")
-        << false << 1;
-    QTest::newRow("named result false")
-        << QByteArray("<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body><t:RegisterSystemLogResponse xmlns:t=\"x\">"
-                      "<t:RegisterSystemLogResult>false</t:RegisterSystemLogResult></t:RegisterSystemLogResponse></e:Body></e:Envelope>")
-        << false << 0;
-    QTest::newRow("fault")
-        << QByteArray("<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body><e:Fault><faultcode>e:Server</faultcode>"
-                      "<faultstring>Access violation</faultstring></e:Fault></e:Body></e:Envelope>")
-        << true << -1;
+    QTest::newRow("rpc return true") << QByteArray(
+        "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<SOAP-ENV:Body><NS1:RegisterSystemLogResponse xmlns:NS1=\"urn:idmserver-IDmRestovo\">"
+        "<return>true</return></NS1:RegisterSystemLogResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>")
+                                     << false << 1;
+    QTest::newRow("named result false") << QByteArray(
+        "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body><t:RegisterSystemLogResponse "
+        "xmlns:t=\"x\">"
+        "<t:RegisterSystemLogResult>false</t:RegisterSystemLogResult></t:RegisterSystemLogResponse></e:Body></"
+        "e:Envelope>") << false << 0;
+    QTest::newRow("fault") << QByteArray(
+        "<e:Envelope "
+        "xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body><e:Fault><faultcode>e:Server</faultcode>"
+        "<faultstring>Access violation</faultstring></e:Fault></e:Body></e:Envelope>")
+                           << true << -1;
     QTest::newRow("not xml") << QByteArray("<html>502 Bad Gateway") << false << -1;
-    QTest::newRow("other operation") << QByteArray("<a><RegisterAtLogResponse><return>true</return></RegisterAtLogResponse></a>") << false << -1;
+    QTest::newRow("other operation") << QByteArray(
+        "<a><RegisterAtLogResponse><return>true</return></RegisterAtLogResponse></a>")
+                                     << false << -1;
 }
 
 void TestProtocol::answers()
@@ -304,8 +324,9 @@ void TestProtocol::failingServiceIsSwallowed_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<qint64>("dropAfter");
     QTest::addColumn<qint64>("stallAfter");
-    const QByteArray fault("<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body><e:Fault>"
-                           "<faultcode>e:Server</faultcode><faultstring>chave inválida</faultstring></e:Fault></e:Body></e:Envelope>");
+    const QByteArray fault(
+        "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body><e:Fault>"
+        "<faultcode>e:Server</faultcode><faultstring>chave inválida</faultstring></e:Fault></e:Body></e:Envelope>");
     QTest::newRow("SOAP fault") << 500 << fault << qint64(-1) << qint64(-1);
     QTest::newRow("refuses") << 503 << QByteArray("<html>indisponível</html>") << qint64(-1) << qint64(-1);
     QTest::newRow("not SOAP") << 200 << QByteArray("ok") << qint64(-1) << qint64(-1);
@@ -334,7 +355,7 @@ void TestProtocol::failingServiceIsSwallowed()
     QVERIFY(!Log->LogAlreadySent);
     QCOMPARE(server.hits(IDmRestovo::kPath.toUtf8()).size(), 1);
     QCOMPARE(server.hits(IDmRestovo::kPath.toUtf8()).first().headers.value("soapaction"),
-             QByteArray("\"urn:idmserver-IDmRestovo#RegisterSystemLog\""));
+        QByteArray("\"urn:idmserver-IDmRestovo#RegisterSystemLog\""));
     QCOMPARE(lastRow().value(QStringLiteral("Enviado")).toString(), QStringLiteral("N"));
 }
 
@@ -356,9 +377,9 @@ void TestProtocol::realSoapStackReceivesAllArguments()
     QCOMPARE(calls.first().args.first(), QStringLiteral("7c1e04b9f3a8d62e5b0f9c7a1d3e6b48"));
     QCOMPARE(calls.first().args.mid(1), args);
 
-    const QStringList at = {QStringLiteral("'Loja'"), QStringLiteral("'11222333000181'"), QStringLiteral("'p'"), QStringLiteral("'c'"),
-                            QStringLiteral("'n'"), QStringLiteral("'d'"), QStringLiteral("'a'"), QStringLiteral("'t'"),
-                            QStringLiteral("'e'"), QStringLiteral("'nf'")};
+    const QStringList at = {QStringLiteral("'Loja'"), QStringLiteral("'11222333000181'"), QStringLiteral("'p'"),
+        QStringLiteral("'c'"), QStringLiteral("'n'"), QStringLiteral("'d'"), QStringLiteral("'a'"),
+        QStringLiteral("'t'"), QStringLiteral("'e'"), QStringLiteral("'nf'")};
     QVERIFY(client.RegisterAtLog(at).answered);
     QCOMPARE(server.calls().last().args.mid(1), at);
     QVERIFY(!client.RegisterAtLog(at.mid(1)).answered); // wrong arity never leaves
@@ -388,9 +409,12 @@ void TestProtocol::problemSolvedAnswerIsSent_data()
     QTest::addColumn<bool>("asked");
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("sent");
-    QTest::newRow("never asked") << false << "" << "'1'";
-    QTest::newRow("yes") << true << "BtnSim" << "'1'";
-    QTest::newRow("no") << true << "BtnNao" << "'0'";
+    QTest::newRow("never asked") << false << ""
+                                 << "'1'";
+    QTest::newRow("yes") << true << "BtnSim"
+                         << "'1'";
+    QTest::newRow("no") << true << "BtnNao"
+                        << "'0'";
 }
 
 void TestProtocol::problemSolvedAnswerIsSent()
@@ -483,7 +507,8 @@ void TestProtocol::protocolScreenShowsAndCopies()
     QCOMPARE(shownProtocol, TProtocol::GetProtocol());
     QCOMPARE(memo, QStringLiteral("Restovo\nData: 14/12/2026\nHora: 15:04:05\nProtocolo: ") + TProtocol::GetProtocol());
     QCOMPARE(QGuiApplication::clipboard()->text(), TProtocol::GetProtocol());
-    QCOMPARE(modal.messages, QStringList{QStringLiteral("Protocolo copiado para a área de transferência com sucesso !!!")});
+    QCOMPARE(
+        modal.messages, QStringList{QStringLiteral("Protocolo copiado para a área de transferência com sucesso !!!")});
     QVERIFY(!rvUtils->ReloadRestovo);
 }
 
@@ -533,11 +558,21 @@ void TestProtocol::customerContinue_data()
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("cpf");
     QTest::addColumn<QString>("message"); // empty: accepted
-    QTest::newRow("9-character name") << "Ana Silva" << "52998224725" << "É necessário o preenchimento do Nome";
-    QTest::newRow("10-character name") << "Ana Silvas" << "52998224725" << "";
-    QTest::newRow("CPF with points and dash") << "Maria da Silva" << "529.982.247-25" << "Formato do CPF é inválido";
-    QTest::newRow("CPF wrong check digit") << "Maria da Silva" << "52998224724" << "Formato do CPF é inválido";
-    QTest::newRow("name without CPF") << "Maria da Silva" << "" << "Formato do CPF é inválido";
+    QTest::newRow("9-character name") << "Ana Silva"
+                                      << "52998224725"
+                                      << "É necessário o preenchimento do Nome";
+    QTest::newRow("10-character name") << "Ana Silvas"
+                                       << "52998224725"
+                                       << "";
+    QTest::newRow("CPF with points and dash") << "Maria da Silva"
+                                              << "529.982.247-25"
+                                              << "Formato do CPF é inválido";
+    QTest::newRow("CPF wrong check digit") << "Maria da Silva"
+                                           << "52998224724"
+                                           << "Formato do CPF é inválido";
+    QTest::newRow("name without CPF") << "Maria da Silva"
+                                      << ""
+                                      << "Formato do CPF é inválido";
 }
 
 void TestProtocol::customerContinue()
@@ -622,10 +657,14 @@ void TestProtocol::clientDataCollected_data()
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("cpf");
     QTest::addColumn<bool>("collected");
-    QTest::newRow("never again") << QVariant(1) << "" << "" << true;
-    QTest::newRow("name and CPF") << QVariant(0) << "Maria da Silva" << "52998224725" << true;
-    QTest::newRow("name without CPF") << QVariant(0) << "Maria da Silva" << "" << false;
-    QTest::newRow("flag missing") << QVariant() << "Maria da Silva" << "52998224725" << false;
+    QTest::newRow("never again") << QVariant(1) << ""
+                                 << "" << true;
+    QTest::newRow("name and CPF") << QVariant(0) << "Maria da Silva"
+                                  << "52998224725" << true;
+    QTest::newRow("name without CPF") << QVariant(0) << "Maria da Silva"
+                                      << "" << false;
+    QTest::newRow("flag missing") << QVariant() << "Maria da Silva"
+                                  << "52998224725" << false;
 }
 
 void TestProtocol::clientDataCollected()

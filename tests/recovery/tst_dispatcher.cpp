@@ -82,7 +82,8 @@ private Q_SLOTS:
 private:
     QString work() const { return m_platform->workingFolder(); }
     // A product of the catalogue becomes the chosen one.
-    void choose(int id, int mode, const QString &link, const QString &md5, const QList<QPair<QString, QString>> &aux = {});
+    void choose(
+        int id, int mode, const QString &link, const QString &md5, const QList<QPair<QString, QString>> &aux = {});
     // Serves a ZIP package; returns its MD5 (upper case).
     QString serveZip(const QString &path, const QMap<QString, QByteArray> &files);
     // Answers every modal screen: message boxes with OK, the protocol with
@@ -105,7 +106,10 @@ private:
     QString m_downloadScreenText; // the download screen's hint when a message came
 };
 
-static QString lowerMd5(const QByteArray &b) { return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex()); }
+static QString lowerMd5(const QByteArray &b)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex());
+}
 
 void TestDispatcher::initTestCase()
 {
@@ -121,7 +125,8 @@ void TestDispatcher::init()
     m_server = std::make_unique<LoopbackHttpServer>();
     AppSettings::setValue(AppSettings::Keys::toolServer, m_server->url(QString()));
     AppSettings::setValue(AppSettings::Keys::altToolServer, m_server->url(QStringLiteral("/rvdesktop/")));
-    AppSettings::setValue(AppSettings::Keys::altToolServerModels, QStringList{QStringLiteral("ALT01"), QStringLiteral("ALT02"), QStringLiteral("ALT03")});
+    AppSettings::setValue(AppSettings::Keys::altToolServerModels,
+        QStringList{QStringLiteral("ALT01"), QStringLiteral("ALT02"), QStringLiteral("ALT03")});
     m_fixture = std::make_unique<CatalogueFixture>(work() + QStringLiteral("restovo.mdb"));
     m_group = m_fixture->addGroup(QStringLiteral("Tablet Tab 10"));
     m_platform->registry->writeFlag(RegistryKeys::restovo, QStringLiteral("DadosPularCPF"), true);
@@ -155,8 +160,14 @@ void TestDispatcher::init()
     e.SpreadstrumRewriter = note("SpreadstrumRewriter");
     e.SpdtRewriteThread = note("SpdtRewriteThread");
     e.QualCommRewriter = note("QualCommRewriter");
-    e.DetectaPendriveWin10 = [this] { m_entries << QStringLiteral("DetectaPendriveWin10"); return true; };
-    e.DetectaPendriveTelas = [this] { m_entries << QStringLiteral("DetectaPendriveTelas"); return true; };
+    e.DetectaPendriveWin10 = [this] {
+        m_entries << QStringLiteral("DetectaPendriveWin10");
+        return true;
+    };
+    e.DetectaPendriveTelas = [this] {
+        m_entries << QStringLiteral("DetectaPendriveTelas");
+        return true;
+    };
     e.ReturnDaBinMtk = [] { return QStringLiteral("\"DA_SWSEC.bin\""); };
     e.IsAnyBelconnected = [this] {
         m_entries << QStringLiteral("IsAnyBelconnected");
@@ -174,7 +185,8 @@ void TestDispatcher::cleanup()
     m_platform.reset();
 }
 
-void TestDispatcher::choose(int id, int mode, const QString &link, const QString &md5, const QList<QPair<QString, QString>> &aux)
+void TestDispatcher::choose(
+    int id, int mode, const QString &link, const QString &md5, const QList<QPair<QString, QString>> &aux)
 {
     const QString code = QStringLiteral("TB%1").arg(id);
     m_fixture->addProduct({id, code, QStringLiteral("Tab %1").arg(id), mode, 0, m_group, link, QString(), md5});
@@ -217,8 +229,7 @@ void TestDispatcher::answerScreens(const QString &download)
         if (d->objectName() == QLatin1String("formMsg")) {
             m_downloadScreenText = DownloadMultiThread->Label2->text();
             click("BtnOk");
-        }
-        else if (d->objectName() == QLatin1String("ShowProtocol"))
+        } else if (d->objectName() == QLatin1String("ShowProtocol"))
             click("Image1");
         else if (d->objectName() == QLatin1String("DownloadMultiThread")) {
             m_titles << DownloadMultiThread->Label1->text();
@@ -253,22 +264,38 @@ void TestDispatcher::toolPackages_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("alt");
     QTest::addColumn<bool>("probe");
-    QTest::newRow("0") << 0 << true << "X" << "rvrgallwinner.zip" << false << true;
-    QTest::newRow("1") << 1 << true << "X" << "rvrgrockchip.zip" << false << true;
-    QTest::newRow("2") << 2 << true << "X" << "rvrgmtkold.zip" << false << true;
-    QTest::newRow("4 on 64 bits") << 4 << true << "X" << "rvrgintelold64.zip" << false << true;
-    QTest::newRow("4 on 32 bits") << 4 << false << "X" << "rvrgintelold32.zip" << false << true;
-    QTest::newRow("6") << 6 << true << "X" << "rvrgspreadstrumnewv1.zip" << true << true;
-    QTest::newRow("7") << 7 << true << "X" << "rvrgmtkv2.zip" << true << true;
-    QTest::newRow("8") << 8 << true << "X" << "rvrgintel.zip" << false << true;
-    QTest::newRow("9") << 9 << true << "X" << "rvrqualcommv2.zip" << true << true;
-    QTest::newRow("11") << 11 << true << "X" << "rvrgallwinner.zip" << true << false;
-    QTest::newRow("12") << 12 << true << "X" << "rvrgspreadstrumnewV2.zip" << true << true;
-    QTest::newRow("13") << 13 << true << "X" << "rvrgmtk2017.zip" << true << true;
-    QTest::newRow("14") << 14 << true << "X" << "rvrgspreadstrumnewv1.zip" << true << true;
-    QTest::newRow("16") << 16 << true << "X" << "rvrgmtk1952.zip" << true << true;
-    QTest::newRow("0 of a listed model") << 0 << true << "ALT02" << "rvrgallwinner.zip" << true << true;
-    QTest::newRow("3 keeps the name") << 3 << true << "X" << "old.zip" << false << true;
+    QTest::newRow("0") << 0 << true << "X"
+                       << "rvrgallwinner.zip" << false << true;
+    QTest::newRow("1") << 1 << true << "X"
+                       << "rvrgrockchip.zip" << false << true;
+    QTest::newRow("2") << 2 << true << "X"
+                       << "rvrgmtkold.zip" << false << true;
+    QTest::newRow("4 on 64 bits") << 4 << true << "X"
+                                  << "rvrgintelold64.zip" << false << true;
+    QTest::newRow("4 on 32 bits") << 4 << false << "X"
+                                  << "rvrgintelold32.zip" << false << true;
+    QTest::newRow("6") << 6 << true << "X"
+                       << "rvrgspreadstrumnewv1.zip" << true << true;
+    QTest::newRow("7") << 7 << true << "X"
+                       << "rvrgmtkv2.zip" << true << true;
+    QTest::newRow("8") << 8 << true << "X"
+                       << "rvrgintel.zip" << false << true;
+    QTest::newRow("9") << 9 << true << "X"
+                       << "rvrqualcommv2.zip" << true << true;
+    QTest::newRow("11") << 11 << true << "X"
+                        << "rvrgallwinner.zip" << true << false;
+    QTest::newRow("12") << 12 << true << "X"
+                        << "rvrgspreadstrumnewV2.zip" << true << true;
+    QTest::newRow("13") << 13 << true << "X"
+                        << "rvrgmtk2017.zip" << true << true;
+    QTest::newRow("14") << 14 << true << "X"
+                        << "rvrgspreadstrumnewv1.zip" << true << true;
+    QTest::newRow("16") << 16 << true << "X"
+                        << "rvrgmtk1952.zip" << true << true;
+    QTest::newRow("0 of a listed model") << 0 << true << "ALT02"
+                                         << "rvrgallwinner.zip" << true << true;
+    QTest::newRow("3 keeps the name") << 3 << true << "X"
+                                      << "old.zip" << false << true;
 }
 
 void TestDispatcher::toolPackages()
@@ -341,11 +368,16 @@ void TestDispatcher::isoDirPath_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("path");
-    QTest::newRow("zip") << "http://h/fw/tab.zip" << "I/tab/";
-    QTest::newRow("extension twice") << "http://h/fw/a.zip.zip" << "I/a/";
-    QTest::newRow("rar") << "https://h/x/Fw.V2.rar" << "I/Fw.V2/";
-    QTest::newRow("other case kept") << "http://h/fw/A.ZIP" << "I/A/";
-    QTest::newRow("no extension") << "http://h/fw/firmware" << "I/firmware/";
+    QTest::newRow("zip") << "http://h/fw/tab.zip"
+                         << "I/tab/";
+    QTest::newRow("extension twice") << "http://h/fw/a.zip.zip"
+                                     << "I/a/";
+    QTest::newRow("rar") << "https://h/x/Fw.V2.rar"
+                         << "I/Fw.V2/";
+    QTest::newRow("other case kept") << "http://h/fw/A.ZIP"
+                                     << "I/A/";
+    QTest::newRow("no extension") << "http://h/fw/firmware"
+                                  << "I/firmware/";
 }
 
 void TestDispatcher::isoDirPath()
@@ -380,7 +412,7 @@ void TestDispatcher::firmwareTitles()
 void TestDispatcher::requestAddressAndSafeNames()
 {
     QCOMPARE(ToolPackageRules::requestAddress(QStringLiteral("HTTP://Host:81/Rv Desktop\\rvrgspreadstrumnewV2.zip")),
-             QStringLiteral("http://host:81/rv%20desktop/rvrgspreadstrumnewv2.zip"));
+        QStringLiteral("http://host:81/rv%20desktop/rvrgspreadstrumnewv2.zip"));
     for (const char *bad : {"", ".", "..", "a/b", "a\\b", "c:x"})
         QVERIFY2(!ToolPackageRules::isSafeFileName(QLatin1String(bad)), bad);
     QVERIFY(ToolPackageRules::isSafeFileName(QStringLiteral("rvrgmtkv2.zip")));
@@ -392,7 +424,7 @@ void TestDispatcher::requestAddressAndSafeNames()
 
 void TestDispatcher::sizeProbeAsksTheUrlsOwnPortWithoutQuery_data()
 {
-    QTest::addColumn<qint64>("local");  // -1: no local file
+    QTest::addColumn<qint64>("local"); // -1: no local file
     QTest::addColumn<bool>("served");
     QTest::addColumn<bool>("same");
     QTest::newRow("same size") << qint64(1000) << true << true;
@@ -490,7 +522,8 @@ void TestDispatcher::toolPackageOfServerSizeIsNotFetchedButExtracted_data()
     QTest::newRow("size matches: not fetched") << 0 << "/restovo/sistema/rvrgallwinner.zip" << 0 << 1;
     QTest::newRow("burn mode 11: always fetched") << 11 << "/rvdesktop/rvrgallwinner.zip" << 1 << 0;
     // the server's paths are case-sensitive: the probe asks what the queue fetches
-    QTest::newRow("mixed-case name, size matches: not fetched") << 12 << "/rvdesktop/rvrgspreadstrumnewv2.zip" << 0 << 1;
+    QTest::newRow("mixed-case name, size matches: not fetched")
+        << 12 << "/rvdesktop/rvrgspreadstrumnewv2.zip" << 0 << 1;
 }
 
 void TestDispatcher::toolPackageOfServerSizeIsNotFetchedButExtracted()
@@ -531,13 +564,14 @@ void TestDispatcher::allwinnerRunReachesItsFirstScreen()
     m_server->setResource(QStringLiteral("/fw/extra.bin"), extra);
     serveZip(QStringLiteral("/restovo/sistema/rvrgallwinner.zip"), {{QStringLiteral("LiveConsole.exe"), "tool"}});
     choose(10, 0, m_server->url(QStringLiteral("/fw/tab.zip")), md5,
-           {{m_server->url(QStringLiteral("/fw/extra.bin")), lowerMd5(extra.body).toUpper()}});
+        {{m_server->url(QStringLiteral("/fw/extra.bin")), lowerMd5(extra.body).toUpper()}});
     answerScreens();
     RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
 
     QCOMPARE(m_entries, QStringList{QStringLiteral("AllwinnerStep1")});
     QVERIFY(!AppLifetime::terminateRequested());
-    QCOMPARE(m_titles, (QStringList{"Baixando Firmware do dispositivo Etapa 1/2", "Baixando Firmware do dispositivo Etapa 2/2"}));
+    QCOMPARE(m_titles,
+        (QStringList{"Baixando Firmware do dispositivo Etapa 1/2", "Baixando Firmware do dispositivo Etapa 2/2"}));
     QCOMPARE(rvUtils->RewriterName, QStringLiteral("LiveConsole.exe"));
     QCOMPARE(rvUtils->RewriterParam, QStringLiteral(" /f"));
     QCOMPARE(rvUtils->RewriterPlace, work() + QStringLiteral("Rewriters/_rvrgallwinner.zip/"));
@@ -550,7 +584,7 @@ void TestDispatcher::allwinnerRunReachesItsFirstScreen()
     QCOMPARE(Log->record().status, QStringLiteral("Regravação de firmware"));
     QCOMPARE(Log->record().ultimaacao, QStringLiteral("download de firmware"));
     QStringList expected{"Regravação de firmware", "download de firmware", "Descomprimindo arquivos",
-                         "Baixando Console de regravação", "Tela inicial de regravação "};
+        "Baixando Console de regravação", "Tela inicial de regravação "};
     QStringList seen;
     for (const QString &l : logLines())
         if (expected.contains(l))
@@ -574,15 +608,20 @@ void TestDispatcher::firmwareEnds_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("logPrefix");
-    QTest::newRow("link answers 404") << "404" << "010" << BurnModeRouting::Texts::LinkInvalido
-                                      << BurnModeRouting::Texts::LinkInvalidoMsg << BurnModeRouting::Texts::LinkInvalido;
-    QTest::newRow("extra part not on the server") << "extra" << "010" << FirmwareAcquisition::Texts::NaoEncontrado
-                                                  << FirmwareAcquisition::Texts::NaoEncontradoMsg
-                                                  << FirmwareAcquisition::Texts::NaoEncontradoLog;
-    QTest::newRow("corrupted download") << "md5" << "011" << FirmwareAcquisition::Texts::Corrompido
+    QTest::newRow("link answers 404") << "404"
+                                      << "010" << BurnModeRouting::Texts::LinkInvalido
+                                      << BurnModeRouting::Texts::LinkInvalidoMsg
+                                      << BurnModeRouting::Texts::LinkInvalido;
+    QTest::newRow("extra part not on the server")
+        << "extra"
+        << "010" << FirmwareAcquisition::Texts::NaoEncontrado << FirmwareAcquisition::Texts::NaoEncontradoMsg
+        << FirmwareAcquisition::Texts::NaoEncontradoLog;
+    QTest::newRow("corrupted download") << "md5"
+                                        << "011" << FirmwareAcquisition::Texts::Corrompido
                                         << FirmwareAcquisition::Texts::CorrompidoMsg
                                         << FirmwareAcquisition::Texts::CorrompidoLog;
-    QTest::newRow("continue later") << "later" << "012" << FirmwareAcquisition::Texts::ContinuarDepois
+    QTest::newRow("continue later") << "later"
+                                    << "012" << FirmwareAcquisition::Texts::ContinuarDepois
                                     << FirmwareAcquisition::Texts::ContinuarDepoisMsg << QString();
 }
 
@@ -595,12 +634,12 @@ void TestDispatcher::firmwareEnds()
     QFETCH(QString, logPrefix);
     const QString md5 = serveZip(QStringLiteral("/fw/tab.zip"), {{QStringLiteral("system.img"), "firmware"}});
     serveZip(QStringLiteral("/restovo/sistema/rvrgallwinner.zip"), {{QStringLiteral("LiveConsole.exe"), "tool"}});
-    const QString link = m_server->url(kind == QLatin1String("404") ? QStringLiteral("/fw/missing.zip") : QStringLiteral("/fw/tab.zip"));
+    const QString link =
+        m_server->url(kind == QLatin1String("404") ? QStringLiteral("/fw/missing.zip") : QStringLiteral("/fw/tab.zip"));
     QList<QPair<QString, QString>> aux;
     if (kind == QLatin1String("extra"))
         aux << qMakePair(m_server->url(QStringLiteral("/fw/gone.bin")), QStringLiteral("00"));
-    const QString expected = kind == QLatin1String("md5")        ? QStringLiteral("0123456789ABCDEF0123456789ABCDEF")
-                                                                 : md5;
+    const QString expected = kind == QLatin1String("md5") ? QStringLiteral("0123456789ABCDEF0123456789ABCDEF") : md5;
     choose(20, 0, link, expected, aux);
     answerScreens(kind);
     RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
@@ -664,10 +703,12 @@ void TestDispatcher::failedDownloadSaysWhyAndEndsWith010()
     QVERIFY(!rvUtils->ContinuarDownloadDepois);
     QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("010"));
     QCOMPARE(Log->record().status, FirmwareAcquisition::Texts::NaoEncontrado);
-    QVERIFY2(m_downloadScreenText.contains(QStringLiteral("o servidor respondeu 404")), qPrintable(m_downloadScreenText));
+    QVERIFY2(
+        m_downloadScreenText.contains(QStringLiteral("o servidor respondeu 404")), qPrintable(m_downloadScreenText));
     QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages[0].contains(QStringLiteral("o servidor respondeu 404")) && m_messages[0].contains(QStringLiteral("SAC")),
-             qPrintable(m_messages[0]));
+    QVERIFY2(m_messages[0].contains(QStringLiteral("o servidor respondeu 404"))
+            && m_messages[0].contains(QStringLiteral("SAC")),
+        qPrintable(m_messages[0]));
     const QStringList lines = logLines();
     QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
         return l.startsWith(FirmwareAcquisition::Texts::FalhaDownloadLog) && l.contains(QStringLiteral("404"));
@@ -731,8 +772,9 @@ void TestDispatcher::oldWindowsRefusesMediaBeforeAnyDownload()
     QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("014"));
     QCOMPARE(TProtocol::TipoOperacao(), QStringLiteral("02"));
     QCOMPARE(Log->record().status, QStringLiteral("Gravação win10"));
-    QCOMPARE(m_messages, QStringList{QStringLiteral("Atenção é necessário pelo menos windows 7 em diante para criar o "
-                                                    "pendrive de restauracao do windows 10")});
+    QCOMPARE(m_messages,
+        QStringList{QStringLiteral("Atenção é necessário pelo menos windows 7 em diante para criar o "
+                                   "pendrive de restauracao do windows 10")});
     QVERIFY(logHas(QStringLiteral("Erro, Necessário pelo menos windows 7 para criar pendriver win10")));
 
     // the same product on Windows 7 or later goes on to its drive check and screen
@@ -766,14 +808,15 @@ void TestDispatcher::portFlows_data()
     QTest::newRow("12, port found") << 12 << "3" << 0
                                     << QStringList{"SpreadstrumGetPort", "SpreadstrumDisconect", "SpreadstrumRewriter"}
                                     << "000" << regrav;
-    QTest::newRow("14, nothing attached") << 14 << "4" << 0
-                                          << QStringList{"SpreadstrumGetPort", "IsAnyBelconnected", "SpdtRewriteThread"}
-                                          << "000" << regrav;
-    QTest::newRow("14, device attached")
-        << 14 << "4" << 1
-        << QStringList{"SpreadstrumGetPort", "IsAnyBelconnected", "SpreadstrumDisconect", "SpdtRewriteThread"} << "000"
+    QTest::newRow("14, nothing attached")
+        << 14 << "4" << 0 << QStringList{"SpreadstrumGetPort", "IsAnyBelconnected", "SpdtRewriteThread"} << "000"
         << regrav;
-    QTest::newRow("9, port found") << 9 << "12" << 0 << QStringList{"QualcommGetPort", "QualCommRewriter"} << "000" << regrav;
+    QTest::newRow("14, device attached") << 14 << "4" << 1
+                                         << QStringList{"SpreadstrumGetPort", "IsAnyBelconnected",
+                                                "SpreadstrumDisconect", "SpdtRewriteThread"}
+                                         << "000" << regrav;
+    QTest::newRow("9, port found") << 9 << "12" << 0 << QStringList{"QualcommGetPort", "QualCommRewriter"} << "000"
+                                   << regrav;
     QTest::newRow("6, no port") << 6 << "" << 0 << QStringList{"SpreadstrumGetPort"} << "008"
                                 << "Spreadstrum-Porta não encontrada";
     QTest::newRow("9, no port") << 9 << "" << 0 << QStringList{"QualcommGetPort"} << "008"
@@ -840,8 +883,8 @@ void TestDispatcher::kickOffRecordsModelInstallsDriversThenDispatches()
     QCOMPARE(Log->record().CodigoProduto, QStringLiteral("TB80"));
     QCOMPARE(Log->record().Chipset, QStringLiteral("chip"));
     const QStringList lines = logLines();
-    const QStringList head{"EscolhaDispositivo", "Modelo Escolhido pelo usuário: Tab 80", "MD5:" + md5,
-                           "Instalação de drivers"};
+    const QStringList head{
+        "EscolhaDispositivo", "Modelo Escolhido pelo usuário: Tab 80", "MD5:" + md5, "Instalação de drivers"};
     QCOMPARE(lines.mid(lines.indexOf(head.first()), head.size()), head);
     QCOMPARE(m_messages, (QStringList{RewriteKickOff::DesplugarMsg, RewriteKickOff::DesplugarMsg}));
     QCOMPARE(m_screens.mid(0, 3), (QStringList{"formMsg", "formMsg", "NewDriversInstall"}));

@@ -20,7 +20,7 @@ RewriteJudge::Limits limitsOf(Flow flow, bool shortBand = false)
     const FlowTable::Row &r = FlowTable::row(flow);
     return {FlowTable::earlyBand(r, shortBand), r.limitS.value_or(0)};
 }
-}
+} // namespace
 
 // The decisions of the writing phase apart from the screens: the flow
 // table, the judge, the countdown label and the wait for the device.
@@ -51,11 +51,11 @@ void TestRewriteDecisions::flowForBurnMode_data()
 {
     QTest::addColumn<int>("burnMode");
     QTest::addColumn<int>("flow"); // -1: no rewrite flow
-    const QList<std::pair<int, int>> modes{{0, int(Flow::Allwinner)}, {11, int(Flow::Allwinner)}, {1, int(Flow::Rockchip)},
-                                           {2, int(Flow::MediaTek)},  {7, int(Flow::MediaTek)},   {13, int(Flow::MediaTek)},
-                                           {16, int(Flow::MediaTek)}, {4, int(Flow::Intel)},      {8, int(Flow::Intel)},
-                                           {6, int(Flow::Spreadtrum)}, {12, int(Flow::Spreadtrum)}, {14, int(Flow::SpreadtrumThread)},
-                                           {9, int(Flow::Qualcomm)},  {3, -1}, {5, -1}, {10, -1}, {15, -1}, {99, -1}, {-1, -1}};
+    const QList<std::pair<int, int>> modes{{0, int(Flow::Allwinner)}, {11, int(Flow::Allwinner)},
+        {1, int(Flow::Rockchip)}, {2, int(Flow::MediaTek)}, {7, int(Flow::MediaTek)}, {13, int(Flow::MediaTek)},
+        {16, int(Flow::MediaTek)}, {4, int(Flow::Intel)}, {8, int(Flow::Intel)}, {6, int(Flow::Spreadtrum)},
+        {12, int(Flow::Spreadtrum)}, {14, int(Flow::SpreadtrumThread)}, {9, int(Flow::Qualcomm)}, {3, -1}, {5, -1},
+        {10, -1}, {15, -1}, {99, -1}, {-1, -1}};
     for (const auto &[mode, flow] : modes)
         QTest::addRow("mode %d", mode) << mode << flow;
 }
@@ -77,25 +77,30 @@ void TestRewriteDecisions::flowRows_data()
     QTest::addColumn<int>("countdownMinutes");
     QTest::addColumn<int>("barMaximum");
     QTest::addColumn<int>("earlyBandS"); // -1: none
-    QTest::addColumn<int>("limitS");     // -1: none
+    QTest::addColumn<int>("limitS"); // -1: none
     QTest::addColumn<QStringList>("killed");
     QTest::addColumn<bool>("failureAdvice");
 
-    QTest::newRow("MediaTek") << Flow::MediaTek << "flash_tool.exe" << "MtkRG.bat" << 1200 << 12 << 720 << 40 << 720
-                              << QStringList{"flash_tool.exe"} << false;
-    QTest::newRow("MediaTek SpDT") << Flow::MediaTek << "SpDT.exe" << "MtkRG.bat" << 1200 << 12 << 720 << 40 << 720
-                                   << QStringList{"SpDT.exe"} << false;
-    QTest::newRow("Allwinner") << Flow::Allwinner << "LiveConsole.exe" << "RgAllWinner.bat" << 1200 << 10 << 600 << 90 << 600
-                               << QStringList{"LiveConsole.exe"} << true;
-    QTest::newRow("Rockchip") << Flow::Rockchip << "act.exe" << "RgRockchip.bat" << 1200 << 12 << 900 << -1 << 900
-                              << QStringList{"act.exe"} << true;
-    QTest::newRow("Intel") << Flow::Intel << "DownloadTool.exe" << "regrava.bat" << 100 << 8 << 480 << 90 << 470
-                           << QStringList{"DownloadTool.exe"} << false;
-    QTest::newRow("Spreadtrum") << Flow::Spreadtrum << "CmdDloader.exe" << "RgSpreadstrum.bat" << 1200 << 20 << 1200 << 90 << 1200
+    QTest::newRow("MediaTek") << Flow::MediaTek << "flash_tool.exe"
+                              << "MtkRG.bat" << 1200 << 12 << 720 << 40 << 720 << QStringList{"flash_tool.exe"}
+                              << false;
+    QTest::newRow("MediaTek SpDT") << Flow::MediaTek << "SpDT.exe"
+                                   << "MtkRG.bat" << 1200 << 12 << 720 << 40 << 720 << QStringList{"SpDT.exe"} << false;
+    QTest::newRow("Allwinner") << Flow::Allwinner << "LiveConsole.exe"
+                               << "RgAllWinner.bat" << 1200 << 10 << 600 << 90 << 600 << QStringList{"LiveConsole.exe"}
+                               << true;
+    QTest::newRow("Rockchip") << Flow::Rockchip << "act.exe"
+                              << "RgRockchip.bat" << 1200 << 12 << 900 << -1 << 900 << QStringList{"act.exe"} << true;
+    QTest::newRow("Intel") << Flow::Intel << "DownloadTool.exe"
+                           << "regrava.bat" << 100 << 8 << 480 << 90 << 470 << QStringList{"DownloadTool.exe"} << false;
+    QTest::newRow("Spreadtrum") << Flow::Spreadtrum << "CmdDloader.exe"
+                                << "RgSpreadstrum.bat" << 1200 << 20 << 1200 << 90 << 1200
                                 << QStringList{"UpgradeDownload.exe"} << true;
-    QTest::newRow("Spreadtrum thread") << Flow::SpreadtrumThread << "CmdDloader.exe" << "" << 0 << 15 << 900 << -1 << -1
-                                       << QStringList{"UpgradeDownload.exe"} << true;
-    QTest::newRow("Qualcomm") << Flow::Qualcomm << "fh_loader.exe" << "RgServerQsahara.bat" << 0 << 8 << 480 << 90 << 470
+    QTest::newRow("Spreadtrum thread") << Flow::SpreadtrumThread << "CmdDloader.exe"
+                                       << "" << 0 << 15 << 900 << -1 << -1 << QStringList{"UpgradeDownload.exe"}
+                                       << true;
+    QTest::newRow("Qualcomm") << Flow::Qualcomm << "fh_loader.exe"
+                              << "RgServerQsahara.bat" << 0 << 8 << 480 << 90 << 470
                               << QStringList{"fh_loader.exe", "QSaharaServer.exe"} << true;
 }
 
@@ -145,33 +150,50 @@ void TestRewriteDecisions::judge_data()
     QTest::newRow("mtk gone at 40 s") << Flow::MediaTek << false << qint64(40000) << false << Verdict::Succeeded;
     QTest::newRow("mtk present at 39 s") << Flow::MediaTek << false << qint64(39000) << true << Verdict::KeepGoing;
     QTest::newRow("mtk gone at 60 s") << Flow::MediaTek << false << qint64(60000) << false << Verdict::Succeeded;
-    QTest::newRow("mtk present at 720.999 s") << Flow::MediaTek << false << qint64(720999) << true << Verdict::KeepGoing;
+    QTest::newRow("mtk present at 720.999 s")
+        << Flow::MediaTek << false << qint64(720999) << true << Verdict::KeepGoing;
     QTest::newRow("mtk present at 721 s") << Flow::MediaTek << false << qint64(721000) << true << Verdict::TimedOut;
-    QTest::newRow("mtk gone only after the limit") << Flow::MediaTek << false << qint64(725000) << false << Verdict::TimedOut;
+    QTest::newRow("mtk gone only after the limit")
+        << Flow::MediaTek << false << qint64(725000) << false << Verdict::TimedOut;
     // Allwinner: E 90 s, L 600 s, the tool running.
-    QTest::newRow("allwinner tool ends at 20 s") << Flow::Allwinner << false << qint64(20000) << false << Verdict::FailedEarly;
-    QTest::newRow("allwinner tool ends at 60 s") << Flow::Allwinner << false << qint64(60000) << false << Verdict::FailedEarly;
-    QTest::newRow("allwinner tool ends at 89 s") << Flow::Allwinner << false << qint64(89000) << false << Verdict::FailedEarly;
-    QTest::newRow("allwinner tool ends at 90 s") << Flow::Allwinner << false << qint64(90000) << false << Verdict::Succeeded;
-    QTest::newRow("allwinner tool ends at 300 s") << Flow::Allwinner << false << qint64(300000) << false << Verdict::Succeeded;
-    QTest::newRow("allwinner running at 600 s") << Flow::Allwinner << false << qint64(600000) << true << Verdict::KeepGoing;
-    QTest::newRow("allwinner running at 605 s") << Flow::Allwinner << false << qint64(605000) << true << Verdict::TimedOut;
+    QTest::newRow("allwinner tool ends at 20 s")
+        << Flow::Allwinner << false << qint64(20000) << false << Verdict::FailedEarly;
+    QTest::newRow("allwinner tool ends at 60 s")
+        << Flow::Allwinner << false << qint64(60000) << false << Verdict::FailedEarly;
+    QTest::newRow("allwinner tool ends at 89 s")
+        << Flow::Allwinner << false << qint64(89000) << false << Verdict::FailedEarly;
+    QTest::newRow("allwinner tool ends at 90 s")
+        << Flow::Allwinner << false << qint64(90000) << false << Verdict::Succeeded;
+    QTest::newRow("allwinner tool ends at 300 s")
+        << Flow::Allwinner << false << qint64(300000) << false << Verdict::Succeeded;
+    QTest::newRow("allwinner running at 600 s")
+        << Flow::Allwinner << false << qint64(600000) << true << Verdict::KeepGoing;
+    QTest::newRow("allwinner running at 605 s")
+        << Flow::Allwinner << false << qint64(605000) << true << Verdict::TimedOut;
     // Rockchip: no early band, L 900 s.
-    QTest::newRow("rockchip tool ends at 2 s") << Flow::Rockchip << false << qint64(2000) << false << Verdict::Succeeded;
+    QTest::newRow("rockchip tool ends at 2 s")
+        << Flow::Rockchip << false << qint64(2000) << false << Verdict::Succeeded;
     QTest::newRow("rockchip tool ends at 0 s") << Flow::Rockchip << false << qint64(0) << false << Verdict::Succeeded;
-    QTest::newRow("rockchip running at 900 s") << Flow::Rockchip << false << qint64(900000) << true << Verdict::KeepGoing;
-    QTest::newRow("rockchip running at 905 s") << Flow::Rockchip << false << qint64(905000) << true << Verdict::TimedOut;
+    QTest::newRow("rockchip running at 900 s")
+        << Flow::Rockchip << false << qint64(900000) << true << Verdict::KeepGoing;
+    QTest::newRow("rockchip running at 905 s")
+        << Flow::Rockchip << false << qint64(905000) << true << Verdict::TimedOut;
     // Intel: E 90 s, L 470 s.
     QTest::newRow("intel tool ends at 60 s") << Flow::Intel << false << qint64(60000) << false << Verdict::FailedEarly;
     QTest::newRow("intel tool ends at 95 s") << Flow::Intel << false << qint64(95000) << false << Verdict::Succeeded;
     QTest::newRow("intel running at 475 s") << Flow::Intel << false << qint64(475000) << true << Verdict::TimedOut;
     // Spreadtrum: the button models' shorter early band.
-    QTest::newRow("spreadtrum ends at 45 s") << Flow::Spreadtrum << false << qint64(45000) << false << Verdict::FailedEarly;
-    QTest::newRow("spreadtrum button model ends at 45 s") << Flow::Spreadtrum << true << qint64(45000) << false << Verdict::Succeeded;
-    QTest::newRow("spreadtrum button model ends at 39 s") << Flow::Spreadtrum << true << qint64(39000) << false << Verdict::FailedEarly;
-    QTest::newRow("short band only where a flow has one") << Flow::Allwinner << true << qint64(45000) << false << Verdict::FailedEarly;
+    QTest::newRow("spreadtrum ends at 45 s")
+        << Flow::Spreadtrum << false << qint64(45000) << false << Verdict::FailedEarly;
+    QTest::newRow("spreadtrum button model ends at 45 s")
+        << Flow::Spreadtrum << true << qint64(45000) << false << Verdict::Succeeded;
+    QTest::newRow("spreadtrum button model ends at 39 s")
+        << Flow::Spreadtrum << true << qint64(39000) << false << Verdict::FailedEarly;
+    QTest::newRow("short band only where a flow has one")
+        << Flow::Allwinner << true << qint64(45000) << false << Verdict::FailedEarly;
     // Qualcomm: E 90 s, L 470 s.
-    QTest::newRow("qualcomm running at 471 s") << Flow::Qualcomm << false << qint64(471000) << true << Verdict::TimedOut;
+    QTest::newRow("qualcomm running at 471 s")
+        << Flow::Qualcomm << false << qint64(471000) << true << Verdict::TimedOut;
 }
 
 void TestRewriteDecisions::judge()
@@ -236,23 +258,25 @@ void TestRewriteDecisions::presenceTest_data()
 
     const QStringList idle{"systemd", "Xorg", "restovo"};
     QTest::newRow("mtk device present") << Flow::MediaTek << "flash_tool.exe" << true << idle << true;
-    QTest::newRow("mtk device gone, tool still running") << Flow::MediaTek << "flash_tool.exe" << false
-                                                         << QStringList{"flash_tool.exe"} << false;
-    QTest::newRow("allwinner tool running") << Flow::Allwinner << "LiveConsole.exe" << false << (idle + QStringList{"LiveConsole.exe"})
-                                            << true;
-    QTest::newRow("allwinner caption upper case") << Flow::Allwinner << "LiveConsole.exe" << false << QStringList{"LIVECONSOLE.EXE"}
-                                                  << true;
-    QTest::newRow("allwinner device alone is not the tool") << Flow::Allwinner << "LiveConsole.exe" << true << idle << false;
-    QTest::newRow("rockchip: CONTACT.EXE counts as act.exe") << Flow::Rockchip << "act.exe" << false << QStringList{"CONTACT.EXE"}
-                                                             << true;
+    QTest::newRow("mtk device gone, tool still running")
+        << Flow::MediaTek << "flash_tool.exe" << false << QStringList{"flash_tool.exe"} << false;
+    QTest::newRow("allwinner tool running")
+        << Flow::Allwinner << "LiveConsole.exe" << false << (idle + QStringList{"LiveConsole.exe"}) << true;
+    QTest::newRow("allwinner caption upper case")
+        << Flow::Allwinner << "LiveConsole.exe" << false << QStringList{"LIVECONSOLE.EXE"} << true;
+    QTest::newRow("allwinner device alone is not the tool")
+        << Flow::Allwinner << "LiveConsole.exe" << true << idle << false;
+    QTest::newRow("rockchip: CONTACT.EXE counts as act.exe")
+        << Flow::Rockchip << "act.exe" << false << QStringList{"CONTACT.EXE"} << true;
     QTest::newRow("rockchip gone") << Flow::Rockchip << "act.exe" << false << idle << false;
-    QTest::newRow("intel: RewriterName of mode 8") << Flow::Intel << "DownloadTool.exe" << false << QStringList{"DownloadTool.exe"}
-                                                   << true;
-    QTest::newRow("intel: another mode's tool") << Flow::Intel << "cflasher.exe" << false << QStringList{"DownloadTool.exe"} << false;
-    QTest::newRow("spreadtrum: the second program") << Flow::Spreadtrum << "CmdDloader.exe" << false
-                                                    << QStringList{"UpgradeDownload.exe"} << true;
-    QTest::newRow("qualcomm: programmer stage") << Flow::Qualcomm << "fh_loader.exe" << false << QStringList{"QSaharaServer.exe"}
-                                                << true;
+    QTest::newRow("intel: RewriterName of mode 8")
+        << Flow::Intel << "DownloadTool.exe" << false << QStringList{"DownloadTool.exe"} << true;
+    QTest::newRow("intel: another mode's tool")
+        << Flow::Intel << "cflasher.exe" << false << QStringList{"DownloadTool.exe"} << false;
+    QTest::newRow("spreadtrum: the second program")
+        << Flow::Spreadtrum << "CmdDloader.exe" << false << QStringList{"UpgradeDownload.exe"} << true;
+    QTest::newRow("qualcomm: programmer stage")
+        << Flow::Qualcomm << "fh_loader.exe" << false << QStringList{"QSaharaServer.exe"} << true;
     QTest::newRow("qualcomm: both ended") << Flow::Qualcomm << "fh_loader.exe" << false << idle << false;
 }
 
@@ -270,7 +294,8 @@ void TestRewriteDecisions::presenceTestAsksThePlatformEachTime()
 {
     TestPlatform platform;
     const FlowTable::Row &mtk = FlowTable::row(Flow::MediaTek);
-    platform.wmi->setRows(QStringLiteral("Win32_PnPEntity"), {WmiRow{{QStringLiteral("DeviceID"), QStringLiteral("USB\\VID_0E8D&PID_2001\\1")}}});
+    platform.wmi->setRows(QStringLiteral("Win32_PnPEntity"),
+        {WmiRow{{QStringLiteral("DeviceID"), QStringLiteral("USB\\VID_0E8D&PID_2001\\1")}}});
     QVERIFY(RewriteJudge::stillWorkingNow(mtk, QStringLiteral("flash_tool.exe")));
     platform.wmi->setRows(QStringLiteral("Win32_PnPEntity"), {});
     QVERIFY(!RewriteJudge::stillWorkingNow(mtk, QStringLiteral("flash_tool.exe")));
@@ -352,7 +377,7 @@ void TestRewriteDecisions::deviceWait_data()
     using DeviceWait::Outcome;
     QTest::addColumn<int>("limitS");
     QTest::addColumn<int>("appearsAtMs"); // -1: never
-    QTest::addColumn<int>("abortAtMs");   // -1: never
+    QTest::addColumn<int>("abortAtMs"); // -1: never
     QTest::addColumn<Outcome>("outcome");
     QTest::addColumn<qint64>("endedAtMs");
     QTest::newRow("present at once") << 1200 << 0 << -1 << Outcome::Found << qint64(500);
@@ -361,7 +386,8 @@ void TestRewriteDecisions::deviceWait_data()
     QTest::newRow("intel: plugged at 100.5 s") << 100 << 100500 << -1 << Outcome::Found << qint64(101000);
     QTest::newRow("intel: plugged at 101 s is too late") << 100 << 101000 << -1 << Outcome::NotFound << qint64(101000);
     QTest::newRow("cancelled") << 1200 << -1 << 10000 << Outcome::Aborted << qint64(10000);
-    QTest::newRow("cancel wins over a device at the same poll") << 1200 << 9500 << 10000 << Outcome::Aborted << qint64(10000);
+    QTest::newRow("cancel wins over a device at the same poll")
+        << 1200 << 9500 << 10000 << Outcome::Aborted << qint64(10000);
 }
 
 void TestRewriteDecisions::deviceWait()

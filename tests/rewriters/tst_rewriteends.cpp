@@ -36,26 +36,37 @@ void TestRewriteEnds::records_data()
     QTest::addColumn<bool>("successScreen");
 
     const QString erro = QStringLiteral("Houve um erro no processo de recuperação, favor tentar novamente");
-    const QString conselho = erro + QStringLiteral(
-        "\r\n\r\nIMPORTANTE: segure o botao de ligar/desligar por 15 segundos para ter certeza que o dispositivo saiu do modo "
-        "de regravação ANTES DE TENTAR NOVAMENTE");
+    const QString conselho = erro
+        + QStringLiteral("\r\n\r\nIMPORTANTE: segure o botao de ligar/desligar por 15 segundos para ter certeza que o "
+                         "dispositivo saiu do modo "
+                         "de regravação ANTES DE TENTAR NOVAMENTE");
     const QString ok = QStringLiteral("firmware regravado com sucesso");
     const QString nao = QStringLiteral("Firmware não regravado");
     const QString naoEnc = QStringLiteral("Dispositivo não encontrado para regravação");
     const QString canc = QStringLiteral("regravação cancelada pelo usuário");
-    QTest::newRow("mediatek success") << End::Success << Flow::MediaTek << "01" << "000" << ok << ok << ok << "" << true;
-    QTest::newRow("allwinner success") << End::Success << Flow::Allwinner << "01" << "000" << ok << ok << ok << "" << true;
-    QTest::newRow("mediatek failure") << End::Failure << Flow::MediaTek << "02" << "003" << nao << nao << nao << erro << false;
-    QTest::newRow("intel failure") << End::Failure << Flow::Intel << "02" << "003" << nao << nao << nao << erro << false;
-    QTest::newRow("allwinner failure") << End::Failure << Flow::Allwinner << "02" << "003" << nao << nao << nao << conselho << false;
-    QTest::newRow("rockchip failure") << End::Failure << Flow::Rockchip << "02" << "003" << nao << nao << nao << conselho << false;
-    QTest::newRow("qualcomm failure") << End::Failure << Flow::Qualcomm << "02" << "003" << nao << nao << nao << conselho << false;
-    QTest::newRow("mediatek not found") << End::NotFound << Flow::MediaTek << "02" << "002" << naoEnc << naoEnc << naoEnc
+    QTest::newRow("mediatek success") << End::Success << Flow::MediaTek << "01"
+                                      << "000" << ok << ok << ok << "" << true;
+    QTest::newRow("allwinner success") << End::Success << Flow::Allwinner << "01"
+                                       << "000" << ok << ok << ok << "" << true;
+    QTest::newRow("mediatek failure") << End::Failure << Flow::MediaTek << "02"
+                                      << "003" << nao << nao << nao << erro << false;
+    QTest::newRow("intel failure") << End::Failure << Flow::Intel << "02"
+                                   << "003" << nao << nao << nao << erro << false;
+    QTest::newRow("allwinner failure") << End::Failure << Flow::Allwinner << "02"
+                                       << "003" << nao << nao << nao << conselho << false;
+    QTest::newRow("rockchip failure") << End::Failure << Flow::Rockchip << "02"
+                                      << "003" << nao << nao << nao << conselho << false;
+    QTest::newRow("qualcomm failure") << End::Failure << Flow::Qualcomm << "02"
+                                      << "003" << nao << nao << nao << conselho << false;
+    QTest::newRow("mediatek not found") << End::NotFound << Flow::MediaTek << "02"
+                                        << "002" << naoEnc << naoEnc << naoEnc
                                         << naoEnc + QStringLiteral(", tente novamente") << false;
-    QTest::newRow("allwinner not found") << End::NotFound << Flow::Allwinner << "02" << "002" << naoEnc << naoEnc << naoEnc
+    QTest::newRow("allwinner not found") << End::NotFound << Flow::Allwinner << "02"
+                                         << "002" << naoEnc << naoEnc << naoEnc
                                          << naoEnc + QStringLiteral(", tente novamente") << false;
-    QTest::newRow("spreadtrum cancel") << End::Cancel << Flow::Spreadtrum << "02" << "007" << "Cancelado pelo usuário" << canc << canc
-                                       << "Cancelado pelo usuario" << false;
+    QTest::newRow("spreadtrum cancel") << End::Cancel << Flow::Spreadtrum << "02"
+                                       << "007"
+                                       << "Cancelado pelo usuário" << canc << canc << "Cancelado pelo usuario" << false;
 }
 
 void TestRewriteEnds::records()
@@ -87,22 +98,25 @@ void TestRewriteEnds::kills_data()
     QTest::addColumn<QString>("rewriterName");
     QTest::addColumn<QStringList>("parameters");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("mediatek success") << End::Success << Flow::MediaTek << "flash_tool.exe" << QStringList{"/T /F /IM flash_tool.exe"}
-                                      << false;
-    QTest::newRow("mediatek mode 2 failure") << End::Failure << Flow::MediaTek << "SpDT.exe" << QStringList{"/T /F /IM SpDT.exe"} << false;
-    QTest::newRow("mediatek not found, window shown") << End::NotFound << Flow::MediaTek << "flash_tool.exe"
-                                                      << QStringList{"/T /F /IM flash_tool.exe"} << true;
-    QTest::newRow("allwinner success") << End::Success << Flow::Allwinner << "LiveConsole.exe" << QStringList{"/T /F /IM LiveConsole.exe"}
-                                       << false;
-    QTest::newRow("allwinner not found, hidden") << End::NotFound << Flow::Allwinner << "LiveConsole.exe"
-                                                 << QStringList{"/T /F /IM liveconsole.exe"} << false;
-    QTest::newRow("rockchip not found, shown") << End::NotFound << Flow::Rockchip << "act.exe" << QStringList{"/T /F /IM act.exe"} << true;
-    QTest::newRow("intel not found, shown") << End::NotFound << Flow::Intel << "cflasher.exe" << QStringList{"/T /F /IM cflasher.exe"}
-                                            << true;
+    QTest::newRow("mediatek success") << End::Success << Flow::MediaTek << "flash_tool.exe"
+                                      << QStringList{"/T /F /IM flash_tool.exe"} << false;
+    QTest::newRow("mediatek mode 2 failure")
+        << End::Failure << Flow::MediaTek << "SpDT.exe" << QStringList{"/T /F /IM SpDT.exe"} << false;
+    QTest::newRow("mediatek not found, window shown")
+        << End::NotFound << Flow::MediaTek << "flash_tool.exe" << QStringList{"/T /F /IM flash_tool.exe"} << true;
+    QTest::newRow("allwinner success") << End::Success << Flow::Allwinner << "LiveConsole.exe"
+                                       << QStringList{"/T /F /IM LiveConsole.exe"} << false;
+    QTest::newRow("allwinner not found, hidden")
+        << End::NotFound << Flow::Allwinner << "LiveConsole.exe" << QStringList{"/T /F /IM liveconsole.exe"} << false;
+    QTest::newRow("rockchip not found, shown")
+        << End::NotFound << Flow::Rockchip << "act.exe" << QStringList{"/T /F /IM act.exe"} << true;
+    QTest::newRow("intel not found, shown")
+        << End::NotFound << Flow::Intel << "cflasher.exe" << QStringList{"/T /F /IM cflasher.exe"} << true;
     QTest::newRow("spreadtrum cancel") << End::Cancel << Flow::Spreadtrum << "CmdDloader.exe"
                                        << QStringList{"/T /F /IM UpgradeDownload.exe"} << false;
-    QTest::newRow("qualcomm failure, both programs") << End::Failure << Flow::Qualcomm << "fh_loader.exe"
-                                                     << QStringList{"/T /F /IM fh_loader.exe", "/T /F /IM QSaharaServer.exe"} << false;
+    QTest::newRow("qualcomm failure, both programs")
+        << End::Failure << Flow::Qualcomm << "fh_loader.exe"
+        << QStringList{"/T /F /IM fh_loader.exe", "/T /F /IM QSaharaServer.exe"} << false;
 }
 
 void TestRewriteEnds::kills()
@@ -129,14 +143,25 @@ void TestRewriteEnds::firmwareFiles_data()
     QTest::addColumn<QString>("image");
     QTest::addColumn<QString>("agent");
 
-    QTest::newRow("nothing") << QStringList{"readme.txt"} << "" << "" << "";
-    QTest::newRow("scatter two folders deep") << QStringList{"a/b/MT6765_Android_scatter.txt", "a/notes.txt"}
-                                              << "a/b/MT6765_Android_scatter.txt" << "" << "";
+    QTest::newRow("nothing") << QStringList{"readme.txt"} << ""
+                             << ""
+                             << "";
+    QTest::newRow("scatter two folders deep")
+        << QStringList{"a/b/MT6765_Android_scatter.txt", "a/notes.txt"} << "a/b/MT6765_Android_scatter.txt"
+        << ""
+        << "";
     QTest::newRow("scatter: last folder, first file in it")
-        << QStringList{"one/mt6580_scatter.txt", "two/mt6765_b.txt", "two/MT6765_a.txt"} << "two/MT6765_a.txt" << "" << "";
-    QTest::newRow("scatter: a folder named like one is not a file") << QStringList{"x/mt_dir.txt/keep.bin"} << "" << "" << "";
-    QTest::newRow("two images: the last one") << QStringList{"a/first.img", "b/second.img", "b/boot.IMG"} << "" << "b/second.img" << "";
-    QTest::newRow("secure agent in da") << QStringList{"da/DA_SWSEC_6765.bin", "images/system.img"} << "" << "images/system.img"
+        << QStringList{"one/mt6580_scatter.txt", "two/mt6765_b.txt", "two/MT6765_a.txt"} << "two/MT6765_a.txt"
+        << ""
+        << "";
+    QTest::newRow("scatter: a folder named like one is not a file") << QStringList{"x/mt_dir.txt/keep.bin"} << ""
+                                                                    << ""
+                                                                    << "";
+    QTest::newRow("two images: the last one") << QStringList{"a/first.img", "b/second.img", "b/boot.IMG"} << ""
+                                              << "b/second.img"
+                                              << "";
+    QTest::newRow("secure agent in da") << QStringList{"da/DA_SWSEC_6765.bin", "images/system.img"} << ""
+                                        << "images/system.img"
                                         << "da/DA_SWSEC_6765.bin";
 }
 

@@ -75,7 +75,8 @@ void TestDeviceChoice::init()
     const QString tabPic = QStringLiteral("http://h/imagens/alta/tab10.png");
     f.addProduct({11, "TB1000W", "Tab 10 Wi-Fi", 7, 0, tab, "http://h/fw/tb10w.zip", tabPic, "m11"});
     f.addProduct({12, "TB1004G", "Tab 10 4G", 2, 0, tab, "http://h/fw/tb104g.zip", tabPic, "m12"});
-    f.addProduct({13, "TB700K", "Tablet Kids 7", 0, 0, kids, "http://h/fw/kids.zip", "http://h/imagens/alta/kids.png", "m13"});
+    f.addProduct(
+        {13, "TB700K", "Tablet Kids 7", 0, 0, kids, "http://h/fw/kids.zip", "http://h/imagens/alta/kids.png", "m13"});
     f.addProduct({31, "P5001", "Zap 5", 6, 2, zap});
     f.addProduct({32, "P5002", "Zap 5 Plus", 12, 2, zap});
     f.addProduct({33, "P4001", "Smartphone Neo", 8, 2, neo});
@@ -143,7 +144,8 @@ void TestDeviceChoice::hintsAndFontByFamily()
     QCOMPARE(d->label_tablet->isVisible(), tabletHint);
     QCOMPARE(d->label_smart->isVisible(), smartHint);
     QCOMPARE(d->Mastermodel->font().pointSize(), fontSize);
-    QCOMPARE(d->label_tablet->text(), QStringLiteral("O modelo do seu produto, está impresso na parte inferior da tampa traseira."));
+    QCOMPARE(d->label_tablet->text(),
+        QStringLiteral("O modelo do seu produto, está impresso na parte inferior da tampa traseira."));
     // the group change shows them again the same way
     d->Mastermodel->setCurrentIndex(d->Mastermodel->count() - 1);
     QCOMPARE(d->label_tablet->isVisible(), tabletHint);
@@ -218,17 +220,41 @@ void TestDeviceChoice::severalModelsShowTheListAndTheChosenOneIsLoaded()
 void TestDeviceChoice::typedTextMustBeInTheLists_data()
 {
     QTest::addColumn<QString>("family");
-    QTest::addColumn<QString>("group");   // chosen from the list
+    QTest::addColumn<QString>("group"); // chosen from the list
     QTest::addColumn<QString>("typedGroup");
     QTest::addColumn<QString>("typedModel");
     QTest::addColumn<QString>("message"); // empty: accepted
     QTest::addColumn<int>("productId");
-    QTest::newRow("group not in the list") << "Image1" << "SMARTPHONE ZAP" << "SMARTPHONE XYZ" << "" << "Produto inválido" << 0;
-    QTest::newRow("another group's model") << "Image1" << "SMARTPHONE ZAP" << "" << "Smartphone Neo" << "Produto inválido" << 0;
-    QTest::newRow("another family's model") << "Image1" << "SMARTPHONE ZAP" << "" << "Tab 10 4G" << "Produto inválido" << 0;
-    QTest::newRow("model typed in other case") << "Image1" << "SMARTPHONE ZAP" << "" << "zap 5 PLUS" << "" << 32;
-    QTest::newRow("group typed whole") << "Image1" << "SMARTPHONE ZAP" << "SMARTPHONE NEO" << "" << "" << 33;
-    QTest::newRow("quote in the model") << "btnRedes" << "PROJETOR CINE" << "" << "Cine 5000 D'Luxe" << "" << 52;
+    QTest::newRow("group not in the list") << "Image1"
+                                           << "SMARTPHONE ZAP"
+                                           << "SMARTPHONE XYZ"
+                                           << ""
+                                           << "Produto inválido" << 0;
+    QTest::newRow("another group's model") << "Image1"
+                                           << "SMARTPHONE ZAP"
+                                           << ""
+                                           << "Smartphone Neo"
+                                           << "Produto inválido" << 0;
+    QTest::newRow("another family's model") << "Image1"
+                                            << "SMARTPHONE ZAP"
+                                            << ""
+                                            << "Tab 10 4G"
+                                            << "Produto inválido" << 0;
+    QTest::newRow("model typed in other case") << "Image1"
+                                               << "SMARTPHONE ZAP"
+                                               << ""
+                                               << "zap 5 PLUS"
+                                               << "" << 32;
+    QTest::newRow("group typed whole") << "Image1"
+                                       << "SMARTPHONE ZAP"
+                                       << "SMARTPHONE NEO"
+                                       << ""
+                                       << "" << 33;
+    QTest::newRow("quote in the model") << "btnRedes"
+                                        << "PROJETOR CINE"
+                                        << ""
+                                        << "Cine 5000 D'Luxe"
+                                        << "" << 52;
 }
 
 void TestDeviceChoice::typedTextMustBeInTheLists()
@@ -269,7 +295,8 @@ void TestDeviceChoice::productMissingFromItsGroupIsAnError()
     answers.click(QStringLiteral("BtnOk"));
     QTest::mouseClick(formEscolhaDispositivo->BtProsseguir, Qt::LeftButton);
     QCOMPARE(answers.messages,
-             QStringList{QStringLiteral("Atenção houve um erro ao processar o produto, favor entrar em contato com o suporte")});
+        QStringList{
+            QStringLiteral("Atenção houve um erro ao processar o produto, favor entrar em contato com o suporte")});
     QVERIFY(formEscolhaDispositivo->isVisible());
     QVERIFY(rvUtils->ItemCodigo.isEmpty());
 }
@@ -281,30 +308,49 @@ void TestDeviceChoice::mediaChecks_data()
     QTest::addColumn<QString>("missing"); // which drive is missing
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("calls");
-    QTest::newRow("notebook without pendrive") << "notebook" << "NOTEBOOK VITA 14" << "notebook"
-                                               << "Atenção plugue seu Pendrive no computador para prosseguir"
-                                               << QStringList{"pendriveNotebook"};
-    QTest::newRow("notebook with pendrive") << "notebook" << "NOTEBOOK VITA 14" << "" << ""
-                                            << QStringList{"pendriveNotebook", "midiaGrande NB1400", "regravacao"};
-    QTest::newRow("display without pendrive") << "btnRedes" << "PROJETOR CINE" << "telas"
-                                              << "Atenção plugue um pendrive com no mínimo 2Gb no computador para continuar."
-                                              << QStringList{"pendriveTelas"};
-    QTest::newRow("large media without 16 GB") << "notebook" << "NOTEBOOK VITA 14" << "16gb"
-                                               << "Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"
-                                               << QStringList{"pendriveNotebook", "midiaGrande NB1400", "usb16"};
-    QTest::newRow("tablet asks for no drive") << "BtnMobile" << "TABLET KIDS 7" << "notebook" << ""
-                                              << QStringList{"midiaGrande TB700K", "regravacao"};
+    QTest::newRow("notebook without pendrive")
+        << "notebook"
+        << "NOTEBOOK VITA 14"
+        << "notebook"
+        << "Atenção plugue seu Pendrive no computador para prosseguir" << QStringList{"pendriveNotebook"};
+    QTest::newRow("notebook with pendrive")
+        << "notebook"
+        << "NOTEBOOK VITA 14"
+        << ""
+        << "" << QStringList{"pendriveNotebook", "midiaGrande NB1400", "regravacao"};
+    QTest::newRow("display without pendrive")
+        << "btnRedes"
+        << "PROJETOR CINE"
+        << "telas"
+        << "Atenção plugue um pendrive com no mínimo 2Gb no computador para continuar." << QStringList{"pendriveTelas"};
+    QTest::newRow("large media without 16 GB")
+        << "notebook"
+        << "NOTEBOOK VITA 14"
+        << "16gb"
+        << "Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"
+        << QStringList{"pendriveNotebook", "midiaGrande NB1400", "usb16"};
+    QTest::newRow("tablet asks for no drive") << "BtnMobile"
+                                              << "TABLET KIDS 7"
+                                              << "notebook"
+                                              << "" << QStringList{"midiaGrande TB700K", "regravacao"};
     // A drive check that no subsystem answers yet refuses: it never lets a
     // media product through without a drive.
-    QTest::newRow("notebook, drive check not wired") << "notebook" << "NOTEBOOK VITA 14" << "unwired notebook"
-                                                     << "Atenção plugue seu Pendrive no computador para prosseguir"
-                                                     << QStringList{};
-    QTest::newRow("display, drive check not wired") << "btnRedes" << "PROJETOR CINE" << "unwired telas"
-                                                    << "Atenção plugue um pendrive com no mínimo 2Gb no computador para continuar."
-                                                    << QStringList{};
-    QTest::newRow("large media, 16 GB check not wired") << "notebook" << "NOTEBOOK VITA 14" << "unwired 16gb"
-                                                        << "Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"
-                                                        << QStringList{"pendriveNotebook", "midiaGrande NB1400"};
+    QTest::newRow("notebook, drive check not wired")
+        << "notebook"
+        << "NOTEBOOK VITA 14"
+        << "unwired notebook"
+        << "Atenção plugue seu Pendrive no computador para prosseguir" << QStringList{};
+    QTest::newRow("display, drive check not wired")
+        << "btnRedes"
+        << "PROJETOR CINE"
+        << "unwired telas"
+        << "Atenção plugue um pendrive com no mínimo 2Gb no computador para continuar." << QStringList{};
+    QTest::newRow("large media, 16 GB check not wired")
+        << "notebook"
+        << "NOTEBOOK VITA 14"
+        << "unwired 16gb"
+        << "Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"
+        << QStringList{"pendriveNotebook", "midiaGrande NB1400"};
 }
 
 void TestDeviceChoice::mediaChecks()
@@ -344,7 +390,8 @@ void TestDeviceChoice::automaticFlashOffer_data()
     QTest::newRow("flashed automatically") << false << true << true << QStringList{"midiaGrande TB700K", "autoFlash"};
     QTest::newRow("declined") << false << true << false << QStringList{"midiaGrande TB700K", "autoFlash", "regravacao"};
     QTest::newRow("collection point") << true << true << true << QStringList{"midiaGrande TB700K", "regravacao"};
-    QTest::newRow("not an automatic-flash product") << false << false << true << QStringList{"midiaGrande TB700K", "regravacao"};
+    QTest::newRow("not an automatic-flash product")
+        << false << false << true << QStringList{"midiaGrande TB700K", "regravacao"};
 }
 
 void TestDeviceChoice::automaticFlashOffer()
@@ -424,11 +471,17 @@ void TestDeviceChoice::choiceRules_data()
     QTest::addColumn<QString>("name");
     const QStringList g{"Tablet Kids 7", "Tablet Tab 10"};
     const QStringList m{"Tab 10 4G", "Tab 10 Wi-Fi"};
-    QTest::newRow("one model: the group's name") << g << "TABLET KIDS 7" << QStringList{"Tablet Kids 7"} << "" << 1 << "" << "Tablet Kids 7";
-    QTest::newRow("two models: the model's name") << g << "TABLET TAB 10" << m << "tab 10 wi-fi" << 2 << "" << "Tab 10 Wi-Fi";
-    QTest::newRow("unknown group") << g << "TABLET" << m << "Tab 10 4G" << 2 << "Produto inválido" << "";
-    QTest::newRow("unknown model") << g << "TABLET TAB 10" << m << "Tab 10" << 2 << "Produto inválido" << "";
-    QTest::newRow("empty lists") << QStringList{} << "" << QStringList{} << "" << 0 << "Produto inválido" << "";
+    QTest::newRow("one model: the group's name")
+        << g << "TABLET KIDS 7" << QStringList{"Tablet Kids 7"} << "" << 1 << ""
+        << "Tablet Kids 7";
+    QTest::newRow("two models: the model's name") << g << "TABLET TAB 10" << m << "tab 10 wi-fi" << 2 << ""
+                                                  << "Tab 10 Wi-Fi";
+    QTest::newRow("unknown group") << g << "TABLET" << m << "Tab 10 4G" << 2 << "Produto inválido"
+                                   << "";
+    QTest::newRow("unknown model") << g << "TABLET TAB 10" << m << "Tab 10" << 2 << "Produto inválido"
+                                   << "";
+    QTest::newRow("empty lists") << QStringList{} << "" << QStringList{} << "" << 0 << "Produto inválido"
+                                 << "";
 }
 
 void TestDeviceChoice::choiceRules()

@@ -97,7 +97,7 @@ void TestMenu::catalogueWithNotebooks()
     f.addCustomization("P5001", "Zap 5", "http://h/c.zip", "cc");
     f.addNotebook("202", "VITA 15", "1.0", "NB1501-BR");
     f.addNotebook("999", "VITA 99", "1.0", "NB9999-BR"); // a product the catalogue lacks
-    f.addNotebook("", "VITA 00", "1.0", "NB0000-BR");    // no product id at all
+    f.addNotebook("", "VITA 00", "1.0", "NB0000-BR"); // no product id at all
     f.setVersion(42);
 }
 
@@ -113,17 +113,18 @@ void TestMenu::familyStepOrder_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<QList<Step>>("steps");
-    const QList<Step> batteryFamily = {Step::Feedback,     Step::SetProductType,   Step::WarningBattery,  Step::ReopenCatalogue,
-                                       Step::PictureCache, Step::SetCustomization, Step::ShowDeviceChoice};
+    const QList<Step> batteryFamily = {Step::Feedback, Step::SetProductType, Step::WarningBattery,
+        Step::ReopenCatalogue, Step::PictureCache, Step::SetCustomization, Step::ShowDeviceChoice};
     QTest::newRow("tablet") << "0" << batteryFamily;
     QTest::newRow("notebook") << "1" << batteryFamily;
     QTest::newRow("smartphone") << "2" << batteryFamily;
     QTest::newRow("tv box") << "3"
-                            << QList<Step>{Step::Feedback, Step::ReopenCatalogue, Step::SetProductType, Step::PictureCache,
-                                           Step::SetCustomization, Step::ShowDeviceChoice};
+                            << QList<Step>{Step::Feedback, Step::ReopenCatalogue, Step::SetProductType,
+                                   Step::PictureCache, Step::SetCustomization, Step::ShowDeviceChoice};
     QTest::newRow("displays") << "5"
-                              << QList<Step>{Step::Feedback,         Step::ReopenCatalogue, Step::ProtocolTelas,   Step::SetProductType,
-                                             Step::PictureCache,     Step::SetCustomization, Step::TelemetryTelas, Step::ShowDeviceChoice};
+                              << QList<Step>{Step::Feedback, Step::ReopenCatalogue, Step::ProtocolTelas,
+                                     Step::SetProductType, Step::PictureCache, Step::SetCustomization,
+                                     Step::TelemetryTelas, Step::ShowDeviceChoice};
     QTest::newRow("customization is no repair family") << "6" << QList<Step>{};
     QTest::newRow("unknown") << "4" << QList<Step>{};
 }
@@ -146,24 +147,31 @@ void TestMenu::familyButtons_data()
     // before the click, so "produtos=8" shows the catalogue was read again.
     auto battery = [](const QString &t) {
         return QStringList{"feedback [tipo= produtos=7]", "bateria [tipo=" + t + " produtos=7]",
-                           "ultimaAcao cacheFiles [tipo=" + t + " produtos=8]", "log CacheFiles [tipo=" + t + " produtos=8]",
-                           "cache [tipo=" + t + " produtos=8]"};
+            "ultimaAcao cacheFiles [tipo=" + t + " produtos=8]", "log CacheFiles [tipo=" + t + " produtos=8]",
+            "cache [tipo=" + t + " produtos=8]"};
     };
-    QTest::newRow("tablet") << "BtnMobile" << "TABLET" << "0" << battery("0") << true;
-    QTest::newRow("notebook") << "notebook" << "NOTEBOOK" << "1" << battery("1") << false;
-    QTest::newRow("smartphone") << "Image1" << "SMARTPHONE" << "2" << battery("2") << false;
-    QTest::newRow("tv box") << "BtnTvBox" << "TV BOX" << "3"
+    QTest::newRow("tablet") << "BtnMobile"
+                            << "TABLET"
+                            << "0" << battery("0") << true;
+    QTest::newRow("notebook") << "notebook"
+                              << "NOTEBOOK"
+                              << "1" << battery("1") << false;
+    QTest::newRow("smartphone") << "Image1"
+                                << "SMARTPHONE"
+                                << "2" << battery("2") << false;
+    QTest::newRow("tv box") << "BtnTvBox"
+                            << "TV BOX"
+                            << "3"
                             << QStringList{"feedback [tipo= produtos=7]", "ultimaAcao cacheFiles [tipo=3 produtos=8]",
-                                           "log CacheFiles [tipo=3 produtos=8]", "cache [tipo=3 produtos=8]"}
+                                   "log CacheFiles [tipo=3 produtos=8]", "cache [tipo=3 produtos=8]"}
                             << false;
-    QTest::newRow("displays") << "btnRedes" << "TELAS E PROJETORES" << "5"
-                              << QStringList{"feedback [tipo= produtos=7]",
-                                             "protocolo 01/15/000 [tipo= produtos=8]",
-                                             "ultimaAcao cacheFiles [tipo=5 produtos=8]",
-                                             "log CacheFiles [tipo=5 produtos=8]",
-                                             "cache [tipo=5 produtos=8]",
-                                             "ultimaAcao Telas [tipo=5 produtos=8]",
-                                             "log TelasInicio [tipo=5 produtos=8]"}
+    QTest::newRow("displays") << "btnRedes"
+                              << "TELAS E PROJETORES"
+                              << "5"
+                              << QStringList{"feedback [tipo= produtos=7]", "protocolo 01/15/000 [tipo= produtos=8]",
+                                     "ultimaAcao cacheFiles [tipo=5 produtos=8]", "log CacheFiles [tipo=5 produtos=8]",
+                                     "cache [tipo=5 produtos=8]", "ultimaAcao Telas [tipo=5 produtos=8]",
+                                     "log TelasInicio [tipo=5 produtos=8]"}
                               << false;
 }
 
@@ -269,7 +277,8 @@ void TestMenu::missingCatalogueIsShownAndMenuStays()
     answers.click(QStringLiteral("BtnOk"));
     QTest::mouseClick(formEscolhaTipoSistema->BtnTvBox, Qt::LeftButton);
     QCOMPARE(answers.messages.size(), 1);
-    QVERIFY2(answers.messages.first().contains(QStringLiteral("catálogo de produtos")), qPrintable(answers.messages.first()));
+    QVERIFY2(answers.messages.first().contains(QStringLiteral("catálogo de produtos")),
+        qPrintable(answers.messages.first()));
     QVERIFY(answers.messages.first().contains(QStringLiteral("restovo.mdb")));
     QVERIFY(formEscolhaTipoSistema->isVisible());
     QVERIFY(!formEscolhaDispositivo->isVisible());
@@ -315,12 +324,15 @@ void TestMenu::notebookPreselection_data()
     QTest::addColumn<bool>("answerYes");
     QTest::addColumn<QString>("question"); // empty: no question is asked
     QTest::addColumn<QString>("selected"); // NotebookToSellect afterwards
-    const QString q = QStringLiteral("Foi detectado que o sistema está sendo executado no notebook:Vita 15 Celeron. \n\n"
-                                     "Deseja selecionar o notebook acima para recuperação ?");
+    const QString q =
+        QStringLiteral("Foi detectado que o sistema está sendo executado no notebook:Vita 15 Celeron. \n\n"
+                       "Deseja selecionar o notebook acima para recuperação ?");
     QTest::newRow("yes") << "VITA 15" << true << q << "Notebook Vita 15";
     QTest::newRow("no") << "VITA 15" << false << q << "";
-    QTest::newRow("product missing") << "VITA 99" << true << "" << "";
-    QTest::newRow("no product id") << "VITA 00" << true << "" << "";
+    QTest::newRow("product missing") << "VITA 99" << true << ""
+                                     << "";
+    QTest::newRow("no product id") << "VITA 00" << true << ""
+                                   << "";
 }
 
 void TestMenu::notebookPreselection()
@@ -332,7 +344,8 @@ void TestMenu::notebookPreselection()
     // The recognition finds this computer's identity row, as it would on
     // one of the maker's notebooks.
     m_seams->onDetectNotebook = [wmiName] {
-        dm->wminotebooks.SetSql(SqlStatement(QStringLiteral("SELECT * FROM wminotebooks WHERE WmiName = :n")).bind(":n", wmiName));
+        dm->wminotebooks.SetSql(
+            SqlStatement(QStringLiteral("SELECT * FROM wminotebooks WHERE WmiName = :n")).bind(":n", wmiName));
         rvUtils->IsNootbookBelRunning = dm->wminotebooks.Open() && !dm->wminotebooks.IsEmpty();
     };
     rvUtils->NotebookToSellect = QStringLiteral("antigo");

@@ -65,7 +65,8 @@ void TestShell::mainWindowLayout()
     QCOMPARE(formPrincipal->panelMessage->geometry(), QRect(0, 561, 977, 33));
     QCOMPARE(formPrincipal->imgrodape->geometry(), QRect(0, 594, 977, 83));
     QCOMPARE(formPrincipal->BtnDotClose->size(), QSize(20, 20));
-    for (PictureButton *b : {formPrincipal->Image1, formPrincipal->Image2, formPrincipal->Image3, formPrincipal->Image4})
+    for (PictureButton *b :
+        {formPrincipal->Image1, formPrincipal->Image2, formPrincipal->Image3, formPrincipal->Image4})
         QCOMPARE(b->size(), QSize(31, 31));
 }
 
@@ -191,8 +192,9 @@ void TestShell::resetShortcut()
         modal.click(QStringLiteral("Image1")); // the protocol screen ends the run
     QTest::keyClick(formPrincipal, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(modal.unexpected, QStringList());
-    QCOMPARE(modal.messages, QStringList{QStringLiteral("Reiniciar informações de registro do Restovo Desktop ? Esse procedimento "
-                                                        "fará com que o sistema baixe novamente os drivers de sistema")});
+    QCOMPARE(modal.messages,
+        QStringList{QStringLiteral("Reiniciar informações de registro do Restovo Desktop ? Esse procedimento "
+                                   "fará com que o sistema baixe novamente os drivers de sistema")});
     QCOMPARE(reg->keyExists(RegistryKeys::restovo), !reset);
     QCOMPARE(AppLifetime::terminateRequested(), reset);
     QCOMPARE(rvUtils->CloseprocessAlreadyCalled, reset);
@@ -221,7 +223,8 @@ void TestShell::closeButtonEndsRunOnce()
 
 void TestShell::linkPicturesOpenConfiguredPages()
 {
-    for (PictureButton *b : {formPrincipal->Image1, formPrincipal->Image2, formPrincipal->Image3, formPrincipal->Image4})
+    for (PictureButton *b :
+        {formPrincipal->Image1, formPrincipal->Image2, formPrincipal->Image3, formPrincipal->Image4})
         QTest::mouseClick(b, Qt::LeftButton);
     QCOMPARE(m_platform->shell->opened.size(), 4);
     QCOMPARE(m_platform->shell->opened.removeDuplicates(), 0);

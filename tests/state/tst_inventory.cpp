@@ -6,33 +6,38 @@
 #include <QTest>
 
 namespace {
-QString gib(double n) { return QString::number(qint64(n * 1024.0 * 1024.0 * 1024.0)); }
+QString gib(double n)
+{
+    return QString::number(qint64(n * 1024.0 * 1024.0 * 1024.0));
+}
 
 // Rows for every class the program asks about, including rows the WHERE
 // conditions must leave out.
 void scriptMachine(FakeWmi &wmi)
 {
-    wmi.setRows(QStringLiteral("Win32_Processor"), {WmiRow{{"AddressWidth", 64}, {"Name", "Intel(R) Xeon(R) CPU A"}},
-                                                    WmiRow{{"AddressWidth", 64}, {"Name", "Intel(R) Core(TM) i7-8550U"}}});
+    wmi.setRows(QStringLiteral("Win32_Processor"),
+        {WmiRow{{"AddressWidth", 64}, {"Name", "Intel(R) Xeon(R) CPU A"}},
+            WmiRow{{"AddressWidth", 64}, {"Name", "Intel(R) Core(TM) i7-8550U"}}});
     wmi.setRows(QStringLiteral("Win32_ComputerSystemProduct"), {WmiRow{{"Name", "BELBOOK 14"}, {"Version", "V1.2"}}});
-    wmi.setRows(QStringLiteral("Win32_ComputerSystem"), {WmiRow{{"SystemSKUNumber", "BB14-2024"},
-                                                                {"TotalPhysicalMemory", gib(16)},
-                                                                {"UserName", "PC\\ana"},
-                                                                {"PrimaryOwnerName", "Ana"}}});
+    wmi.setRows(QStringLiteral("Win32_ComputerSystem"),
+        {WmiRow{{"SystemSKUNumber", "BB14-2024"}, {"TotalPhysicalMemory", gib(16)}, {"UserName", "PC\\ana"},
+            {"PrimaryOwnerName", "Ana"}}});
     wmi.setRows(QStringLiteral("Win32_LogicalDisk"),
-                {WmiRow{{"Caption", "C:"}, {"Name", "C:"}, {"DriveType", 3}, {"Size", gib(237.5)}, {"FreeSpace", gib(100.5)}},
-                 WmiRow{{"Caption", "D:"}, {"Name", "D:"}, {"DriveType", 2}, {"FileSystem", "FAT32"}, {"Size", gib(15)}},
-                 WmiRow{{"Caption", "E:"}, {"Name", "E:"}, {"DriveType", 5}}});
+        {WmiRow{{"Caption", "C:"}, {"Name", "C:"}, {"DriveType", 3}, {"Size", gib(237.5)}, {"FreeSpace", gib(100.5)}},
+            WmiRow{{"Caption", "D:"}, {"Name", "D:"}, {"DriveType", 2}, {"FileSystem", "FAT32"}, {"Size", gib(15)}},
+            WmiRow{{"Caption", "E:"}, {"Name", "E:"}, {"DriveType", 5}}});
     wmi.setRows(QStringLiteral("Win32_NetworkAdapterConfiguration"),
-                {WmiRow{{"MACAddress", "00:1A:2B:3C:4D:5E"}, {"IPEnabled", true}}, WmiRow{{"MACAddress", "AA:BB:CC:DD:EE:FF"}, {"IPEnabled", false}}});
+        {WmiRow{{"MACAddress", "00:1A:2B:3C:4D:5E"}, {"IPEnabled", true}},
+            WmiRow{{"MACAddress", "AA:BB:CC:DD:EE:FF"}, {"IPEnabled", false}}});
     wmi.setRows(QStringLiteral("Win32_Process"), {WmiRow{{"Caption", "explorer.exe"}}, WmiRow{{"Caption", "adb.exe"}}});
     wmi.setRows(QStringLiteral("Win32_PnPEntity"),
-                {WmiRow{{"DeviceID", "USB\\VID_0E8D&PID_2000\\5&1234&0&2"}, {"Caption", "MediaTek PreLoader"}, {"Status", "OK"}},
-                 WmiRow{{"DeviceID", "USB\\VID_8087&PID_07F6\\6&1"}, {"Caption", "Intel"}, {"Status", "Error"}},
-                 WmiRow{{"DeviceID", "USB\\VID_2207&PID_320A\\7&1"}, {"Caption", "Rockusb Device"}, {"Status", "OK"}},
-                 WmiRow{{"DeviceID", "USB\\VID_2207&PID_0006\\8&1"}, {"Caption", "Rockusb Device"}, {"Status", "Error"}}});
+        {WmiRow{
+             {"DeviceID", "USB\\VID_0E8D&PID_2000\\5&1234&0&2"}, {"Caption", "MediaTek PreLoader"}, {"Status", "OK"}},
+            WmiRow{{"DeviceID", "USB\\VID_8087&PID_07F6\\6&1"}, {"Caption", "Intel"}, {"Status", "Error"}},
+            WmiRow{{"DeviceID", "USB\\VID_2207&PID_320A\\7&1"}, {"Caption", "Rockusb Device"}, {"Status", "OK"}},
+            WmiRow{{"DeviceID", "USB\\VID_2207&PID_0006\\8&1"}, {"Caption", "Rockusb Device"}, {"Status", "Error"}}});
 }
-}
+} // namespace
 
 class TestInventory : public QObject {
     Q_OBJECT
@@ -54,21 +59,39 @@ void TestInventory::everyQueryParsesAndAnswers_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("property");
     QTest::addColumn<QString>("firstValue");
-    QTest::newRow("os") << "SELECT Caption,Ostype,Version FROM CIM_OperatingSystem" << 1 << "Caption" << "Microsoft Windows 10 Pro";
-    QTest::newRow("width") << "SELECT AddressWidth FROM Win32_Processor" << 2 << "AddressWidth" << "64";
-    QTest::newRow("cpu") << "SELECT name FROM Win32_Processor" << 2 << "name" << "Intel(R) Xeon(R) CPU A";
-    QTest::newRow("product") << "SELECT * FROM Win32_COMPUTERSYSTEMPRODUCT" << 1 << "NAME" << "BELBOOK 14";
-    QTest::newRow("system") << "SELECT * FROM Win32_COMPUTERSYSTEM" << 1 << "SYSTEMSKUNUMBER" << "BB14-2024";
-    QTest::newRow("memory") << "SELECT TotalPhysicalMemory FROM Win32_ComputerSystem" << 1 << "TotalPhysicalMemory" << gib(16);
-    QTest::newRow("disk C:") << "SELECT Size,FreeSpace  FROM Win32_LogicalDisk where Caption =\"C:\"" << 1 << "Size" << gib(237.5);
-    QTest::newRow("mac") << "SELECT MACAddress FROM Win32_NetworkAdapterConfiguration where IPEnabled=true" << 1 << "MACAddress" << "00:1A:2B:3C:4D:5E";
-    QTest::newRow("user") << "SELECT PrimaryOwnerName,UserName FROM Win32_ComputerSystem" << 1 << "UserName" << "PC\\ana";
-    QTest::newRow("processes") << "SELECT Caption FROM Win32_Process" << 2 << "Caption" << "explorer.exe";
-    QTest::newRow("pnp") << "SELECT deviceid FROM Win32_PnPEntity" << 4 << "DeviceID" << "USB\\VID_0E8D&PID_2000\\5&1234&0&2";
-    QTest::newRow("pnp status") << "SELECT deviceid FROM Win32_PnPEntity where status='OK'" << 2 << "deviceid" << "USB\\VID_0E8D&PID_2000\\5&1234&0&2";
-    QTest::newRow("pnp caption") << "SELECT * FROM Win32_PnPEntity where caption='Rockusb Device' and status='OK'" << 1 << "DeviceID" << "USB\\VID_2207&PID_320A\\7&1";
-    QTest::newRow("removable") << "SELECT DriveType,FileSystem,Name,Size FROM Win32_LogicalDisk Where DriveType=2" << 1 << "Name" << "D:";
-    QTest::newRow("outside the subset") << "SELECT * FROM Win32_Process WHERE Caption LIKE '%adb%'" << 0 << "Caption" << "";
+    QTest::newRow("os") << "SELECT Caption,Ostype,Version FROM CIM_OperatingSystem" << 1 << "Caption"
+                        << "Microsoft Windows 10 Pro";
+    QTest::newRow("width") << "SELECT AddressWidth FROM Win32_Processor" << 2 << "AddressWidth"
+                           << "64";
+    QTest::newRow("cpu") << "SELECT name FROM Win32_Processor" << 2 << "name"
+                         << "Intel(R) Xeon(R) CPU A";
+    QTest::newRow("product") << "SELECT * FROM Win32_COMPUTERSYSTEMPRODUCT" << 1 << "NAME"
+                             << "BELBOOK 14";
+    QTest::newRow("system") << "SELECT * FROM Win32_COMPUTERSYSTEM" << 1 << "SYSTEMSKUNUMBER"
+                            << "BB14-2024";
+    QTest::newRow("memory") << "SELECT TotalPhysicalMemory FROM Win32_ComputerSystem" << 1 << "TotalPhysicalMemory"
+                            << gib(16);
+    QTest::newRow("disk C:") << "SELECT Size,FreeSpace  FROM Win32_LogicalDisk where Caption =\"C:\"" << 1 << "Size"
+                             << gib(237.5);
+    QTest::newRow("mac") << "SELECT MACAddress FROM Win32_NetworkAdapterConfiguration where IPEnabled=true" << 1
+                         << "MACAddress"
+                         << "00:1A:2B:3C:4D:5E";
+    QTest::newRow("user") << "SELECT PrimaryOwnerName,UserName FROM Win32_ComputerSystem" << 1 << "UserName"
+                          << "PC\\ana";
+    QTest::newRow("processes") << "SELECT Caption FROM Win32_Process" << 2 << "Caption"
+                               << "explorer.exe";
+    QTest::newRow("pnp") << "SELECT deviceid FROM Win32_PnPEntity" << 4 << "DeviceID"
+                         << "USB\\VID_0E8D&PID_2000\\5&1234&0&2";
+    QTest::newRow("pnp status") << "SELECT deviceid FROM Win32_PnPEntity where status='OK'" << 2 << "deviceid"
+                                << "USB\\VID_0E8D&PID_2000\\5&1234&0&2";
+    QTest::newRow("pnp caption") << "SELECT * FROM Win32_PnPEntity where caption='Rockusb Device' and status='OK'" << 1
+                                 << "DeviceID"
+                                 << "USB\\VID_2207&PID_320A\\7&1";
+    QTest::newRow("removable") << "SELECT DriveType,FileSystem,Name,Size FROM Win32_LogicalDisk Where DriveType=2" << 1
+                               << "Name"
+                               << "D:";
+    QTest::newRow("outside the subset") << "SELECT * FROM Win32_Process WHERE Caption LIKE '%adb%'" << 0 << "Caption"
+                                        << "";
 }
 
 void TestInventory::everyQueryParsesAndAnswers()
@@ -149,7 +172,8 @@ void TestInventory::failingQueriesLeaveFieldsAsTheyWere()
 void TestInventory::nullIdentityValuesAreNotCopied()
 {
     TestPlatform tp;
-    tp.wmi->setRows(QStringLiteral("Win32_ComputerSystemProduct"), {WmiRow{{"Name", "BELBOOK"}, {"Version", QVariant()}}});
+    tp.wmi->setRows(
+        QStringLiteral("Win32_ComputerSystemProduct"), {WmiRow{{"Name", "BELBOOK"}, {"Version", QVariant()}}});
     tp.wmi->setRows(QStringLiteral("Win32_ComputerSystem"), {WmiRow{{"SystemSKUNumber", QVariant()}}});
     TWMI wmi;
     SystemInventory inv;

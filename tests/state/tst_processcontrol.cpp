@@ -66,7 +66,7 @@ struct RealMachine {
         Platform::setClock(std::make_unique<ScaledClock>(kSpeedUp));
     }
 };
-}
+} // namespace
 
 class TestProcessControl : public QObject {
     Q_OBJECT
@@ -201,16 +201,20 @@ void TestProcessControl::taskKillEndsProcessTreeAndIsQuietWhenNoneRuns()
     m.utils->ExecuteNoWait(QStringLiteral("parenttool.exe"), QString(), dir.path(), true);
     QTRY_VERIFY_WITH_TIMEOUT(allRunning({QStringLiteral("parenttool.exe"), QStringLiteral("childtool")}), 5000);
 
-    const auto kill = Platform::shell().execute(QStringLiteral("taskkill.exe"), QStringLiteral("/T /F /IM PARENTTOOL.EXE"), QString(), true);
+    const auto kill = Platform::shell().execute(
+        QStringLiteral("taskkill.exe"), QStringLiteral("/T /F /IM PARENTTOOL.EXE"), QString(), true);
     QVERIFY(kill);
     QCOMPARE(kill->exitCode(), 0u);
     QTRY_VERIFY_WITH_TIMEOUT(!anyRunning({QStringLiteral("parenttool.exe"), QStringLiteral("childtool")}), 5000);
 
-    const auto none = Platform::shell().execute(QStringLiteral("taskkill.exe"), QStringLiteral("/T /F /IM parenttool.exe"), QString(), true);
+    const auto none = Platform::shell().execute(
+        QStringLiteral("taskkill.exe"), QStringLiteral("/T /F /IM parenttool.exe"), QString(), true);
     QVERIFY(none);
     QCOMPARE(none->exitCode(), 128u);
     // the program's own convention: started without waiting, nothing reported
-    QCOMPARE(m.utils->ExecuteNoWait(QStringLiteral("taskkill.exe"), QStringLiteral("/T /F /IM nothing-here.exe"), QString(), true), 999u);
+    QCOMPARE(m.utils->ExecuteNoWait(
+                 QStringLiteral("taskkill.exe"), QStringLiteral("/T /F /IM nothing-here.exe"), QString(), true),
+        999u);
 }
 
 void TestProcessControl::batchLineRunsExactlyThatProgram()
@@ -221,11 +225,13 @@ void TestProcessControl::batchLineRunsExactlyThatProgram()
     QVERIFY(QDir().mkpath(toolDir));
     const QString tool = toolDir + QStringLiteral("/show args.exe");
     writeScript(tool, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done\n");
-    const QString line = QLatin1Char('"') + tool + QStringLiteral("\" \"a b\" \"semi;colon|pipe&amp>gt\" $HOME 'single' \"q\\\"uote\" \"$(touch pwned2)\" > out.txt");
+    const QString line = QLatin1Char('"') + tool
+        + QStringLiteral(
+            "\" \"a b\" \"semi;colon|pipe&amp>gt\" $HOME 'single' \"q\\\"uote\" \"$(touch pwned2)\" > out.txt");
     TrvUtils::CriaBatNoSlash(work.filePath(QStringLiteral("RgTest.bat")), line);
     QCOMPARE(m.utils->ExecuteAndWait(QStringLiteral("RgTest.bat"), QString(), work.path(), true), 0u);
     QCOMPARE(readAll(work.filePath(QStringLiteral("out.txt"))),
-             QByteArray("a b\nsemi;colon|pipe&amp>gt\n$HOME\n'single'\nq\"uote\n$(touch pwned2)\n"));
+        QByteArray("a b\nsemi;colon|pipe&amp>gt\n$HOME\n'single'\nq\"uote\n$(touch pwned2)\n"));
     QVERIFY(!QFile::exists(work.filePath(QStringLiteral("pwned1"))));
     QVERIFY(!QFile::exists(work.filePath(QStringLiteral("pwned2"))));
     QVERIFY(!QFile::exists(toolDir + QStringLiteral("/pwned1")));
@@ -262,9 +268,11 @@ void TestProcessControl::batchFileNameIgnoresCase()
     RealMachine m;
     QTemporaryDir work;
     writeScript(work.filePath("flash_tool.exe"), "echo \"$@\" > called.txt\nexit 3\n");
-    TrvUtils::CriaBatNoSlash(work.filePath("MtkRG.bat"), QStringLiteral("flash_tool.exe -d \"DA file.bin\" -c firmware-upgrade -s \"MT6580 scatter.txt\""));
+    TrvUtils::CriaBatNoSlash(work.filePath("MtkRG.bat"),
+        QStringLiteral("flash_tool.exe -d \"DA file.bin\" -c firmware-upgrade -s \"MT6580 scatter.txt\""));
     QCOMPARE(m.utils->ExecuteAndWait(QStringLiteral("mtkrg.bat"), QString(), work.path(), true), 3u);
-    QCOMPARE(readAll(work.filePath("called.txt")), QByteArray("-d DA file.bin -c firmware-upgrade -s MT6580 scatter.txt\n"));
+    QCOMPARE(
+        readAll(work.filePath("called.txt")), QByteArray("-d DA file.bin -c firmware-upgrade -s MT6580 scatter.txt\n"));
 }
 
 void TestProcessControl::commandChainingIsNotRun()
@@ -273,8 +281,8 @@ void TestProcessControl::commandChainingIsNotRun()
     QTemporaryDir work;
     writeScript(work.filePath("tool.exe"), "exit 0\n");
     for (const QString &line : {QStringLiteral("tool.exe & touch pwned"), QStringLiteral("tool.exe | touch pwned"),
-                                QStringLiteral("tool.exe < input.txt"), QStringLiteral("tool.exe >"),
-                                QStringLiteral("tool.exe\r\ntouch pwned")}) {
+             QStringLiteral("tool.exe < input.txt"), QStringLiteral("tool.exe >"),
+             QStringLiteral("tool.exe\r\ntouch pwned")}) {
         TrvUtils::CriaBatNoSlash(work.filePath("chain.bat"), line);
         QCOMPARE(m.utils->ExecuteAndWait(QStringLiteral("chain.bat"), QString(), work.path(), true), 999u);
     }

@@ -139,8 +139,9 @@ void TestServiceState::serverAddressesFollowSettings()
 
 void TestServiceState::osInfoText()
 {
-    QCOMPARE(SystemRules::osInfoText(QStringLiteral("Microsoft Windows 7 Professional"), 32, QStringLiteral("6.1.7601"), QStringLiteral("18")),
-             QStringLiteral("Microsoft Windows 7 Professional - 32 bits\r\n6.1.7601 (18)"));
+    QCOMPARE(SystemRules::osInfoText(QStringLiteral("Microsoft Windows 7 Professional"), 32, QStringLiteral("6.1.7601"),
+                 QStringLiteral("18")),
+        QStringLiteral("Microsoft Windows 7 Professional - 32 bits\r\n6.1.7601 (18)"));
     QCOMPARE(SystemRules::osInfoText(QString(), 0, QString(), QString()), QStringLiteral(" - 0 bits\r\n ()"));
 }
 
@@ -149,13 +150,20 @@ void TestServiceState::win7Plus_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("osType");
     QTest::addColumn<bool>("expected");
-    QTest::newRow("XP 5.1") << "5.1.2600" << "18" << false;
-    QTest::newRow("2003 5.2") << "5.2.3790" << "18" << false;
-    QTest::newRow("Vista 6.0") << "6.0.6002" << "18" << false;
-    QTest::newRow("7 6.1") << "6.1.7601" << "18" << true;
-    QTest::newRow("8.1 6.3") << "6.3.9600" << "18" << true;
-    QTest::newRow("10 10.0") << "10.0.19045" << "18" << true;
-    QTest::newRow("Linux kernel 5.10") << "5.10.0-28-amd64" << "36" << true;
+    QTest::newRow("XP 5.1") << "5.1.2600"
+                            << "18" << false;
+    QTest::newRow("2003 5.2") << "5.2.3790"
+                              << "18" << false;
+    QTest::newRow("Vista 6.0") << "6.0.6002"
+                               << "18" << false;
+    QTest::newRow("7 6.1") << "6.1.7601"
+                           << "18" << true;
+    QTest::newRow("8.1 6.3") << "6.3.9600"
+                             << "18" << true;
+    QTest::newRow("10 10.0") << "10.0.19045"
+                             << "18" << true;
+    QTest::newRow("Linux kernel 5.10") << "5.10.0-28-amd64"
+                                       << "36" << true;
 }
 
 void TestServiceState::win7Plus()
@@ -241,9 +249,10 @@ void TestServiceState::diagnosticLogMasksCpfAndSecrets()
 {
     DiagnosticLog::addSecret(QStringLiteral("S3cr3t-Key"));
     QCOMPARE(DiagnosticLog::scrub(QStringLiteral("cpf 529.982.247-25 e 52998224725, chave S3cr3t-Key")),
-             QStringLiteral("cpf ***.***.***-** e ***.***.***-**, chave ****"));
+        QStringLiteral("cpf ***.***.***-** e ***.***.***-**, chave ****"));
     // other numbers stay readable
-    QCOMPARE(DiagnosticLog::scrub(QStringLiteral("arquivo de 123456789012 bytes")), QStringLiteral("arquivo de 123456789012 bytes"));
+    QCOMPARE(DiagnosticLog::scrub(QStringLiteral("arquivo de 123456789012 bytes")),
+        QStringLiteral("arquivo de 123456789012 bytes"));
 }
 
 void TestServiceState::diagnosticLogStaysBounded()
@@ -267,7 +276,10 @@ void TestServiceState::diagnosticLogStaysBounded()
 
 namespace {
 QStringList reachedStandardError;
-void standardErrorStandIn(QtMsgType, const QMessageLogContext &, const QString &msg) { reachedStandardError << msg; }
+void standardErrorStandIn(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
+    reachedStandardError << msg;
+}
 } // namespace
 
 void TestServiceState::diagnosticLogMasksBeforeThePreviousHandler()

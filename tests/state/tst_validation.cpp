@@ -102,10 +102,14 @@ void TestValidation::dateFormatFromQt_data()
     QTest::addColumn<int>("order");
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("sample");
-    QTest::newRow("pt-BR") << "dd/MM/yyyy" << int(F::DayMonthYear) << "/" << "31/01/2020";
-    QTest::newRow("en-US") << "M/d/yy" << int(F::MonthDayYear) << "/" << "1/31/20";
-    QTest::newRow("ISO-like") << "yyyy-MM-dd" << int(F::YearMonthDay) << "-" << "2020-01-31";
-    QTest::newRow("de") << "dd.MM.yy" << int(F::DayMonthYear) << "." << "31.01.20";
+    QTest::newRow("pt-BR") << "dd/MM/yyyy" << int(F::DayMonthYear) << "/"
+                           << "31/01/2020";
+    QTest::newRow("en-US") << "M/d/yy" << int(F::MonthDayYear) << "/"
+                           << "1/31/20";
+    QTest::newRow("ISO-like") << "yyyy-MM-dd" << int(F::YearMonthDay) << "-"
+                              << "2020-01-31";
+    QTest::newRow("de") << "dd.MM.yy" << int(F::DayMonthYear) << "."
+                        << "31.01.20";
 }
 
 void TestValidation::dateFormatFromQt()

@@ -50,9 +50,10 @@ int CatalogueFixture::addGroup(const QString &descricao)
 
 void CatalogueFixture::addProduct(const Product &p)
 {
-    exec(QStringLiteral("INSERT INTO produtos (ID, CodProd, Descricao, Link_ISO, Link_img, IdBurnMode, ProductType, Md5, Grupo) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-         {p.id, p.codProd, p.descricao, p.linkIso, p.linkImg, p.burnMode, p.productType, p.md5, p.grupo});
+    exec(QStringLiteral(
+             "INSERT INTO produtos (ID, CodProd, Descricao, Link_ISO, Link_img, IdBurnMode, ProductType, Md5, Grupo) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {p.id, p.codProd, p.descricao, p.linkIso, p.linkImg, p.burnMode, p.productType, p.md5, p.grupo});
 }
 
 void CatalogueFixture::addAux(int idProduto, const QString &url, const QString &md5)
@@ -60,16 +61,18 @@ void CatalogueFixture::addAux(int idProduto, const QString &url, const QString &
     exec(QStringLiteral("INSERT INTO DownloadAux (IdProduto, Url, Md5) VALUES (?, ?, ?)"), {idProduto, url, md5});
 }
 
-void CatalogueFixture::addCustomization(const QString &codProd, const QString &modelo, const QString &url, const QString &md5)
+void CatalogueFixture::addCustomization(
+    const QString &codProd, const QString &modelo, const QString &url, const QString &md5)
 {
     exec(QStringLiteral("INSERT INTO customization (codProd, modelo, url, md5, idburnmode) VALUES (?, ?, ?, ?, '99')"),
-         {codProd, modelo, url, md5});
+        {codProd, modelo, url, md5});
 }
 
-void CatalogueFixture::addNotebook(const QString &idProduto, const QString &name, const QString &version, const QString &sku)
+void CatalogueFixture::addNotebook(
+    const QString &idProduto, const QString &name, const QString &version, const QString &sku)
 {
     exec(QStringLiteral("INSERT INTO wminotebooks (IdProduto, WmiName, WmiVersion, WmiSku) VALUES (?, ?, ?, ?)"),
-         {idProduto, name, version, sku});
+        {idProduto, name, version, sku});
 }
 
 void CatalogueFixture::setVersion(const QVariant &version)

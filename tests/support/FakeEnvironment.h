@@ -5,7 +5,7 @@
 // Fixed environment for tests: a temporary working folder and chosen values.
 class FakeEnvironment : public Environment {
 public:
-    explicit FakeEnvironment(QString workingFolder) : m_working(std::move(workingFolder)) {}
+    explicit FakeEnvironment(QString workingFolder) : m_working(std::move(workingFolder)) { }
     QString variable(const QString &name) const override { return variables.value(name); }
     QString specialFolder(int csidl) const override { return folders.value(csidl); }
     QString executablePath() const override { return executable; }

@@ -257,8 +257,8 @@ void LoopbackHttpServer::serve(int fd)
         if (parseRange(hit.range, size, first, last) && first < size && first <= last) {
             status = 206;
             const qint64 shift = res.wrongContentRange && first > 0 ? 1 : 0;
-            extra += "Content-Range: bytes " + QByteArray::number(first + shift) + '-' + QByteArray::number(last + shift) +
-                     '/' + QByteArray::number(size) + "\r\n";
+            extra += "Content-Range: bytes " + QByteArray::number(first + shift) + '-'
+                + QByteArray::number(last + shift) + '/' + QByteArray::number(size) + "\r\n";
         } else {
             status = 416;
             extra += "Content-Range: bytes */" + QByteArray::number(size) + "\r\n";

@@ -21,25 +21,25 @@ class LoopbackHttpServer {
 public:
     struct Resource {
         QByteArray body;
-        qint64 patternSize = -1;     // >= 0: the body is patternBytes(0, patternSize)
+        qint64 patternSize = -1; // >= 0: the body is patternBytes(0, patternSize)
         int status = 200;
         QList<QPair<QByteArray, QByteArray>> headers; // e.g. {"Location", "/x"}
-        bool ranges = true;          // answer "Range: bytes=a-b" with 206
-        int rangeAnswers = -1;       // only the first N range requests get 206, later ones 200 (-1: all)
-        bool sendLength = true;      // Content-Length (else the end is the close)
-        qint64 bytesPerSecond = 0;   // per connection; 0 = full speed
-        qint64 throttleFrom = 0;     // the throttle holds only for answers starting at this byte or later
-        qint64 dropAfter = -1;       // close the connection after this many body bytes
-        qint64 stallAfter = -1;      // stop sending (keep it open) after this many
-        int faultyAnswers = -1;      // drop/stall only the first N answers long enough (-1: all)
-        qint64 shortBy = 0;          // the body ends this many bytes early, then a clean close
-        QList<qint64> sizes;         // pattern size of request n (the last one for later requests)
-        quint8 variant = 0;          // version of the pattern's content (same size, other bytes)
-        QByteArray etag;             // sent as ETag; If-Range compares with it
-        QByteArray lastModified;     // sent as Last-Modified; If-Range compares with it when no ETag
+        bool ranges = true; // answer "Range: bytes=a-b" with 206
+        int rangeAnswers = -1; // only the first N range requests get 206, later ones 200 (-1: all)
+        bool sendLength = true; // Content-Length (else the end is the close)
+        qint64 bytesPerSecond = 0; // per connection; 0 = full speed
+        qint64 throttleFrom = 0; // the throttle holds only for answers starting at this byte or later
+        qint64 dropAfter = -1; // close the connection after this many body bytes
+        qint64 stallAfter = -1; // stop sending (keep it open) after this many
+        int faultyAnswers = -1; // drop/stall only the first N answers long enough (-1: all)
+        qint64 shortBy = 0; // the body ends this many bytes early, then a clean close
+        QList<qint64> sizes; // pattern size of request n (the last one for later requests)
+        quint8 variant = 0; // version of the pattern's content (same size, other bytes)
+        QByteArray etag; // sent as ETag; If-Range compares with it
+        QByteArray lastModified; // sent as Last-Modified; If-Range compares with it when no ETag
         bool wrongContentRange = false; // ranges not starting at 0 name one byte later in Content-Range
-        int headerPadding = 0;       // an extra header line of this many bytes
-        int statusAnswers = -1;      // only the first N requests get `status`, later ones `laterStatus`
+        int headerPadding = 0; // an extra header line of this many bytes
+        int statusAnswers = -1; // only the first N requests get `status`, later ones `laterStatus`
         int laterStatus = 404;
     };
     struct Hit {

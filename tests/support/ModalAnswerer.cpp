@@ -21,7 +21,10 @@ ModalAnswerer::ModalAnswerer()
     });
 }
 
-ModalAnswerer::~ModalAnswerer() { ModalDriver::setHandler({}); }
+ModalAnswerer::~ModalAnswerer()
+{
+    ModalDriver::setHandler({});
+}
 
 ModalAnswerer &ModalAnswerer::then(Answer a)
 {

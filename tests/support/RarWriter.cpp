@@ -52,8 +52,14 @@ QByteArray block(const QByteArray &headerData)
 
 } // namespace
 
-void RarWriter::addFile(const QString &name, const QByteArray &data) { m_items.append({name, data, false}); }
-void RarWriter::addDirectory(const QString &name) { m_items.append({name, {}, true}); }
+void RarWriter::addFile(const QString &name, const QByteArray &data)
+{
+    m_items.append({name, data, false});
+}
+void RarWriter::addDirectory(const QString &name)
+{
+    m_items.append({name, {}, true});
+}
 
 QByteArray RarWriter::bytes() const
 {
@@ -67,7 +73,7 @@ QByteArray RarWriter::bytes() const
     for (const Item &it : m_items) {
         const QByteArray name = it.name.toUtf8();
         QByteArray h;
-        vint(h, 2);    // file header
+        vint(h, 2); // file header
         vint(h, 0x02); // a data area follows
         vint(h, static_cast<quint64>(it.data.size()));
         vint(h, it.directory ? 0x01 : 0x04); // directory / data CRC32 present

@@ -23,7 +23,7 @@ public:
 
     class ScriptedProcess : public ShellProcess {
     public:
-        ScriptedProcess(int polls, quint32 code) : m_polls(polls), m_code(code) {}
+        ScriptedProcess(int polls, quint32 code) : m_polls(polls), m_code(code) { }
         quint32 exitCode() override { return m_polls-- > 0 ? kStillActive : m_code; }
 
     private:
@@ -41,8 +41,8 @@ public:
         opened << target;
         return true;
     }
-    std::unique_ptr<ShellProcess> execute(const QString &fileName, const QString &parameters, const QString &workingDir,
-                                          bool hide) override
+    std::unique_ptr<ShellProcess> execute(
+        const QString &fileName, const QString &parameters, const QString &workingDir, bool hide) override
     {
         executed.append({fileName, parameters, workingDir, hide});
         if (unstartable.contains(fileName.toLower()))
@@ -56,6 +56,6 @@ public:
 
     QList<Execution> executed;
     QMap<QString, quint32> exitCodes; // lower-case file name -> exit code
-    QSet<QString> unstartable;        // lower-case file names
+    QSet<QString> unstartable; // lower-case file names
     int pollsBeforeExit = 0;
 };

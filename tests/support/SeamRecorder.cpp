@@ -7,9 +7,10 @@
 SeamRecorder::SeamRecorder()
 {
     auto note = [this](const QString &what) {
-        const QString rows = dm && dm->Produtos.Active() ? QString::number(dm->Produtos.RecordCount()) : QStringLiteral("fechado");
-        calls << what + QStringLiteral(" [tipo=") + (rvUtils ? rvUtils->ItemProductType : QString()) + QStringLiteral(" produtos=")
-                + rows + QLatin1Char(']');
+        const QString rows =
+            dm && dm->Produtos.Active() ? QString::number(dm->Produtos.RecordCount()) : QStringLiteral("fechado");
+        calls << what + QStringLiteral(" [tipo=") + (rvUtils ? rvUtils->ItemProductType : QString())
+                + QStringLiteral(" produtos=") + rows + QLatin1Char(']');
     };
     ServiceSeams &s = seams();
     s.ShowClientFeedback = [this, note] {
@@ -59,7 +60,10 @@ SeamRecorder::SeamRecorder()
     s.SetInfoKickRewriterProcess = [note] { note(QStringLiteral("regravacao")); };
 }
 
-SeamRecorder::~SeamRecorder() { seams() = ServiceSeams{}; }
+SeamRecorder::~SeamRecorder()
+{
+    seams() = ServiceSeams{};
+}
 
 QStringList SeamRecorder::names() const
 {

@@ -15,7 +15,8 @@ SpyneTelemetryServer::~SpyneTelemetryServer()
 
 bool SpyneTelemetryServer::start()
 {
-    const QString script = QStringLiteral(RESTOVO_TEST_SOURCE_DIR) + QStringLiteral("/tests/support/soap/spyne_telemetry_server.py");
+    const QString script =
+        QStringLiteral(RESTOVO_TEST_SOURCE_DIR) + QStringLiteral("/tests/support/soap/spyne_telemetry_server.py");
     // Debian's interpreter: the one that sees python3-spyne.
     m_process.start(QStringLiteral("/usr/bin/python3"), {script, m_dir.filePath(QStringLiteral("calls.jsonl"))});
     if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(15000)) {
@@ -26,8 +27,14 @@ bool SpyneTelemetryServer::start()
     return m_port > 0;
 }
 
-QString SpyneTelemetryServer::host() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-QString SpyneTelemetryServer::endpoint() const { return host() + QStringLiteral("/webserver/restovows.dll/soap/IDmRestovo"); }
+QString SpyneTelemetryServer::host() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+QString SpyneTelemetryServer::endpoint() const
+{
+    return host() + QStringLiteral("/webserver/restovows.dll/soap/IDmRestovo");
+}
 
 QList<SpyneTelemetryServer::Call> SpyneTelemetryServer::calls() const
 {

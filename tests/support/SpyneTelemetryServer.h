@@ -12,7 +12,7 @@ public:
     ~SpyneTelemetryServer();
     bool start();
     QString endpoint() const; // full SOAP address
-    QString host() const;     // scheme://127.0.0.1:port, as the settings hold it
+    QString host() const; // scheme://127.0.0.1:port, as the settings hold it
 
     struct Call {
         QString operation;

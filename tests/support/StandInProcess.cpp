@@ -3,9 +3,15 @@
 #include <QDeadlineTimer>
 #include <QTcpServer>
 
-StandInProcess::StandInProcess(QString home, QString stateDir) : m_home(std::move(home)), m_stateDir(std::move(stateDir)) {}
+StandInProcess::StandInProcess(QString home, QString stateDir)
+    : m_home(std::move(home)), m_stateDir(std::move(stateDir))
+{
+}
 
-StandInProcess::~StandInProcess() { stop(); }
+StandInProcess::~StandInProcess()
+{
+    stop();
+}
 
 QString StandInProcess::sourceDir()
 {
@@ -13,7 +19,10 @@ QString StandInProcess::sourceDir()
     return s.isEmpty() ? QStringLiteral(RESTOVO_TEST_SOURCE_DIR) : s;
 }
 
-QString StandInProcess::binaryDir() { return qEnvironmentVariable("RESTOVO_BINARY_DIR"); }
+QString StandInProcess::binaryDir()
+{
+    return qEnvironmentVariable("RESTOVO_BINARY_DIR");
+}
 
 int StandInProcess::freePort()
 {

@@ -8,4 +8,4 @@ namespace TestFiles {
 bool writeFile(const QString &path, const QByteArray &data);
 // The file's bytes, or "<missing>" when it cannot be read.
 QByteArray readFile(const QString &path);
-}
+} // namespace TestFiles

@@ -30,11 +30,11 @@ TestPlatform::TestPlatform()
     auto w = std::make_unique<FakeWmi>();
     wmi = w.get();
     wmi->setRows(QStringLiteral("CIM_OperatingSystem"),
-                 {WmiRow{{QStringLiteral("Caption"), QStringLiteral("Microsoft Windows 10 Pro")},
-                         {QStringLiteral("OSType"), 18},
-                         {QStringLiteral("Version"), QStringLiteral("10.0.19045")}}});
+        {WmiRow{{QStringLiteral("Caption"), QStringLiteral("Microsoft Windows 10 Pro")}, {QStringLiteral("OSType"), 18},
+            {QStringLiteral("Version"), QStringLiteral("10.0.19045")}}});
     wmi->setRows(QStringLiteral("Win32_Processor"),
-                 {WmiRow{{QStringLiteral("AddressWidth"), 64}, {QStringLiteral("Name"), QStringLiteral("Intel(R) Core(TM) i5")}}});
+        {WmiRow{
+            {QStringLiteral("AddressWidth"), 64}, {QStringLiteral("Name"), QStringLiteral("Intel(R) Core(TM) i5")}}});
     Platform::setWmi(std::move(w));
     auto procs = std::make_unique<FakeProcesses>();
     processes = procs.get();
@@ -53,4 +53,7 @@ TestPlatform::~TestPlatform()
     AppLifetime::resetForTests();
 }
 
-QString TestPlatform::workingFolder() const { return environment->workingFolder(); }
+QString TestPlatform::workingFolder() const
+{
+    return environment->workingFolder();
+}

@@ -3,11 +3,14 @@
 #include "state/AppLifetime.h"
 #include <QWidget>
 
-TestRunHost::TestRunHost() : m_msg(std::make_unique<TformMsg>()) {}
+TestRunHost::TestRunHost() : m_msg(std::make_unique<TformMsg>()) { }
 
 TestRunHost::~TestRunHost() = default;
 
-bool TestRunHost::MsgPadrao(const QString &aTexto, bool SimNao) { return m_msg->Ask(aTexto, SimNao); }
+bool TestRunHost::MsgPadrao(const QString &aTexto, bool SimNao)
+{
+    return m_msg->Ask(aTexto, SimNao);
+}
 
 void TestRunHost::EncerrarExecucao()
 {
@@ -15,4 +18,7 @@ void TestRunHost::EncerrarExecucao()
     AppLifetime::terminate();
 }
 
-void TestRunHost::VoltarAcao(QWidget *form) { menuReturns << (form ? form->objectName() : QString()); }
+void TestRunHost::VoltarAcao(QWidget *form)
+{
+    menuReturns << (form ? form->objectName() : QString());
+}

@@ -15,7 +15,7 @@ public:
     bool MsgPadrao(const QString &aTexto, bool SimNao) override;
     void EncerrarExecucao() override;
     void VoltarAcao(QWidget *form) override;
-    void GetSetVisualDbVersion() override {}
+    void GetSetVisualDbVersion() override { }
 
     int runEnds = 0;
     QStringList menuReturns;

@@ -39,9 +39,15 @@ void put32(QByteArray &out, quint32 v)
 
 } // namespace
 
-void ZipWriter::addFile(const QString &name, const QByteArray &data) { m_items.append({name, data, 0100644}); }
+void ZipWriter::addFile(const QString &name, const QByteArray &data)
+{
+    m_items.append({name, data, 0100644});
+}
 
-void ZipWriter::addExecutable(const QString &name, const QByteArray &data) { m_items.append({name, data, 0100755}); }
+void ZipWriter::addExecutable(const QString &name, const QByteArray &data)
+{
+    m_items.append({name, data, 0100755});
+}
 
 void ZipWriter::addDirectory(const QString &name)
 {
@@ -64,7 +70,7 @@ QByteArray ZipWriter::bytes() const
         put32(out, 0x04034b50);
         put16(out, 20);
         put16(out, 0x0800); // UTF-8 names
-        put16(out, 0);      // stored
+        put16(out, 0); // stored
         put16(out, time);
         put16(out, date);
         put32(out, crc);

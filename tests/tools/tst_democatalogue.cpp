@@ -32,7 +32,8 @@ private:
 
 QString TestDemoCatalogue::tool() const
 {
-    return qEnvironmentVariable("RESTOVO_BINARY_DIR") + QStringLiteral("/tools/restovo-demo-catalogue/restovo-demo-catalogue");
+    return qEnvironmentVariable("RESTOVO_BINARY_DIR")
+        + QStringLiteral("/tools/restovo-demo-catalogue/restovo-demo-catalogue");
 }
 
 void TestDemoCatalogue::initTestCase()
@@ -77,7 +78,8 @@ void TestDemoCatalogue::coversEveryBurnModeAndFamily()
     for (int m = 0; m <= 16; ++m)
         QVERIFY2(modes.contains(m), qPrintable(QStringLiteral("burn mode %1").arg(m)));
     for (int family : {0, 1, 2, 3, 5}) {
-        const auto groups = rows(QStringLiteral("SELECT COUNT(DISTINCT Grupo) FROM produtos WHERE ProductType = %1").arg(family));
+        const auto groups =
+            rows(QStringLiteral("SELECT COUNT(DISTINCT Grupo) FROM produtos WHERE ProductType = %1").arg(family));
         QVERIFY2(groups.first().first().toInt() >= 1, qPrintable(QString::number(family)));
     }
     // some groups have several models, so the model list shows too
@@ -89,9 +91,11 @@ void TestDemoCatalogue::coversEveryBurnModeAndFamily()
 void TestDemoCatalogue::everyTableHasRows_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::newRow("extra packages of one product") << "SELECT IdProduto FROM DownloadAux GROUP BY IdProduto HAVING COUNT(*) >= 3";
+    QTest::newRow("extra packages of one product")
+        << "SELECT IdProduto FROM DownloadAux GROUP BY IdProduto HAVING COUNT(*) >= 3";
     QTest::newRow("customization") << "SELECT * FROM customization WHERE idburnmode = '99'";
-    QTest::newRow("notebook identity of a notebook") << "SELECT * FROM wminotebooks w JOIN produtos p ON p.ID = w.IdProduto WHERE p.ProductType = 1";
+    QTest::newRow("notebook identity of a notebook")
+        << "SELECT * FROM wminotebooks w JOIN produtos p ON p.ID = w.IdProduto WHERE p.ProductType = 1";
     QTest::newRow("version") << "SELECT * FROM dbversion WHERE idversion IS NOT NULL";
 }
 

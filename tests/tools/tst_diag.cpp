@@ -41,7 +41,8 @@ void TestDiag::wqlAnswersEveryProgramQuery()
 void TestDiag::wqlRefusesAQueryOutsideTheSubset()
 {
     int rc = -1;
-    const QString out = run({QStringLiteral("wql"), QStringLiteral("SELECT * FROM Win32_Process WHERE Caption LIKE 'x%'")}, &rc);
+    const QString out =
+        run({QStringLiteral("wql"), QStringLiteral("SELECT * FROM Win32_Process WHERE Caption LIKE 'x%'")}, &rc);
     QCOMPARE(rc, 1);
     QVERIFY(out.contains(QStringLiteral("nenhuma linha")));
 }

@@ -222,22 +222,23 @@ void TestDownloadScreen::labelsWaitForTheFirstSecondThenContinueLater()
     qint64 percentLater = -1;
     QElapsedTimer sinceBytes;
     Steps steps;
-    steps.when([&] { return screen.downloader() && screen.downloader()->DownLoader->bytesDone() > 0; },
-               [&] { sinceBytes.start(); })
+    steps
+        .when([&] { return screen.downloader() && screen.downloader()->DownLoader->bytesDone() > 0; },
+            [&] { sinceBytes.start(); })
         .when([&] { return sinceBytes.elapsed() > 100; },
-              [&] {
-                  sizeLabelEarly = screen.Tamanho->text();
-                  clock->advance(1000);
-              })
+            [&] {
+                sizeLabelEarly = screen.Tamanho->text();
+                clock->advance(1000);
+            })
         .when([&] { return screen.Tamanho->text().startsWith(QStringLiteral("Tamanho : ")); },
-              [&] {
-                  sizeLabelLater = screen.Tamanho->text();
-                  doneLabelLater = screen.lprocessado->text();
-                  speedLater = screen.lvelocidade->text();
-                  elapsedLater = screen.LStatusConexao->text();
-                  percentLater = screen.progressbar->value();
-                  QTest::mouseClick(screen.BtContinuarMaisTarde, Qt::LeftButton);
-              });
+            [&] {
+                sizeLabelLater = screen.Tamanho->text();
+                doneLabelLater = screen.lprocessado->text();
+                speedLater = screen.lvelocidade->text();
+                elapsedLater = screen.LStatusConexao->text();
+                percentLater = screen.progressbar->value();
+                QTest::mouseClick(screen.BtContinuarMaisTarde, Qt::LeftButton);
+            });
     show(screen);
     QVERIFY(steps.finished());
     QCOMPARE(sizeLabelEarly, QStringLiteral("Tamanho total: 0kb"));
@@ -264,22 +265,23 @@ void TestDownloadScreen::pauseThenResumeFinishes()
     bool stateWritten = false;
     QElapsedTimer sincePause;
     Steps steps;
-    steps.when([&] { return screen.downloader() && screen.downloader()->DownLoader->bytesDone() > 100000; },
-               [&] {
-                   QTest::mouseClick(screen.BtPausar, Qt::LeftButton);
-                   stateWritten = QFile::exists(TUMPDownloader::ResumeStateFile());
-               })
+    steps
+        .when([&] { return screen.downloader() && screen.downloader()->DownLoader->bytesDone() > 100000; },
+            [&] {
+                QTest::mouseClick(screen.BtPausar, Qt::LeftButton);
+                stateWritten = QFile::exists(TUMPDownloader::ResumeStateFile());
+            })
         .when([&] { return !screen.downloader()->DownLoader->isBusy(); },
-              [&] {
-                  pausedAt = screen.downloader()->DownLoader->bytesDone();
-                  sincePause.start();
-              })
+            [&] {
+                pausedAt = screen.downloader()->DownLoader->bytesDone();
+                sincePause.start();
+            })
         .when([&] { return sincePause.elapsed() > 150; },
-              [&] {
-                  afterWaiting = screen.downloader()->DownLoader->bytesDone();
-                  m_server->setBytesPerSecond(QStringLiteral("/fw.zip"), 0);
-                  QTest::mouseClick(screen.BtResumir, Qt::LeftButton); // then the screen closes itself
-              });
+            [&] {
+                afterWaiting = screen.downloader()->DownLoader->bytesDone();
+                m_server->setBytesPerSecond(QStringLiteral("/fw.zip"), 0);
+                QTest::mouseClick(screen.BtResumir, Qt::LeftButton); // then the screen closes itself
+            });
     show(screen);
     QVERIFY(steps.finished());
     QVERIFY(stateWritten);
@@ -300,7 +302,7 @@ void TestDownloadScreen::continueLaterAfterCompletionWritesNoState()
     prepare(screen);
     Steps steps;
     steps.when([&] { return screen.downloader() && screen.downloader()->GetUltimoStatus() == psSuccess; },
-               [&] { QTest::mouseClick(screen.BtContinuarMaisTarde, Qt::LeftButton); });
+        [&] { QTest::mouseClick(screen.BtContinuarMaisTarde, Qt::LeftButton); });
     show(screen);
     QVERIFY(steps.finished());
     QVERIFY(rvUtils->ContinuarDownloadDepois);

@@ -28,8 +28,8 @@ using TestFiles::writeFile;
 // Records, with every execution, the command its batch file held at that moment.
 class BatchRecordingShell : public RecordingShell {
 public:
-    std::unique_ptr<ShellProcess> execute(const QString &fileName, const QString &parameters, const QString &workingDir,
-                                          bool hide) override
+    std::unique_ptr<ShellProcess> execute(
+        const QString &fileName, const QString &parameters, const QString &workingDir, bool hide) override
     {
         batchText << (fileName.endsWith(QLatin1String(".bat")) ? QString::fromUtf8(readFile(fileName)) : QString());
         return RecordingShell::execute(fileName, parameters, workingDir, hide);
@@ -39,7 +39,7 @@ public:
 
 const QByteArray kElevenLines = "VID_0E8D\nVID_0BB4\nVID_1782\nVID_1f3a\nVID_2207\nVID_18d1\nVID_03f0\nVID_071b\n"
                                 "VID_10d6\nVID_05C6\nVID_1F3A\n";
-}
+} // namespace
 
 class TestDriverInstall : public QObject {
     Q_OBJECT
@@ -106,11 +106,13 @@ void TestDriverInstall::adbFileWrittenOnceAtStart()
 void TestDriverInstall::adbFileReplacedWhileFlagIsFalse()
 {
     const QString ini = home() + QStringLiteral("/.android/adb_usb.ini");
-    QVERIFY(writeFile(ini, "0x1234\nsomething much longer than the eleven lines would ever be, to catch a missing truncation\n"));
+    QVERIFY(writeFile(
+        ini, "0x1234\nsomething much longer than the eleven lines would ever be, to catch a missing truncation\n"));
     TrvUtils utils;
     RunStartUp(utils);
     QCOMPARE(readFile(ini), kElevenLines);
-    QCOMPARE(m_platform->registry->readInt(RegistryKeys::restovo, QStringLiteral("UsbIniInstalled")), std::optional<qint32>(1));
+    QCOMPARE(m_platform->registry->readInt(RegistryKeys::restovo, QStringLiteral("UsbIniInstalled")),
+        std::optional<qint32>(1));
 }
 
 void TestDriverInstall::adbFileFailureIsRetriedNextStart()
@@ -214,15 +216,17 @@ void TestDriverInstall::commandsSplitIntoTheIntendedArguments_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("certificate")
-        << true << "/w/drivers/belmora.cer" << R"("/sys/certutil.exe" -addstore "TrustedPublisher" "/w/drivers/belmora.cer")"
-        << QStringList{"/sys/certutil.exe", "-addstore", "TrustedPublisher", "/w/drivers/belmora.cer"};
+    QTest::newRow("certificate") << true << "/w/drivers/belmora.cer"
+                                 << R"("/sys/certutil.exe" -addstore "TrustedPublisher" "/w/drivers/belmora.cer")"
+                                 << QStringList{
+                                        "/sys/certutil.exe", "-addstore", "TrustedPublisher", "/w/drivers/belmora.cer"};
     QTest::newRow("package with blanks and &")
-        << false << "/w/drivers/Meu Driver & Co/usb.inf" << R"("/sys/pnputil.exe" -a "/w/drivers/Meu Driver & Co/usb.inf")"
+        << false << "/w/drivers/Meu Driver & Co/usb.inf"
+        << R"("/sys/pnputil.exe" -a "/w/drivers/Meu Driver & Co/usb.inf")"
         << QStringList{"/sys/pnputil.exe", "-a", "/w/drivers/Meu Driver & Co/usb.inf"};
-    QTest::newRow("redirection sign in a name")
-        << false << "/w/drivers/a > b.inf" << R"("/sys/pnputil.exe" -a "/w/drivers/a > b.inf")"
-        << QStringList{"/sys/pnputil.exe", "-a", "/w/drivers/a > b.inf"};
+    QTest::newRow("redirection sign in a name") << false << "/w/drivers/a > b.inf"
+                                                << R"("/sys/pnputil.exe" -a "/w/drivers/a > b.inf")"
+                                                << QStringList{"/sys/pnputil.exe", "-a", "/w/drivers/a > b.inf"};
 }
 
 void TestDriverInstall::commandsSplitIntoTheIntendedArguments()
@@ -260,10 +264,11 @@ void TestDriverInstall::unsafeNamesAreRefused()
 void TestDriverInstall::filesFoundInNestedFolders()
 {
     const QString d = driverDir();
-    for (const char *f : {"b.inf", "A.INF", "notes.txt", "sub/z.inf", "sub/deep/er/y.inf", "Another/x.inf", "sub/c.cer"})
+    for (const char *f :
+        {"b.inf", "A.INF", "notes.txt", "sub/z.inf", "sub/deep/er/y.inf", "Another/x.inf", "sub/c.cer"})
         QVERIFY(writeFile(d + QLatin1String(f), "x"));
     QCOMPARE(DriverFiles::find(d, QStringLiteral("*.inf")),
-             (QStringList{d + "A.INF", d + "b.inf", d + "Another/x.inf", d + "sub/z.inf", d + "sub/deep/er/y.inf"}));
+        (QStringList{d + "A.INF", d + "b.inf", d + "Another/x.inf", d + "sub/z.inf", d + "sub/deep/er/y.inf"}));
     QCOMPARE(DriverFiles::find(d, QStringLiteral("*.cer")), QStringList{d + "sub/c.cer"});
     QCOMPARE(DriverFiles::find(d + QStringLiteral("missing"), QStringLiteral("*.inf")), QStringList());
 }
@@ -289,12 +294,12 @@ void TestDriverInstall::screenInstallsCertificatesThenPackages()
     QVERIFY(!NewDriversInstall->isVisible());
     const QString sys = rvUtils->win32Dir;
     QCOMPARE(sh->batchText,
-             (QStringList{
-                 QStringLiteral("\"%1certutil.exe\" -addstore \"TrustedPublisher\" \"%2root.cer\"\r\n").arg(sys, d),
-                 QStringLiteral("\"%1certutil.exe\" -addstore \"TrustedPublisher\" \"%2mtk/x64/signing.cer\"\r\n").arg(sys, d),
-                 QStringLiteral("\"%1pnputil.exe\" -a \"%2mtk/usb.inf\"\r\n").arg(sys, d),
-                 QStringLiteral("\"%1pnputil.exe\" -a \"%2qualcomm/qcser.inf\"\r\n").arg(sys, d),
-                 QStringLiteral("\"%1pnputil.exe\" -a \"%2sprd/deep/sprd.inf\"\r\n").arg(sys, d)}));
+        (QStringList{QStringLiteral("\"%1certutil.exe\" -addstore \"TrustedPublisher\" \"%2root.cer\"\r\n").arg(sys, d),
+            QStringLiteral("\"%1certutil.exe\" -addstore \"TrustedPublisher\" \"%2mtk/x64/signing.cer\"\r\n")
+                .arg(sys, d),
+            QStringLiteral("\"%1pnputil.exe\" -a \"%2mtk/usb.inf\"\r\n").arg(sys, d),
+            QStringLiteral("\"%1pnputil.exe\" -a \"%2qualcomm/qcser.inf\"\r\n").arg(sys, d),
+            QStringLiteral("\"%1pnputil.exe\" -a \"%2sprd/deep/sprd.inf\"\r\n").arg(sys, d)}));
     QCOMPARE(sh->executed.size(), 5);
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(sh->executed[i].fileName, d + (i < 2 ? "installcertificates.bat" : "installdriver.bat"));
@@ -319,7 +324,8 @@ void TestDriverInstall::screenWithEmptyFolderStillSetsFlag()
     QVERIFY(m_platform->shell->executed.isEmpty());
     QCOMPARE(NewDriversInstall->progressoGeral->text(), QStringLiteral("Instalando certificados..."));
     QVERIFY(DriverFlags::isDriverInstalled(Platform::registry()));
-    QCOMPARE(m_platform->registry->readInt(RegistryKeys::restovo, QStringLiteral("Driver-Instalado")), std::optional<qint32>(1));
+    QCOMPARE(m_platform->registry->readInt(RegistryKeys::restovo, QStringLiteral("Driver-Instalado")),
+        std::optional<qint32>(1));
 }
 
 void TestDriverInstall::screenBeforeWindows7RunsLegacyInstaller_data()
@@ -335,9 +341,8 @@ void TestDriverInstall::screenBeforeWindows7RunsLegacyInstaller()
     QFETCH(int, width);
     QFETCH(QString, installer);
     m_platform->wmi->setRows(QStringLiteral("CIM_OperatingSystem"),
-                             {WmiRow{{QStringLiteral("Caption"), QStringLiteral("Microsoft Windows Vista")},
-                                     {QStringLiteral("OSType"), 18},
-                                     {QStringLiteral("Version"), QStringLiteral("6.0.6002")}}});
+        {WmiRow{{QStringLiteral("Caption"), QStringLiteral("Microsoft Windows Vista")}, {QStringLiteral("OSType"), 18},
+            {QStringLiteral("Version"), QStringLiteral("6.0.6002")}}});
     m_platform->wmi->setRows(QStringLiteral("Win32_Processor"), {WmiRow{{QStringLiteral("AddressWidth"), width}}});
     QVERIFY(writeFile(driverDir() + QStringLiteral("a/usb.inf"), "x"));
     CreateScreens();
@@ -359,8 +364,8 @@ void TestDriverInstall::screenRunsRealToolsThroughBatchFiles()
     CreateScreens();
     const QString sys = rvUtils->win32Dir;
     const QString record = m_platform->dir.path() + QStringLiteral("/calls.txt");
-    const QByteArray tool = "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\" >> '" + record.toUtf8() + "'; done\necho >> '"
-                            + record.toUtf8() + "'\n";
+    const QByteArray tool = "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\" >> '" + record.toUtf8()
+        + "'; done\necho >> '" + record.toUtf8() + "'\n";
     for (const char *name : {"certutil.exe", "pnputil.exe"}) {
         QVERIFY(writeFile(sys + QLatin1String(name), tool));
         QFile::setPermissions(sys + QLatin1String(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -373,8 +378,9 @@ void TestDriverInstall::screenRunsRealToolsThroughBatchFiles()
     NewDriversInstall->ShowModal();
 
     QCOMPARE(QString::fromUtf8(readFile(record)),
-             QStringLiteral("-addstore|TrustedPublisher|%1Belmora Root.cer|\n-a|%1usb & serial/a.inf|\n-a|%1usb & serial/b.inf|\n")
-                 .arg(d));
+        QStringLiteral(
+            "-addstore|TrustedPublisher|%1Belmora Root.cer|\n-a|%1usb & serial/a.inf|\n-a|%1usb & serial/b.inf|\n")
+            .arg(d));
     QVERIFY(DriverFlags::isDriverInstalled(Platform::registry()));
 }
 

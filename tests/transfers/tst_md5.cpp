@@ -67,7 +67,8 @@ void TestMd5::md5File_data()
     for (int i = 0; i < big.size(); ++i)
         big[i] = char(i * 7);
     QTest::newRow("several reads") << big
-                                   << QString::fromLatin1(QCryptographicHash::hash(big, QCryptographicHash::Md5).toHex().toUpper());
+                                   << QString::fromLatin1(
+                                          QCryptographicHash::hash(big, QCryptographicHash::Md5).toHex().toUpper());
 }
 
 void TestMd5::md5File()
@@ -88,10 +89,13 @@ void TestMd5::matching_data()
     QTest::newRow("lower case digits of another file") << "abd" << AbcMd5.toLower() << false;
     QTest::newRow("with a blank") << "abc" << AbcMd5 + QLatin1Char(' ') << false;
     QTest::newRow("another file") << "abd" << AbcMd5 << false;
-    QTest::newRow("present file, empty checksum") << "abc" << "" << false;
-    QTest::newRow("missing file, empty checksum") << "missing" << "" << true;
+    QTest::newRow("present file, empty checksum") << "abc"
+                                                  << "" << false;
+    QTest::newRow("missing file, empty checksum") << "missing"
+                                                  << "" << true;
     QTest::newRow("missing file, a checksum") << "missing" << AbcMd5 << false;
-    QTest::newRow("unreadable, empty checksum") << "folder" << "" << false;
+    QTest::newRow("unreadable, empty checksum") << "folder"
+                                                << "" << false;
 }
 
 void TestMd5::matching()

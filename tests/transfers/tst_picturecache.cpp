@@ -95,12 +95,18 @@ void TestPictureCache::mediumResolutionLink_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("lower case") << "http://h/img/alta/tab.png" << "http://h/img/media/tab.png";
-    QTest::newRow("upper case") << "http://h/img/ALTA/tab.png" << "http://h/img/media/tab.png";
-    QTest::newRow("mixed case") << "http://h/img/Alta/tab.png" << "http://h/img/media/tab.png";
-    QTest::newRow("every occurrence") << "http://h/alta/x/aLTa/tab.png" << "http://h/media/x/media/tab.png";
-    QTest::newRow("only the folder") << "http://h/altas/alta.png" << "http://h/altas/alta.png";
-    QTest::newRow("already medium") << "http://h/media/tab.png" << "http://h/media/tab.png";
+    QTest::newRow("lower case") << "http://h/img/alta/tab.png"
+                                << "http://h/img/media/tab.png";
+    QTest::newRow("upper case") << "http://h/img/ALTA/tab.png"
+                                << "http://h/img/media/tab.png";
+    QTest::newRow("mixed case") << "http://h/img/Alta/tab.png"
+                                << "http://h/img/media/tab.png";
+    QTest::newRow("every occurrence") << "http://h/alta/x/aLTa/tab.png"
+                                      << "http://h/media/x/media/tab.png";
+    QTest::newRow("only the folder") << "http://h/altas/alta.png"
+                                     << "http://h/altas/alta.png";
+    QTest::newRow("already medium") << "http://h/media/tab.png"
+                                    << "http://h/media/tab.png";
 }
 
 void TestPictureCache::mediumResolutionLink()
@@ -115,16 +121,16 @@ void TestPictureCache::missingPictureLinks_data()
     QTest::addColumn<QStringList>("links");
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("all missing, catalogue order")
-        << QStringList{"http://h/alta/b.png", "http://h/alta/a.png"} << QStringList{}
-        << QStringList{"http://h/media/b.png", "http://h/media/a.png"};
-    QTest::newRow("present ones skipped") << QStringList{"http://h/alta/a.png", "http://h/Alta/b.png"} << QStringList{"a.png"}
-                                          << QStringList{"http://h/media/b.png"};
+    QTest::newRow("all missing, catalogue order") << QStringList{"http://h/alta/b.png",
+        "http://h/alta/a.png"} << QStringList{} << QStringList{"http://h/media/b.png", "http://h/media/a.png"};
+    QTest::newRow("present ones skipped") << QStringList{"http://h/alta/a.png", "http://h/Alta/b.png"}
+                                          << QStringList{"a.png"} << QStringList{"http://h/media/b.png"};
     QTest::newRow("all present") << QStringList{"http://h/alta/a.png"} << QStringList{"a.png"} << QStringList{};
-    QTest::newRow("same picture in two letter cases, once")
-        << QStringList{"http://h/alta/a.png", "http://h/ALTA/a.png"} << QStringList{} << QStringList{"http://h/media/a.png"};
+    QTest::newRow("same picture in two letter cases, once") << QStringList{"http://h/alta/a.png", "http://h/ALTA/a.png"}
+                                                            << QStringList{} << QStringList{"http://h/media/a.png"};
     QTest::newRow("no link, no name") << QStringList{"", "http://h/alta/"} << QStringList{} << QStringList{};
-    QTest::newRow("name with blanks") << QStringList{"http://h/alta/tab 10.png"} << QStringList{"tab 10.png"} << QStringList{};
+    QTest::newRow("name with blanks") << QStringList{"http://h/alta/tab 10.png"} << QStringList{"tab 10.png"}
+                                      << QStringList{};
 }
 
 void TestPictureCache::missingPictureLinks()
@@ -142,9 +148,12 @@ void TestPictureCache::downloadAddress_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "http://h/media/a.png" << "http://h/media/a.png";
-    QTest::newRow("blanks") << "http://h/media/tab 10 w.png" << "http://h/media/tab%2010%20w.png";
-    QTest::newRow("back slashes") << "http://h\\media\\a.png" << "http://h/media/a.png";
+    QTest::newRow("plain") << "http://h/media/a.png"
+                           << "http://h/media/a.png";
+    QTest::newRow("blanks") << "http://h/media/tab 10 w.png"
+                            << "http://h/media/tab%2010%20w.png";
+    QTest::newRow("back slashes") << "http://h\\media\\a.png"
+                                  << "http://h/media/a.png";
 }
 
 void TestPictureCache::downloadAddress()
@@ -158,13 +167,19 @@ void TestPictureCache::fetchesEachMissingPictureOnce()
 {
     CatalogueFixture &f = *m_fixture;
     const int g = f.addGroup(QStringLiteral("Tablets"));
-    f.addProduct({1, "TB2", "Tab 2", 7, 0, g, "http://h/fw/b.zip", m_server->url(QStringLiteral("/fotos/alta/tab.png"))});
-    f.addProduct({2, "TB1", "Tab 1", 7, 0, g, "http://h/fw/a.zip", m_server->url(QStringLiteral("/fotos/alta/tab.png"))});
-    f.addProduct({3, "TB3", "Tab 3", 7, 0, g, "http://h/fw/c.zip", m_server->url(QStringLiteral("/fotos/Alta/tab3.png"))});
-    f.addProduct({4, "TB4", "Tab 4", 7, 0, g, "http://h/fw/d.zip", m_server->url(QStringLiteral("/fotos/ALTA/here.png"))});
-    f.addProduct({5, "TB5", "Tab 5", 7, 0, g, "http://h/fw/e.zip", m_server->url(QStringLiteral("/fotos/alta/gone.png"))});
+    f.addProduct(
+        {1, "TB2", "Tab 2", 7, 0, g, "http://h/fw/b.zip", m_server->url(QStringLiteral("/fotos/alta/tab.png"))});
+    f.addProduct(
+        {2, "TB1", "Tab 1", 7, 0, g, "http://h/fw/a.zip", m_server->url(QStringLiteral("/fotos/alta/tab.png"))});
+    f.addProduct(
+        {3, "TB3", "Tab 3", 7, 0, g, "http://h/fw/c.zip", m_server->url(QStringLiteral("/fotos/Alta/tab3.png"))});
+    f.addProduct(
+        {4, "TB4", "Tab 4", 7, 0, g, "http://h/fw/d.zip", m_server->url(QStringLiteral("/fotos/ALTA/here.png"))});
+    f.addProduct(
+        {5, "TB5", "Tab 5", 7, 0, g, "http://h/fw/e.zip", m_server->url(QStringLiteral("/fotos/alta/gone.png"))});
     f.addProduct({6, "TB6", "Tab 6", 7, 0, g, "http://h/fw/f.zip", QString()});
-    f.addProduct({7, "P5", "Zap 5", 6, 2, g, "http://h/fw/z.zip", m_server->url(QStringLiteral("/fotos/alta/zap.png"))});
+    f.addProduct(
+        {7, "P5", "Zap 5", 6, 2, g, "http://h/fw/z.zip", m_server->url(QStringLiteral("/fotos/alta/zap.png"))});
     m_server->setResource(QStringLiteral("/fotos/media/tab.png"), body("tab picture"));
     m_server->setResource(QStringLiteral("/fotos/media/tab3.png"), body("tab 3 picture"));
     m_server->setResource(QStringLiteral("/fotos/media/zap.png"), body("zap picture"));
@@ -215,8 +230,10 @@ void TestPictureCache::fetchesEachMissingPictureOnce()
 void TestPictureCache::nothingMissingShowsNoScreen()
 {
     const int g = m_fixture->addGroup(QStringLiteral("Tablets"));
-    m_fixture->addProduct({1, "TB1", "Tab 1", 7, 0, g, "http://h/fw/a.zip", m_server->url(QStringLiteral("/fotos/alta/a.png"))});
-    m_fixture->addProduct({2, "TB2", "Tab 2", 7, 0, g, "http://h/fw/b.zip", m_server->url(QStringLiteral("/fotos/ALTA/b.png"))});
+    m_fixture->addProduct(
+        {1, "TB1", "Tab 1", 7, 0, g, "http://h/fw/a.zip", m_server->url(QStringLiteral("/fotos/alta/a.png"))});
+    m_fixture->addProduct(
+        {2, "TB2", "Tab 2", 7, 0, g, "http://h/fw/b.zip", m_server->url(QStringLiteral("/fotos/ALTA/b.png"))});
     QVERIFY(writeFile(imgDir() + QStringLiteral("a.png"), "a"));
     QVERIFY(writeFile(imgDir() + QStringLiteral("b.png"), "b"));
     rvUtils->ItemProductType = QStringLiteral("0");
@@ -233,7 +250,7 @@ void TestPictureCache::stepCaptionFollowsThePictures()
     for (int i = 1; i <= 2; ++i) {
         const QString path = QStringLiteral("/fotos/media/p%1.png").arg(i);
         m_fixture->addProduct({i, QStringLiteral("TB%1").arg(i), QStringLiteral("Tab %1").arg(i), 7, 0, g,
-                               QStringLiteral("http://h/fw/%1.zip").arg(i), m_server->url(path)});
+            QStringLiteral("http://h/fw/%1.zip").arg(i), m_server->url(path)});
         Resource r;
         r.patternSize = 48 * 1024;
         r.bytesPerSecond = 256 * 1024; // slow enough for progress between 0 and 100
@@ -265,7 +282,8 @@ void TestPictureCache::wiredForTheMenu()
 {
     QVERIFY(seams().PredownloadImagemsDeProduto);
     const int g = m_fixture->addGroup(QStringLiteral("Zap"));
-    m_fixture->addProduct({1, "P5", "Zap 5", 6, 2, g, "http://h/fw/a.zip", m_server->url(QStringLiteral("/f/alta/z.png"))});
+    m_fixture->addProduct(
+        {1, "P5", "Zap 5", 6, 2, g, "http://h/fw/a.zip", m_server->url(QStringLiteral("/f/alta/z.png"))});
     m_server->setResource(QStringLiteral("/f/media/z.png"), body("z"));
     rvUtils->ItemProductType = QStringLiteral("2");
     ModalAnswerer modal;

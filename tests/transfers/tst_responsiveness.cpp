@@ -94,10 +94,13 @@ void TestResponsiveness::measure(const std::function<void()> &work, qint64 minim
     probe.stop();
     QVERIFY2(took.elapsed() >= minimumMs, qPrintable(QStringLiteral("only %1 ms of work").arg(took.elapsed())));
     QVERIFY2(probe.longestGapMs() < ResponsivenessProbe::limitMs(),
-             qPrintable(QStringLiteral("the window stood still for %1 ms").arg(probe.longestGapMs())));
+        qPrintable(QStringLiteral("the window stood still for %1 ms").arg(probe.longestGapMs())));
 }
 
-void TestResponsiveness::updateCheck_data() { addServerRows(); }
+void TestResponsiveness::updateCheck_data()
+{
+    addServerRows();
+}
 
 void TestResponsiveness::updateCheck()
 {
@@ -131,7 +134,10 @@ void TestResponsiveness::telemetry()
     QVERIFY(!Log->LogAlreadySent);
 }
 
-void TestResponsiveness::pictureCache_data() { addServerRows(); }
+void TestResponsiveness::pictureCache_data()
+{
+    addServerRows();
+}
 
 void TestResponsiveness::pictureCache()
 {
@@ -143,7 +149,10 @@ void TestResponsiveness::pictureCache()
     QVERIFY(QFile::exists(rvUtils->ImgDir + QStringLiteral("tab.png")));
 }
 
-void TestResponsiveness::download_data() { addServerRows(10); }
+void TestResponsiveness::download_data()
+{
+    addServerRows(10);
+}
 
 void TestResponsiveness::download()
 {

@@ -126,8 +126,8 @@ ResourceState TestSegmentedDownloader::stateOnDisk() const
     const qint64 n = ini.integer(QStringLiteral("ResourceState"), QStringLiteral("Count"));
     for (qint64 i = 0; i < n; ++i) {
         const QString sec = QStringLiteral("ResourceStateItem") + QString::number(i);
-        s.items.append({ini.integer(sec, QStringLiteral("ResourcePos")), ini.integer(sec, QStringLiteral("BytesToProceed")),
-                        ini.integer(sec, QStringLiteral("BytesProceed"))});
+        s.items.append({ini.integer(sec, QStringLiteral("ResourcePos")),
+            ini.integer(sec, QStringLiteral("BytesToProceed")), ini.integer(sec, QStringLiteral("BytesProceed"))});
     }
     return s;
 }
@@ -445,10 +445,11 @@ void TestSegmentedDownloader::staleStateIsDiscarded()
     const QString url = QStringLiteral("http://h/fw.zip");
     const QString target = file(QStringLiteral("fw.zip"));
     IniFile ini(TUMPDownloader::ResumeStateFile());
-    ini.setValue(QStringLiteral("Download"), QStringLiteral("URL"), sameUrl ? url : QStringLiteral("http://h/other.zip"));
+    ini.setValue(
+        QStringLiteral("Download"), QStringLiteral("URL"), sameUrl ? url : QStringLiteral("http://h/other.zip"));
     if (savedLocalFile != QLatin1String("none"))
         ini.setValue(QStringLiteral("Download"), QStringLiteral("LocalFile"),
-                     savedLocalFile == QLatin1String("same") ? target : file(QStringLiteral("other.zip")));
+            savedLocalFile == QLatin1String("same") ? target : file(QStringLiteral("other.zip")));
     QVERIFY(ini.save());
     if (localFileThere) {
         QFile f(target);
@@ -464,8 +465,8 @@ void TestSegmentedDownloader::largeValuesAreWrittenIn64Bits()
     TUMPDownloader d;
     d.SetDownload(QStringLiteral("http://h/5g.zip"), file(QStringLiteral("5g.zip")));
     d.DownLoader->setResourceSize(size);
-    const QList<ResourceStateItem> items = {{0, qint64(3) << 30, (qint64(3) << 30) - 5},
-                                            {qint64(3) << 30, qint64(2) << 30, qint64(1) << 31}};
+    const QList<ResourceStateItem> items = {
+        {0, qint64(3) << 30, (qint64(3) << 30) - 5}, {qint64(3) << 30, qint64(2) << 30, qint64(1) << 31}};
     for (const auto &i : items)
         d.DownLoader->appendSegment(i);
     d.PauseDownload();
@@ -499,8 +500,7 @@ void TestSegmentedDownloader::thirtyTwoBitStateStillReads()
     QCOMPARE(d.DownLoader->localFile(), QStringLiteral("C:\\bel-restovo\\Iso\\a.zip"));
     QCOMPARE(d.DownLoader->resourceSize(), 3000);
     // The stale third section is never read.
-    QCOMPARE(d.DownLoader->resourceState().items,
-             (QList<ResourceStateItem>{{0, 1500, 700}, {1500, 1500, 1500}}));
+    QCOMPARE(d.DownLoader->resourceState().items, (QList<ResourceStateItem>{{0, 1500, 700}, {1500, 1500, 1500}}));
 }
 
 void TestSegmentedDownloader::resumeWhileBusyDoesNothing()
@@ -783,7 +783,7 @@ void TestSegmentedDownloader::noProgressLimitEndsAStalledDownload()
     d.StopDownload(timer);
     QCOMPARE(d.GetUltimoStatus(), psErrors);
     QVERIFY2(d.GetUltimoErro().contains(QStringLiteral("nenhum dado recebido do servidor por 45 s")),
-             qPrintable(d.GetUltimoErro()));
+        qPrintable(d.GetUltimoErro()));
     // Far fewer tries than five per connection.
     const int transfers = int(m_server->hits("/fw.zip").size()) - 1;
     QVERIFY2(transfers < (ranges ? 10 : 1) * 5, qPrintable(QString::number(transfers)));
@@ -797,9 +797,11 @@ void TestSegmentedDownloader::missingWorkingFolderStillKeepsTheState()
     const QString home = m_platform->dir.filePath(QStringLiteral("not-yet/bel-restovo/"));
     QProcess p;
     p.setProcessEnvironment(diagEnvironment(home));
-    p.start(diag(), {QStringLiteral("download"), m_server->url(QStringLiteral("/fw.zip")), file(QStringLiteral("fw.zip"))});
+    p.start(
+        diag(), {QStringLiteral("download"), m_server->url(QStringLiteral("/fw.zip")), file(QStringLiteral("fw.zip"))});
     QVERIFY(p.waitForStarted());
-    const bool saved = QTest::qWaitFor([&] { return QFile::exists(home + QStringLiteral("DownlodSettings.ini")); }, 20000);
+    const bool saved =
+        QTest::qWaitFor([&] { return QFile::exists(home + QStringLiteral("DownlodSettings.ini")); }, 20000);
     p.kill();
     p.waitForFinished();
     QVERIFY(saved);
@@ -831,7 +833,8 @@ void TestSegmentedDownloader::finishedConnectionTakesOverTheLargestSegment()
     }
     QVERIFY(split.items.size() > 2);
     QVERIFY(SegmentPlan::canContinue(split, size, true, size));
-    QVERIFY(std::any_of(split.items.begin(), split.items.end(), [&](const auto &i) { return i.ResourcePos > size / 2; }));
+    QVERIFY(
+        std::any_of(split.items.begin(), split.items.end(), [&](const auto &i) { return i.ResourcePos > size / 2; }));
 
     // The saved state, new count included, resumes exactly where it was.
     m_server->setBytesPerSecond(QStringLiteral("/fw.zip"), 0);

@@ -33,9 +33,9 @@ public:
     explicit FolderServer(const QString &folder)
     {
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
-                                                             QStringLiteral("0"), QStringLiteral("--bind"),
-                                                             QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), folder});
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("0"),
+                QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), folder});
         QByteArray out;
         const QRegularExpression portLine(QStringLiteral("port (\\d+)"));
         for (int i = 0; i < 100 && m_port == 0; ++i) { // at most 10 s
@@ -123,21 +123,38 @@ void TestSelfUpdate::manifestReading_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
     const QByteArray plain = "[Updates]\r\nrestovo.bak=0123456789ABCDEF0123456789ABCDEF\r\nrestovodb.bak = FEDC \r\n";
-    QTest::newRow("plain") << plain << "Updates" << "restovo.bak" << "0123456789ABCDEF0123456789ABCDEF";
-    QTest::newRow("blanks trimmed") << plain << "Updates" << "restovodb.bak" << "FEDC";
-    QTest::newRow("names in another case") << plain << "UPDATES" << "RESTOVO.BAK" << "0123456789ABCDEF0123456789ABCDEF";
-    QTest::newRow("missing key") << plain << "Updates" << "suportfiles.bak" << "";
-    QTest::newRow("missing section") << plain << "HaveUpdate" << "restovo.bak" << "";
+    QTest::newRow("plain") << plain << "Updates"
+                           << "restovo.bak"
+                           << "0123456789ABCDEF0123456789ABCDEF";
+    QTest::newRow("blanks trimmed") << plain << "Updates"
+                                    << "restovodb.bak"
+                                    << "FEDC";
+    QTest::newRow("names in another case") << plain << "UPDATES"
+                                           << "RESTOVO.BAK"
+                                           << "0123456789ABCDEF0123456789ABCDEF";
+    QTest::newRow("missing key") << plain << "Updates"
+                                 << "suportfiles.bak"
+                                 << "";
+    QTest::newRow("missing section") << plain << "HaveUpdate"
+                                     << "restovo.bak"
+                                     << "";
     QTest::newRow("byte-order mark, LF only") << QByteArray("\xEF\xBB\xBF[updates]\nrestovo.bak=AB\n") << "Updates"
-                                             << "restovo.bak" << "AB";
+                                              << "restovo.bak"
+                                              << "AB";
     QTest::newRow("remarks and junk ignored")
         << QByteArray("; made by the server\nstray=1\n[Updates]\n;restovo.bak=XX\nno equals sign\nrestovo.bak=CD\n")
-        << "Updates" << "restovo.bak" << "CD";
+        << "Updates"
+        << "restovo.bak"
+        << "CD";
     QTest::newRow("first of repeated keys") << QByteArray("[Updates]\nrestovo.bak=11\nrestovo.bak=22\n") << "Updates"
-                                            << "restovo.bak" << "11";
-    QTest::newRow("quotes stripped") << QByteArray("[Updates]\nrestovo.bak=\"AB\"\n") << "Updates" << "restovo.bak" << "AB";
+                                            << "restovo.bak"
+                                            << "11";
+    QTest::newRow("quotes stripped") << QByteArray("[Updates]\nrestovo.bak=\"AB\"\n") << "Updates"
+                                     << "restovo.bak"
+                                     << "AB";
     QTest::newRow("key of another section") << QByteArray("[Other]\nrestovo.bak=AB\n[Updates]\n") << "Updates"
-                                            << "restovo.bak" << "";
+                                            << "restovo.bak"
+                                            << "";
 }
 
 void TestSelfUpdate::manifestReading()
@@ -151,15 +168,17 @@ void TestSelfUpdate::manifestReading()
 
 void TestSelfUpdate::manifestMarksWrittenAndReadBack()
 {
-    UpdateManifest m = UpdateManifest::parse("[Updates]\r\nrestovo.bak=AA\r\n[haveupdate]\r\nRESTOVODB.BAK=0\r\nrestovo.bak=yes\r\n");
+    UpdateManifest m =
+        UpdateManifest::parse("[Updates]\r\nrestovo.bak=AA\r\n[haveupdate]\r\nRESTOVODB.BAK=0\r\nrestovo.bak=yes\r\n");
     QVERIFY(!m.haveUpdate(QStringLiteral("restovodb.bak")));
     QVERIFY(!m.haveUpdate(QStringLiteral("restovo.bak"))); // not a number
     m.setHaveUpdate(QStringLiteral("restovodb.bak"), true);
     m.setHaveUpdate(QStringLiteral("suportfiles.bak"), true);
     const QString path = m_platform->workingFolder() + QStringLiteral("restovo.dat");
     QVERIFY(m.save(path));
-    QCOMPARE(readFile(path), QByteArray("[Updates]\r\nrestovo.bak=AA\r\n\r\n[haveupdate]\r\nRESTOVODB.BAK=1\r\nrestovo.bak=yes\r\n"
-                                        "suportfiles.bak=1\r\n"));
+    QCOMPARE(readFile(path),
+        QByteArray("[Updates]\r\nrestovo.bak=AA\r\n\r\n[haveupdate]\r\nRESTOVODB.BAK=1\r\nrestovo.bak=yes\r\n"
+                   "suportfiles.bak=1\r\n"));
     const auto back = UpdateManifest::load(path);
     QVERIFY(back);
     QCOMPARE(back->markedPackages(), (QStringList{"restovodb.bak", "suportfiles.bak"}));
@@ -179,7 +198,8 @@ void TestSelfUpdate::changed_data()
     QTest::newRow("server in lower case") << true << d << d.toLower() << true;
     QTest::newRow("no local copy, listed") << true << "" << d << true;
     QTest::newRow("local copy, not listed") << true << d << "" << true;
-    QTest::newRow("neither") << true << "" << "" << false;
+    QTest::newRow("neither") << true << ""
+                             << "" << false;
     QTest::newRow("local copy unreadable") << false << "" << d << true;
 }
 
@@ -199,8 +219,9 @@ void TestSelfUpdate::packagesComparedInFixedOrder()
     for (const QString &name : UpdateManifest::packageNames())
         QVERIFY(writeFile(updateDir() + name, name.toUtf8()));
     QCOMPARE(UpdateCheck::packagesToFetch(UpdateManifest::parse(""), UpdateCheck::digestsIn(updateDir())),
-             UpdateManifest::packageNames());
-    QCOMPARE(UpdateCheck::packageDigest(updateDir() + QStringLiteral("restovo.bak")), std::optional<QString>(md5("restovo.bak")));
+        UpdateManifest::packageNames());
+    QCOMPARE(UpdateCheck::packageDigest(updateDir() + QStringLiteral("restovo.bak")),
+        std::optional<QString>(md5("restovo.bak")));
     QCOMPARE(UpdateCheck::packageDigest(updateDir() + QStringLiteral("none.bak")), std::optional<QString>(QString()));
 }
 
@@ -258,7 +279,7 @@ void TestSelfUpdate::changedAndMissingPackagesAreMarked()
     QCOMPARE(saved->markedPackages(), (QStringList{"restovo.bak", "suportfiles.bak"}));
     QCOMPARE(saved->digest(QStringLiteral("restovo.bak")), md5("new program"));
     QCOMPARE(UpdateHandOver::packageUrls(*saved, QStringLiteral("https://u.example/rvdesktop/")),
-             (QStringList{"https://u.example/rvdesktop/restovo.bak", "https://u.example/rvdesktop/suportfiles.bak"}));
+        (QStringList{"https://u.example/rvdesktop/restovo.bak", "https://u.example/rvdesktop/suportfiles.bak"}));
 }
 
 void TestSelfUpdate::lowerCaseDigestIsFetchedAtEveryStart()
@@ -314,7 +335,8 @@ void TestSelfUpdate::unreachableServerContinues()
     modal.click(QStringLiteral("BtnOk"));
     QVERIFY(!UpdateAvailability::IsUpdateAvaliable(*rvUtils));
     QCOMPARE(modal.messages,
-             QStringList{QStringLiteral("Não foi possível conectar ao servidor de atualização, vamos continuar com a versão atual")});
+        QStringList{QStringLiteral(
+            "Não foi possível conectar ao servidor de atualização, vamos continuar com a versão atual")});
     QVERIFY(rvUtils->UpdateAllreadyCheckedOnThisSession);
     QVERIFY(!QFile::exists(m_platform->workingFolder() + QStringLiteral("restovo.dat"))); // no stale manifest left
 }
@@ -326,9 +348,9 @@ void TestSelfUpdate::downloadedPackagesVerifiedBeforeHandOver()
     QVERIFY(writeFile(updateDir() + QStringLiteral("restovodb.bak"), good));
     QVERIFY(writeFile(updateDir() + QStringLiteral("restovo.bak"), tampered));
     QVERIFY(writeFile(updateDir() + QStringLiteral("restovologs.bak"), "not marked, left alone"));
-    UpdateManifest m = UpdateManifest::parse("[Updates]\nrestovo.bak=" + md5("the real program").toUtf8()
-                                             + "\nrestovodb.bak=" + md5(good).toUtf8() + "\nsuportfiles.bak=" + md5("s").toUtf8()
-                                             + "\nrestovologs.bak=00\n");
+    UpdateManifest m =
+        UpdateManifest::parse("[Updates]\nrestovo.bak=" + md5("the real program").toUtf8() + "\nrestovodb.bak="
+            + md5(good).toUtf8() + "\nsuportfiles.bak=" + md5("s").toUtf8() + "\nrestovologs.bak=00\n");
     for (const char *name : {"restovo.bak", "restovodb.bak", "suportfiles.bak"})
         m.setHaveUpdate(QLatin1String(name), true);
 
@@ -351,9 +373,11 @@ void TestSelfUpdate::downloadedPackagesVerifiedBeforeHandOver()
 
 void TestSelfUpdate::handOverAddressesAndCommand()
 {
-    QCOMPARE(UpdateHandOver::updaterPath(QStringLiteral("/opt/restovo/restovo")), QStringLiteral("/opt/restovo/updater"));
-    QCOMPARE(UpdateHandOver::updaterArguments(4242, QStringLiteral("/home/u/bel-restovo/"), QStringLiteral("/opt/restovo/restovo")),
-             (QStringList{"--pid", "4242", "--folder", "/home/u/bel-restovo/", "--program", "/opt/restovo/restovo"}));
+    QCOMPARE(
+        UpdateHandOver::updaterPath(QStringLiteral("/opt/restovo/restovo")), QStringLiteral("/opt/restovo/updater"));
+    QCOMPARE(UpdateHandOver::updaterArguments(
+                 4242, QStringLiteral("/home/u/bel-restovo/"), QStringLiteral("/opt/restovo/restovo")),
+        (QStringList{"--pid", "4242", "--folder", "/home/u/bel-restovo/", "--program", "/opt/restovo/restovo"}));
 }
 
 QTEST_MAIN(TestSelfUpdate)

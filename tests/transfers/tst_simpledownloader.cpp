@@ -44,7 +44,8 @@ static qint64 bytesOpenIn(const QString &folder)
 {
     qint64 sum = 0;
     const QString canonical = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
-    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo &fd :
+        QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         if (QFile::symLinkTarget(fd.filePath()).startsWith(canonical))
             sum += QFileInfo(fd.filePath()).size();
     }
@@ -180,7 +181,8 @@ void TestSimpleDownloader::failedDownloadLeavesNoFile()
     d.OnError = [&](TDownloader *) { ++errors; };
     QVERIFY(!d.Download(m_server->url(QStringLiteral("/f.zip")), target));
     QVERIFY(!QFile::exists(target));
-    QCOMPARE(QDir(m_platform->dir.path()).entryList({QStringLiteral("f.zip*")}, QDir::Files), QStringList()); // nothing half written
+    QCOMPARE(QDir(m_platform->dir.path()).entryList({QStringLiteral("f.zip*")}, QDir::Files),
+        QStringList()); // nothing half written
     QCOMPARE(errors, 1);
     QCOMPARE(m_server->hits("/f.zip").size(), 2);
     QCOMPARE(m_server->hits("/elsewhere").size(), 0);
@@ -189,11 +191,13 @@ void TestSimpleDownloader::failedDownloadLeavesNoFile()
 
 void TestSimpleDownloader::fetchToolPrintsTheReason()
 {
-    const QString diag = qEnvironmentVariable("RESTOVO_BINARY_DIR") + QStringLiteral("/tools/restovo-diag/restovo-diag");
+    const QString diag =
+        qEnvironmentVariable("RESTOVO_BINARY_DIR") + QStringLiteral("/tools/restovo-diag/restovo-diag");
     if (!QFile::exists(diag))
         QSKIP("restovo-diag is not built");
     QProcess p;
-    p.start(diag, {QStringLiteral("fetch"), m_server->url(QStringLiteral("/gone.zip")), file(QStringLiteral("gone.zip"))});
+    p.start(
+        diag, {QStringLiteral("fetch"), m_server->url(QStringLiteral("/gone.zip")), file(QStringLiteral("gone.zip"))});
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitCode(), 1);
     const QString out = QString::fromUtf8(p.readAllStandardOutput());

@@ -124,13 +124,20 @@ void TestTransferRules::extractFileName_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("name");
-    QTest::newRow("plain") << "http://host/pasta/arquivo.zip" << "arquivo.zip";
-    QTest::newRow("secure, upper case scheme") << "HTTPS://host/a/b/Firmware_X.ZIP" << "Firmware_X.ZIP";
-    QTest::newRow("blanks stay") << "http://host/pasta/meu arquivo v2.rar" << "meu arquivo v2.rar";
-    QTest::newRow("query stays") << "http://host/f.zip?token=1" << "f.zip?token=1";
-    QTest::newRow("port") << "http://host:8080" << "8080";
-    QTest::newRow("no path") << "http://host" << "host";
-    QTest::newRow("ends with slash") << "http://host/pasta/" << "";
+    QTest::newRow("plain") << "http://host/pasta/arquivo.zip"
+                           << "arquivo.zip";
+    QTest::newRow("secure, upper case scheme") << "HTTPS://host/a/b/Firmware_X.ZIP"
+                                               << "Firmware_X.ZIP";
+    QTest::newRow("blanks stay") << "http://host/pasta/meu arquivo v2.rar"
+                                 << "meu arquivo v2.rar";
+    QTest::newRow("query stays") << "http://host/f.zip?token=1"
+                                 << "f.zip?token=1";
+    QTest::newRow("port") << "http://host:8080"
+                          << "8080";
+    QTest::newRow("no path") << "http://host"
+                             << "host";
+    QTest::newRow("ends with slash") << "http://host/pasta/"
+                                     << "";
 }
 
 void TestTransferRules::extractFileName()
@@ -144,10 +151,14 @@ void TestTransferRules::withScheme_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("asked");
-    QTest::newRow("none") << "host/x.zip" << "http://host/x.zip";
-    QTest::newRow("http") << "http://host/x.zip" << "http://host/x.zip";
-    QTest::newRow("upper case") << "HTTP://host/x.zip" << "HTTP://host/x.zip";
-    QTest::newRow("https kept") << "https://host/x.zip" << "https://host/x.zip";
+    QTest::newRow("none") << "host/x.zip"
+                          << "http://host/x.zip";
+    QTest::newRow("http") << "http://host/x.zip"
+                          << "http://host/x.zip";
+    QTest::newRow("upper case") << "HTTP://host/x.zip"
+                                << "HTTP://host/x.zip";
+    QTest::newRow("https kept") << "https://host/x.zip"
+                                << "https://host/x.zip";
 }
 
 void TestTransferRules::withScheme()
@@ -165,11 +176,14 @@ void TestTransferRules::unpackPlan_data()
     QTest::addColumn<QString>("target");
     QTest::newRow("upper case zip") << "http://h/fw/Firmware_X.ZIP" << int(FirmwareUnpackPlan::Zip) << ".zip"
                                     << "/iso/firmware_x/";
-    QTest::newRow("zip twice") << "http://h/A.zip.Zip" << int(FirmwareUnpackPlan::Zip) << ".zip" << "/iso/a/";
-    QTest::newRow("rar") << "http://h/MT6580 v2.RAR" << int(FirmwareUnpackPlan::Rar) << ".rar" << "/iso/mt6580 v2/";
+    QTest::newRow("zip twice") << "http://h/A.zip.Zip" << int(FirmwareUnpackPlan::Zip) << ".zip"
+                               << "/iso/a/";
+    QTest::newRow("rar") << "http://h/MT6580 v2.RAR" << int(FirmwareUnpackPlan::Rar) << ".rar"
+                         << "/iso/mt6580 v2/";
     QTest::newRow("zip inside a rar name") << "http://h/a.zip.rar" << int(FirmwareUnpackPlan::Rar) << ".rar"
                                            << "/iso/a.zip/";
-    QTest::newRow("img is not unpacked") << "http://h/system.img" << int(FirmwareUnpackPlan::None) << ".img" << "/iso/";
+    QTest::newRow("img is not unpacked") << "http://h/system.img" << int(FirmwareUnpackPlan::None) << ".img"
+                                         << "/iso/";
 }
 
 void TestTransferRules::unpackPlan()
@@ -283,7 +297,8 @@ void TestTransferRules::iniReadsAPlainFileIgnoringCase()
     QTemporaryDir dir;
     QFile f(dir.filePath(QStringLiteral("plain.ini")));
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("; written elsewhere\r\n[DOWNLOAD]\r\nurl = http://h/x\r\n\r\n[ResourceState]\nCount=2\nResourceSize=-1294967296\n");
+    f.write("; written elsewhere\r\n[DOWNLOAD]\r\nurl = "
+            "http://h/x\r\n\r\n[ResourceState]\nCount=2\nResourceSize=-1294967296\n");
     f.close();
     IniFile ini(f.fileName());
     QVERIFY(ini.load());

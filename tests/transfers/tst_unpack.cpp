@@ -147,8 +147,8 @@ void TestUnpack::barsFollowTheNumberOfEntries()
     // Seen while the work runs.
     bool overallVisible = !overallShown, itemVisible = false;
     connect(FormDescompactaFirmwares->AbProgressItem, &QProgressBar::valueChanged, this, [&] {
-        overallVisible = !FormDescompactaFirmwares->AbProgress->isHidden() &&
-                         !FormDescompactaFirmwares->progressoGeral->isHidden();
+        overallVisible =
+            !FormDescompactaFirmwares->AbProgress->isHidden() && !FormDescompactaFirmwares->progressoGeral->isHidden();
         itemVisible = !FormDescompactaFirmwares->AbProgressItem->isHidden();
     });
     ModalAnswerer answers;
@@ -280,10 +280,11 @@ void TestUnpack::packageIsReadOnce()
     Archive::Result result;
     QList<Archive::Progress> seen;
     std::thread reader([&] {
-        result = Archive::extract(pipe, m_platform->dir.filePath(QStringLiteral("out")), [&](const Archive::Progress &p) {
-            seen << p;
-            return true;
-        });
+        result =
+            Archive::extract(pipe, m_platform->dir.filePath(QStringLiteral("out")), [&](const Archive::Progress &p) {
+                seen << p;
+                return true;
+            });
         done = true;
     });
     writer.join();
@@ -308,15 +309,22 @@ void TestUnpack::localizaArquivos_data()
     QTest::addColumn<QStringList>("entries"); // a trailing "/" makes a folder
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("found");
-    const QStringList fw = {QStringLiteral("boot.img"), QStringLiteral("a.bin"), QStringLiteral("MT6580_Android_scatter.txt"),
-                            QStringLiteral("tools/")};
-    QTest::newRow("dot entries and short names skipped") << fw << "*" << "a.bin";
-    QTest::newRow("any name with a dot") << fw << "*.*" << "a.bin";
-    QTest::newRow("pattern ignores case") << fw << "*scatter*.TXT" << "MT6580_Android_scatter.txt";
-    QTest::newRow("folders count") << fw << "too*" << "tools";
-    QTest::newRow("no match") << fw << "*.rar" << "";
-    QTest::newRow("all short: the last one") << QStringList{QStringLiteral("ab"), QStringLiteral("x.y")} << "*" << "x.y";
-    QTest::newRow("question mark") << fw << "?.bin" << "a.bin";
+    const QStringList fw = {QStringLiteral("boot.img"), QStringLiteral("a.bin"),
+        QStringLiteral("MT6580_Android_scatter.txt"), QStringLiteral("tools/")};
+    QTest::newRow("dot entries and short names skipped") << fw << "*"
+                                                         << "a.bin";
+    QTest::newRow("any name with a dot") << fw << "*.*"
+                                         << "a.bin";
+    QTest::newRow("pattern ignores case") << fw << "*scatter*.TXT"
+                                          << "MT6580_Android_scatter.txt";
+    QTest::newRow("folders count") << fw << "too*"
+                                   << "tools";
+    QTest::newRow("no match") << fw << "*.rar"
+                              << "";
+    QTest::newRow("all short: the last one") << QStringList{QStringLiteral("ab"), QStringLiteral("x.y")} << "*"
+                                             << "x.y";
+    QTest::newRow("question mark") << fw << "?.bin"
+                                   << "a.bin";
 }
 
 void TestUnpack::localizaArquivos()
@@ -327,7 +335,8 @@ void TestUnpack::localizaArquivos()
     const QString folder = m_platform->dir.filePath(QStringLiteral("fw"));
     QDir().mkpath(folder);
     for (const QString &e : entries)
-        e.endsWith(QLatin1Char('/')) ? void(QDir().mkpath(folder + QLatin1Char('/') + e)) : write(folder + QLatin1Char('/') + e);
+        e.endsWith(QLatin1Char('/')) ? void(QDir().mkpath(folder + QLatin1Char('/') + e))
+                                     : write(folder + QLatin1Char('/') + e);
     QCOMPARE(FirmwareSearch::localizaArquivos(QStringLiteral("  ") + folder + QStringLiteral(" "), pattern), found);
 }
 
@@ -342,15 +351,17 @@ void TestUnpack::deepSearchTakesTheLastFileListed()
     QCOMPARE(FirmwareSearch::LocateFirmwareDeepDir(root, QStringLiteral("*.txt")), root + QStringLiteral("b/"));
     QCOMPARE(FirmwareSearch::LocateFirmwareDeepDir(root, QStringLiteral("*.scatter")), QString());
     QCOMPARE(FirmwareSearch::LocateFirmwareDeepDirReturnFull(root, QStringLiteral("download_agent*"), rvUtils->ISODir),
-             root + QStringLiteral("Download_Agent.bin"));
+        root + QStringLiteral("Download_Agent.bin"));
     // An empty root searches the firmware folder.
-    QCOMPARE(FirmwareSearch::LocateFirmwareDeepDirReturnFull(QString(), QStringLiteral("z.txt"), rvUtils->ISODir), root + QStringLiteral("b/z.txt"));
+    QCOMPARE(FirmwareSearch::LocateFirmwareDeepDirReturnFull(QString(), QStringLiteral("z.txt"), rvUtils->ISODir),
+        root + QStringLiteral("b/z.txt"));
 }
 
 void TestUnpack::deepSearchOfAMissingFolder()
 {
     QString error;
-    QCOMPARE(FirmwareSearch::LocateFirmwareDeepDir(iso() + QStringLiteral("nothing/"), QStringLiteral("*"), &error), QString());
+    QCOMPARE(FirmwareSearch::LocateFirmwareDeepDir(iso() + QStringLiteral("nothing/"), QStringLiteral("*"), &error),
+        QString());
     QCOMPARE(error, QStringLiteral("The specified path was not found"));
 }
 

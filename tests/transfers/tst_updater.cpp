@@ -122,7 +122,7 @@ QProcess *TestUpdater::startUpdater(const QStringList &extra)
     m_processes << p;
     p->setProcessChannelMode(QProcess::ForwardedChannels);
     p->start(qEnvironmentVariable("RESTOVO_BINARY_DIR") + QStringLiteral("/src/updater"),
-             QStringList{QStringLiteral("--folder"), work(), QStringLiteral("--program"), program()} + extra);
+        QStringList{QStringLiteral("--folder"), work(), QStringLiteral("--program"), program()} + extra);
     return p;
 }
 
@@ -180,8 +180,8 @@ void TestUpdater::programStillRunningAtTimeoutInstallsNothing()
     running.start(QStringLiteral("sleep"), {QStringLiteral("30")});
     QVERIFY(running.waitForStarted());
     QCOMPARE(runUpdater({QStringLiteral("--pid"), QString::number(running.processId()), QStringLiteral("--timeout"),
-                         QStringLiteral("1")}),
-             2);
+                 QStringLiteral("1")}),
+        2);
     running.kill();
     running.waitForFinished(3000);
     QCOMPARE(readFile(program()), programScript("v1"));

@@ -141,9 +141,12 @@ void TestUpdateScreen::packageAddress_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "https://u.example/rvdesktop/restovo.bak" << "https://u.example/rvdesktop/restovo.bak";
-    QTest::newRow("lower case in full") << "https://U.example/RvDesktop/RESTOVO.BAK" << "https://u.example/rvdesktop/restovo.bak";
-    QTest::newRow("blanks and back slashes") << "https://u.example\\rv desktop\\a b.bak" << "https://u.example/rv%20desktop/a%20b.bak";
+    QTest::newRow("plain") << "https://u.example/rvdesktop/restovo.bak"
+                           << "https://u.example/rvdesktop/restovo.bak";
+    QTest::newRow("lower case in full") << "https://U.example/RvDesktop/RESTOVO.BAK"
+                                        << "https://u.example/rvdesktop/restovo.bak";
+    QTest::newRow("blanks and back slashes") << "https://u.example\\rv desktop\\a b.bak"
+                                             << "https://u.example/rv%20desktop/a%20b.bak";
 }
 
 void TestUpdateScreen::packageAddress()
@@ -194,7 +197,8 @@ void TestUpdateScreen::twoPackagesFetchedAndHandedOver()
     watch.start(2);
     QTRY_VERIFY_WITH_TIMEOUT(AppLifetime::terminateRequested(), 20000);
     QCOMPARE(etapas, (QStringList{"Etapa 0/2", "Etapa: 0/2", "Etapa: 1/2"}));
-    QVERIFY(std::any_of(itens.cbegin(), itens.cend(), [](const QString &t) { return t.endsWith(QLatin1String("% ")); }));
+    QVERIFY(
+        std::any_of(itens.cbegin(), itens.cend(), [](const QString &t) { return t.endsWith(QLatin1String("% ")); }));
     QCOMPARE(FormUpdateSystem->ProgressoItem->text(), QStringLiteral("Progresso: 100%"));
     QCOMPARE(FormUpdateSystem->Tamanho->text(), QStringLiteral("Tamanho: 41Kb"));
 
@@ -207,15 +211,15 @@ void TestUpdateScreen::twoPackagesFetchedAndHandedOver()
     QCOMPARE(m_platform->shell->started.size(), 1);
     QCOMPARE(m_platform->shell->started.at(0).program, UpdateHandOver::updaterPath(exe));
     QCOMPARE(m_platform->shell->started.at(0).arguments,
-             UpdateHandOver::updaterArguments(QCoreApplication::applicationPid(), rvUtils->ExecPath, exe));
+        UpdateHandOver::updaterArguments(QCoreApplication::applicationPid(), rvUtils->ExecPath, exe));
     QCOMPARE(modal.screens, QStringList());
     QVERIFY(!formEscolhaTipoSistema->isVisible()); // the run ends on the update screen
 }
 
 void TestUpdateScreen::nothingVerifiedContinuesTheStart_data()
 {
-    QTest::addColumn<bool>("served");     // the package is on the server
-    QTest::addColumn<bool>("tampered");   // its content differs from the manifest's digest
+    QTest::addColumn<bool>("served"); // the package is on the server
+    QTest::addColumn<bool>("tampered"); // its content differs from the manifest's digest
     QTest::addColumn<bool>("updaterStarts");
     QTest::newRow("changed on the way") << true << true << true;
     QTest::newRow("not on the server") << false << false << true;
@@ -255,7 +259,7 @@ void TestUpdateScreen::tamperedPackageIsNotHandedOver()
     const QByteArray program(4 * 1024, 'p');
     const QByteArray logs(4 * 1024, 'l');
     prepare({{QStringLiteral("restovo.bak"), program}, {QStringLiteral("restovologs.bak"), "changed"}},
-            {{QStringLiteral("restovologs.bak"), logs}});
+        {{QStringLiteral("restovologs.bak"), logs}});
     CreateScreens();
     ModalAnswerer modal;
     formPrincipal->show();

@@ -65,7 +65,10 @@ fs::path asPath(const std::string &text)
     return fs::path(out);
 }
 
-bool isFile(const std::string &text) { return !text.empty() && fs::is_regular_file(asPath(text)); }
+bool isFile(const std::string &text)
+{
+    return !text.empty() && fs::is_regular_file(asPath(text));
+}
 
 bool endsWithCi(const std::string &text, const std::string &suffix)
 {
@@ -73,7 +76,10 @@ bool endsWithCi(const std::string &text, const std::string &suffix)
     return t.size() >= suffix.size() && t.compare(t.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-bool startsWith(const std::string &text, const std::string &prefix) { return text.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string &text, const std::string &prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
 
 void say(const std::string &line)
 {
@@ -90,8 +96,8 @@ struct Run {
     {
         if (!tree)
             return;
-        std::string line = "{\"tool\": \"" + lab::jsonEscape(tool) + "\", \"pid\": " + std::to_string(::getpid()) +
-                           ", \"event\": \"" + event + "\", \"args\": [";
+        std::string line = "{\"tool\": \"" + lab::jsonEscape(tool) + "\", \"pid\": " + std::to_string(::getpid())
+            + ", \"event\": \"" + event + "\", \"args\": [";
         for (size_t i = 0; i < args.size(); ++i)
             line += (i ? ", \"" : "\"") + lab::jsonEscape(args[i]) + "\"";
         line += "]";
@@ -116,8 +122,9 @@ bool waitFor(const std::function<bool()> &ready, double limitMs)
     for (;;) {
         if (ready())
             return true;
-        const double programMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() *
-                                 lab::clockScale();
+        const double programMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()
+            * lab::clockScale();
         if (limitMs >= 0 && programMs >= limitMs)
             return false;
         const double step = std::max(250.0, 10.0 * lab::clockScale());
@@ -218,7 +225,8 @@ int flashTool(Run &run)
     const Args &a = run.args;
     if (a.size() != 6 || a[0] != "-d" || a[2] != "-c" || a[3] != "firmware-upgrade" || a[4] != "-s" || !scatterOk(a[5]))
         return refuse(run, form);
-    const bool agentOk = baseName(a[1]) == a[1] ? fs::is_regular_file(a[1]) : (isFile(a[1]) && startsWith(baseName(a[1]), "DA_SWSEC"));
+    const bool agentOk =
+        baseName(a[1]) == a[1] ? fs::is_regular_file(a[1]) : (isFile(a[1]) && startsWith(baseName(a[1]), "DA_SWSEC"));
     if (!agentOk)
         return refuse(run, std::string(form) + " (agente inexistente: " + a[1] + ")");
     run.log("iniciado");
@@ -271,9 +279,9 @@ int cflasher(Run &run)
 
 int downloadTool(Run &run)
 {
-    static const char *images[] = {"boot.fls", "cache.fls", "misc.fls", "mobilevisor.fls", "mvconfig_smp_64bit_bypass.fls",
-                                   "psi_flash_tablet.fls", "recovery.fls", "secvm.fls", "slb.fls", "splash_img.fls",
-                                   "system.fls", "ucode_patch.fls", "userdata.fls"};
+    static const char *images[] = {"boot.fls", "cache.fls", "misc.fls", "mobilevisor.fls",
+        "mvconfig_smp_64bit_bypass.fls", "psi_flash_tablet.fls", "recovery.fls", "secvm.fls", "slb.fls",
+        "splash_img.fls", "system.fls", "ucode_patch.fls", "userdata.fls"};
     const Args &a = run.args;
     bool ok = a.size() == 16 && a[0] == "-c" && a[1] == "USB1" && a[2] == "--erase-mode=2";
     for (size_t i = 0; ok && i < 13; ++i)
@@ -319,8 +327,8 @@ bool helperAlive(pid_t pid)
 int cmdDloader(Run &run)
 {
     const Args &a = run.args;
-    if (a.size() != 5 || a[0] != "-C" || a[1] != "-pac" || !endsWithCi(a[2], ".pac") || !isFile(a[2]) || a[3] != "-port" ||
-        a[4].empty())
+    if (a.size() != 5 || a[0] != "-C" || a[1] != "-pac" || !endsWithCi(a[2], ".pac") || !isFile(a[2]) || a[3] != "-port"
+        || a[4].empty())
         return refuse(run, "CmdDloader.exe -C -pac <pacote .pac> -port <porta>");
     run.log("iniciado");
     lab::Tree &t = *run.tree;
@@ -357,8 +365,8 @@ int cmdDloader(Run &run)
             run.log("fim", "auxiliar encerrado");
             return 1;
         }
-        say("Downloading partition " + std::to_string(i) + "/" + std::to_string(steps) + " ... " + std::to_string(i * 100 / steps) +
-            "% (laboratório Restovo, gravação simulada)");
+        say("Downloading partition " + std::to_string(i) + "/" + std::to_string(steps) + " ... "
+            + std::to_string(i * 100 / steps) + "% (laboratório Restovo, gravação simulada)");
     }
     if (helper > 0) {
         ::kill(helper, SIGTERM);
@@ -392,7 +400,8 @@ std::string comPort(const std::string &text, const std::string &prefix)
 int qSaharaServer(Run &run)
 {
     const Args &a = run.args;
-    const char *form = "QSaharaServer.exe -p \\\\.\\com<porta> -s 13:<pasta>prog_emmc_firehose_89xx_ddr.mbn [-b <pasta>]";
+    const char *form =
+        "QSaharaServer.exe -p \\\\.\\com<porta> -s 13:<pasta>prog_emmc_firehose_89xx_ddr.mbn [-b <pasta>]";
     const std::string port = a.size() >= 4 ? comPort(a[1], "\\\\.\\com") : std::string();
     if (!(a.size() == 4 || a.size() == 6) || a[0] != "-p" || port.empty() || a[2] != "-s" || !startsWith(a[3], "13:"))
         return refuse(run, form);
@@ -418,16 +427,18 @@ int qSaharaServer(Run &run)
 int fhLoader(Run &run)
 {
     const Args &a = run.args;
-    const char *form = "fh_loader.exe --port=\\\\.\\com<porta> --sendxml=rawprogram_unsparse.xml,patch0.xml --search_path=<pasta> "
-                       "--noprompt --showpercentagecomplete --memoryname=eMMC --reset";
+    const char *form =
+        "fh_loader.exe --port=\\\\.\\com<porta> --sendxml=rawprogram_unsparse.xml,patch0.xml --search_path=<pasta> "
+        "--noprompt --showpercentagecomplete --memoryname=eMMC --reset";
     if (a.size() != 7)
         return refuse(run, form);
     const std::string port = comPort(a[0], "--port=\\\\.\\com");
     const std::string folder = comPort(a[2], "--search_path=");
-    if (port.empty() || a[1] != "--sendxml=rawprogram_unsparse.xml,patch0.xml" || folder.empty() || a[3] != "--noprompt" ||
-        a[4] != "--showpercentagecomplete" || a[5] != "--memoryname=eMMC" || a[6] != "--reset")
+    if (port.empty() || a[1] != "--sendxml=rawprogram_unsparse.xml,patch0.xml" || folder.empty() || a[3] != "--noprompt"
+        || a[4] != "--showpercentagecomplete" || a[5] != "--memoryname=eMMC" || a[6] != "--reset")
         return refuse(run, form);
-    if (!fs::is_regular_file(asPath(folder) / "rawprogram_unsparse.xml") || !fs::is_regular_file(asPath(folder) / "patch0.xml"))
+    if (!fs::is_regular_file(asPath(folder) / "rawprogram_unsparse.xml")
+        || !fs::is_regular_file(asPath(folder) / "patch0.xml"))
         return refuse(run, std::string(form) + " (descrições de partição ausentes em " + folder + ")");
     run.log("iniciado");
     lab::Tree &t = *run.tree;
@@ -460,7 +471,8 @@ int adb(Run &run)
         return 0;
     }
     if (state != "device") {
-        std::fprintf(stderr, "%s\n", state == "absent" ? "error: no devices/emulators found" : ("error: device " + state).c_str());
+        std::fprintf(stderr, "%s\n",
+            state == "absent" ? "error: no devices/emulators found" : ("error: device " + state).c_str());
         return 1;
     }
     const fs::path sdcard = fs::path(t.root()) / "android/storage";
@@ -482,7 +494,8 @@ int adb(Run &run)
             return 1;
         }
         fs::create_directories(fs::path(t.root()) / "android/apps");
-        fs::copy_file(asPath(apk), fs::path(t.root()) / "android/apps" / asPath(apk).filename(), fs::copy_options::overwrite_existing);
+        fs::copy_file(asPath(apk), fs::path(t.root()) / "android/apps" / asPath(apk).filename(),
+            fs::copy_options::overwrite_existing);
         say("Performing Streamed Install");
         say("Success");
         return 0;
@@ -505,13 +518,22 @@ int main(int argc, char **argv)
         return 3;
     }
     const std::vector<std::pair<std::string, int (*)(Run &)>> roles = {
-        {"flash_tool", flashTool},   {"spdt", spdt},         {"liveconsole", liveConsole}, {"act", act},
-        {"cflasher", cflasher},      {"downloadtool", downloadTool}, {"cmddloader", cmdDloader},
-        {"upgradedownload", upgradeDownload}, {"qsaharaserver", qSaharaServer}, {"fh_loader", fhLoader}, {"adb", adb},
+        {"flash_tool", flashTool},
+        {"spdt", spdt},
+        {"liveconsole", liveConsole},
+        {"act", act},
+        {"cflasher", cflasher},
+        {"downloadtool", downloadTool},
+        {"cmddloader", cmdDloader},
+        {"upgradedownload", upgradeDownload},
+        {"qsaharaserver", qSaharaServer},
+        {"fh_loader", fhLoader},
+        {"adb", adb},
     };
     for (const auto &r : roles)
         if (r.first == run.tool)
             return r.second(run);
-    std::fprintf(stderr, "restovo-fake-tool: papel desconhecido \"%s\"; instale-o com o nome de uma ferramenta\n", run.tool.c_str());
+    std::fprintf(stderr, "restovo-fake-tool: papel desconhecido \"%s\"; instale-o com o nome de uma ferramenta\n",
+        run.tool.c_str());
     return 2;
 }

@@ -27,11 +27,12 @@ QString statusText(const lab::Tree &t)
     for (const auto &p : devices)
         lines << QStringLiteral("USB %1  %2  VID_%3&PID_%4%5")
                      .arg(QString::fromStdString(p.sysName), QString::fromStdString(p.kind),
-                          QString::number(p.vid, 16).rightJustified(4, QLatin1Char('0')).toUpper(),
-                          QString::number(p.pid, 16).rightJustified(4, QLatin1Char('0')).toUpper(),
-                          p.tty.empty() ? QString() : QStringLiteral("  porta /dev/") + QString::fromStdString(p.tty));
+                         QString::number(p.vid, 16).rightJustified(4, QLatin1Char('0')).toUpper(),
+                         QString::number(p.pid, 16).rightJustified(4, QLatin1Char('0')).toUpper(),
+                         p.tty.empty() ? QString() : QStringLiteral("  porta /dev/") + QString::fromStdString(p.tty));
     for (const auto &d : t.drives())
-        lines << QStringLiteral("Pendrive %1 em %2").arg(QString::fromStdString(d), QString::fromStdString(t.driveFolder(d)));
+        lines << QStringLiteral("Pendrive %1 em %2")
+                     .arg(QString::fromStdString(d), QString::fromStdString(t.driveFolder(d)));
     lines << QStringLiteral("Android: %1").arg(QString::fromStdString(t.adbState()));
     for (const char *f : {"mediatek", "allwinner", "rockchip", "intel", "spreadtrum", "qualcomm"})
         lines << QStringLiteral("Cenário %1: %2").arg(QLatin1String(f), QString::fromStdString(t.scenario(f)));
@@ -46,7 +47,7 @@ int main(int argc, char *argv[])
     auto tree = lab::Tree::fromEnvironment();
     if (!tree) {
         QMessageBox::warning(nullptr, QStringLiteral("Laboratório de dispositivos"),
-                             QStringLiteral("Defina RESTOVO_LAB_ROOT com a pasta do laboratório (scripts/run.sh faz isso)."));
+            QStringLiteral("Defina RESTOVO_LAB_ROOT com a pasta do laboratório (scripts/run.sh faz isso)."));
         return 1;
     }
     tree->init();
@@ -112,7 +113,8 @@ int main(int argc, char *argv[])
         const auto size = std::get<1>(d);
         const auto fsName = std::get<2>(d);
         const auto label = std::get<3>(d);
-        QObject::connect(b, &QPushButton::clicked, action([&tree, size, fsName, label] { tree->addDrive(size, fsName, label); }));
+        QObject::connect(
+            b, &QPushButton::clicked, action([&tree, size, fsName, label] { tree->addDrive(size, fsName, label); }));
         drivesRow->addWidget(b);
     }
     auto *remove = button(QStringLiteral("Remover todos"));
@@ -123,9 +125,8 @@ int main(int argc, char *argv[])
     auto *android = new QGroupBox(QStringLiteral("Android (adb)"));
     auto *androidRow = new QHBoxLayout(android);
     const QList<std::pair<QString, std::string>> states = {{QStringLiteral("Ausente"), "absent"},
-                                                           {QStringLiteral("Não autorizado"), "unauthorized"},
-                                                           {QStringLiteral("Offline"), "offline"},
-                                                           {QStringLiteral("Conectado"), "device"}};
+        {QStringLiteral("Não autorizado"), "unauthorized"}, {QStringLiteral("Offline"), "offline"},
+        {QStringLiteral("Conectado"), "device"}};
     for (const auto &s : states) {
         auto *b = button(s.first);
         const std::string state = s.second;
@@ -137,8 +138,8 @@ int main(int argc, char *argv[])
     auto *scenario = new QGroupBox(QStringLiteral("Cenário das ferramentas de gravação"));
     auto *scenarioRow = new QHBoxLayout(scenario);
     auto *family = new QComboBox;
-    family->addItems({QStringLiteral("mediatek"), QStringLiteral("allwinner"), QStringLiteral("rockchip"), QStringLiteral("intel"),
-                      QStringLiteral("spreadtrum"), QStringLiteral("qualcomm")});
+    family->addItems({QStringLiteral("mediatek"), QStringLiteral("allwinner"), QStringLiteral("rockchip"),
+        QStringLiteral("intel"), QStringLiteral("spreadtrum"), QStringLiteral("qualcomm")});
     auto *outcome = new QComboBox;
     outcome->addItem(QStringLiteral("sucesso"), QStringLiteral("success"));
     outcome->addItem(QStringLiteral("termina cedo"), QStringLiteral("early-exit"));

@@ -39,7 +39,10 @@ std::string hex(int v, int width)
     return b;
 }
 
-int fromHex(const std::string &t) { return t.empty() ? -1 : int(std::strtol(t.c_str(), nullptr, 16)); }
+int fromHex(const std::string &t)
+{
+    return t.empty() ? -1 : int(std::strtol(t.c_str(), nullptr, 16));
+}
 
 // Renames a finished folder into place, so a reader never sees half of it.
 void publish(const fs::path &staged, const fs::path &final)
@@ -71,15 +74,20 @@ std::string linuxFs(const std::string &fsName)
 const std::vector<DeviceKind> &kinds()
 {
     static const std::vector<DeviceKind> list = {
-        {"mtk-preloader", 0x0e8d, 0x2000, "MT65xx Preloader", "", {{0x02, 0x02, 0x01, "CDC Abstract Control Model"}, {0x0a, 0x00, 0x00, "CDC Data"}}, "ttyACM", true, "mediatek"},
-        {"mtk-download", 0x0e8d, 0x2001, "MediaTek DA USB VCOM", "", {{0x02, 0x02, 0x01, "CDC Abstract Control Model"}, {0x0a, 0x00, 0x00, "CDC Data"}}, "ttyACM", true, "mediatek"},
+        {"mtk-preloader", 0x0e8d, 0x2000, "MT65xx Preloader", "",
+            {{0x02, 0x02, 0x01, "CDC Abstract Control Model"}, {0x0a, 0x00, 0x00, "CDC Data"}}, "ttyACM", true,
+            "mediatek"},
+        {"mtk-download", 0x0e8d, 0x2001, "MediaTek DA USB VCOM", "",
+            {{0x02, 0x02, 0x01, "CDC Abstract Control Model"}, {0x0a, 0x00, 0x00, "CDC Data"}}, "ttyACM", true,
+            "mediatek"},
         {"allwinner", 0x1f3a, 0xefe8, "", "", {{0xff, 0xff, 0xff, ""}}, "", true, "allwinner"},
         {"rockchip", 0x2207, 0x330c, "", "", {{0xff, 0x06, 0x05, ""}}, "", true, "rockchip"},
         {"intel", 0x8087, 0x07f6, "Intel SoC", "", {{0xff, 0x00, 0x00, ""}}, "", true, "intel"},
         {"intel-sem-driver", 0x8087, 0x07f6, "Intel SoC", "", {{0xff, 0x00, 0x00, ""}}, "", false, "intel"},
         {"spreadtrum", 0x1782, 0x4d00, "SPRD U2S Diag", "", {{0xff, 0x00, 0x00, ""}}, "ttyUSB", true, "spreadtrum"},
         {"qualcomm", 0x05c6, 0x9008, "QUSB__BULK", "", {{0xff, 0xff, 0xff, ""}}, "ttyUSB", true, "qualcomm"},
-        {"android", 0x18d1, 0x4ee7, "Belmora Tab", "BLM0A1B2C3D4", {{0xff, 0x42, 0x01, "ADB Interface"}}, "", true, "android"},
+        {"android", 0x18d1, 0x4ee7, "Belmora Tab", "BLM0A1B2C3D4", {{0xff, 0x42, 0x01, "ADB Interface"}}, "", true,
+            "android"},
         {"serial-ftdi", 0x0403, 0x6001, "FT232R USB UART", "A50285BI", {{0xff, 0xff, 0xff, ""}}, "ttyUSB", true, ""},
     };
     return list;
@@ -109,7 +117,8 @@ std::optional<Tree> Tree::fromEnvironment()
 
 void Tree::init()
 {
-    for (const char *d : {"sys/bus/usb/devices", "sys/class/tty", "sys/block", "proc", "run/udev/data", "media", "android", "scenarios"})
+    for (const char *d :
+        {"sys/bus/usb/devices", "sys/class/tty", "sys/block", "proc", "run/udev/data", "media", "android", "scenarios"})
         fs::create_directories(fs::path(m_root) / d);
     if (!fs::exists(fs::path(m_root) / "proc/mounts"))
         put(fs::path(m_root) / "proc/mounts", "");
@@ -157,7 +166,8 @@ Plugged Tree::plug(const DeviceKind &kind, const std::string &serial)
         const fs::path ttyStaged = ttyBase / ("." + p.tty + ".new");
         fs::remove_all(ttyStaged);
         fs::create_directories(ttyStaged);
-        fs::create_directory_symlink("../../../bus/usb/devices/" + p.sysName + "/" + p.sysName + ":1.0", ttyStaged / "device");
+        fs::create_directory_symlink(
+            "../../../bus/usb/devices/" + p.sysName + "/" + p.sysName + ":1.0", ttyStaged / "device");
         put(ttyStaged / "dev", "188:" + std::to_string(t) + "\n");
         put(ttyStaged / "lab-owner", p.sysName + "\n");
         publish(ttyStaged, ttyBase / p.tty);
@@ -314,7 +324,10 @@ std::string Tree::adbState() const
     return s.empty() ? "absent" : s;
 }
 
-std::string Tree::adbSerial() const { return findKind("android")->serial; }
+std::string Tree::adbSerial() const
+{
+    return findKind("android")->serial;
+}
 
 void Tree::setScenario(const std::string &family, const std::string &outcome)
 {
@@ -367,14 +380,22 @@ std::optional<std::uint64_t> parseSize(const std::string &text)
     if (unit == "B")
         unit.clear();
     double mult = 1;
-    if (unit == "K" || unit == "KB") mult = 1e3;
-    else if (unit == "M" || unit == "MB") mult = 1e6;
-    else if (unit == "G" || unit == "GB") mult = 1e9;
-    else if (unit == "T" || unit == "TB") mult = 1e12;
-    else if (unit == "KIB") mult = 1024.0;
-    else if (unit == "MIB") mult = 1024.0 * 1024;
-    else if (unit == "GIB") mult = 1024.0 * 1024 * 1024;
-    else if (!unit.empty()) return std::nullopt;
+    if (unit == "K" || unit == "KB")
+        mult = 1e3;
+    else if (unit == "M" || unit == "MB")
+        mult = 1e6;
+    else if (unit == "G" || unit == "GB")
+        mult = 1e9;
+    else if (unit == "T" || unit == "TB")
+        mult = 1e12;
+    else if (unit == "KIB")
+        mult = 1024.0;
+    else if (unit == "MIB")
+        mult = 1024.0 * 1024;
+    else if (unit == "GIB")
+        mult = 1024.0 * 1024 * 1024;
+    else if (!unit.empty())
+        return std::nullopt;
     if (v <= 0)
         return std::nullopt;
     return std::uint64_t(v * mult);

@@ -21,15 +21,15 @@ struct Interface {
 
 // A kind of device the lab can plug.
 struct DeviceKind {
-    std::string name;     // "mtk-download"
+    std::string name; // "mtk-download"
     int vid;
     int pid;
-    std::string product;  // empty: the device names nothing
-    std::string serial;   // default serial number (empty: none)
+    std::string product; // empty: the device names nothing
+    std::string serial; // default serial number (empty: none)
     std::vector<Interface> interfaces;
     std::string ttyPrefix; // "ttyACM", "ttyUSB" or empty (no serial port)
     bool configured = true; // false: the system could not configure it (status not OK)
-    std::string family;    // chip family whose tools wait for it
+    std::string family; // chip family whose tools wait for it
 };
 
 const std::vector<DeviceKind> &kinds();
@@ -40,7 +40,7 @@ struct Plugged {
     std::string kind;
     int vid = 0;
     int pid = 0;
-    std::string tty;     // "ttyACM0" or empty
+    std::string tty; // "ttyACM0" or empty
 };
 
 class Tree {

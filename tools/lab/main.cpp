@@ -51,7 +51,7 @@ int usage()
                "  scenario <família> success|early-exit|hang|fail\n"
                "  status | kinds | init\n"
                "  install-adb <pasta>           instala o adb simulado (adb e adb.exe) na pasta\n",
-               stderr);
+        stderr);
     return 2;
 }
 
@@ -76,7 +76,7 @@ void printStatus(const lab::Tree &t)
         std::printf("dispositivos USB: nenhum\n");
     for (const auto &p : devices)
         std::printf("USB %s %s %s%s\n", p.sysName.c_str(), p.kind.c_str(), deviceId(p).c_str(),
-                    p.tty.empty() ? "" : (" porta /dev/" + p.tty).c_str());
+            p.tty.empty() ? "" : (" porta /dev/" + p.tty).c_str());
     for (const auto &d : t.drives())
         std::printf("pendrive %s em %s\n", d.c_str(), t.driveFolder(d).c_str());
     std::printf("android: %s\n", t.adbState().c_str());
@@ -108,7 +108,7 @@ int main(int argc, char **argv)
         } else if (cmd == "kinds") {
             for (const auto &k : lab::kinds())
                 std::printf("%-18s VID_%04X&PID_%04X %s%s\n", k.name.c_str(), k.vid, k.pid,
-                            k.product.empty() ? "(sem nome)" : k.product.c_str(), k.ttyPrefix.empty() ? "" : " + porta serial");
+                    k.product.empty() ? "(sem nome)" : k.product.c_str(), k.ttyPrefix.empty() ? "" : " + porta serial");
         } else if (cmd == "plug") {
             if (args.size() != 2 && !(args.size() == 4 && args[2] == "--serial"))
                 return usage();
@@ -117,7 +117,7 @@ int main(int argc, char **argv)
                 return fail("tipo desconhecido: " + args[1] + " (veja restovo-lab kinds)");
             const lab::Plugged p = tree.plug(*kind, args.size() == 4 ? args[3] : std::string());
             std::printf("conectado: %s %s %s%s\n", p.kind.c_str(), p.sysName.c_str(), deviceId(p).c_str(),
-                        p.tty.empty() ? "" : (" porta /dev/" + p.tty).c_str());
+                p.tty.empty() ? "" : (" porta /dev/" + p.tty).c_str());
         } else if (cmd == "unplug") {
             if (args.size() > 2)
                 return usage();
@@ -134,7 +134,8 @@ int main(int argc, char **argv)
             if (!oneOf(args[3], {"fat32", "ntfs", "exfat", "none"}))
                 return fail("sistema de arquivos inválido: " + args[3] + " (fat32|ntfs|exfat|none)");
             const std::string name = tree.addDrive(*size, args[3], args.size() == 5 ? args[4] : std::string());
-            std::printf("pendrive %s (%s) conteúdo em %s\n", name.c_str(), args[3].c_str(), tree.driveFolder(name).c_str());
+            std::printf(
+                "pendrive %s (%s) conteúdo em %s\n", name.c_str(), args[3].c_str(), tree.driveFolder(name).c_str());
         } else if (cmd == "drive" && args.size() >= 2 && args[1] == "remove") {
             const int n = tree.removeDrive(args.size() >= 3 ? args[2] : std::string());
             std::printf("pendrives removidos: %d\n", n);
@@ -158,8 +159,9 @@ int main(int argc, char **argv)
             for (const char *name : {"adb", "adb.exe"}) {
                 const fs::path target = fs::path(args[1]) / name;
                 fs::copy_file(RESTOVO_FAKE_TOOL, target, fs::copy_options::overwrite_existing);
-                fs::permissions(target, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                            fs::perms::others_read | fs::perms::others_exec);
+                fs::permissions(target,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                        | fs::perms::others_exec);
             }
             std::printf("adb simulado instalado em %s\n", args[1].c_str());
         } else {

@@ -100,30 +100,45 @@ bool Write(const QString &filePath, const QString &base, QString *error)
             QHash<int, Group> groupById;
             for (const Group &g : Groups()) {
                 groupById.insert(g.id, g);
-                ok = ok && exec(db, QStringLiteral("INSERT INTO grupos (Id, descricao) VALUES (?, ?)"), {g.id, g.descricao}, error);
+                ok = ok
+                    && exec(db, QStringLiteral("INSERT INTO grupos (Id, descricao) VALUES (?, ?)"), {g.id, g.descricao},
+                        error);
             }
             for (const Product &p : Products()) {
                 const Group g = groupById.value(p.grupo);
                 const DemoContent::Package package = DemoContent::firmware(p);
-                ok = ok && exec(db, QStringLiteral("INSERT INTO produtos (ID, CodProd, Descricao, Link_ISO, Link_img, IdBurnMode, "
-                                                   "ProductType, Md5, Grupo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                {p.id, p.codProd, p.descricao, root(base) + package.path, PictureLink(base, g.picture), p.burnMode,
-                                 g.productType, package.md5(), p.grupo},
-                                error);
+                ok = ok
+                    && exec(db,
+                        QStringLiteral("INSERT INTO produtos (ID, CodProd, Descricao, Link_ISO, Link_img, IdBurnMode, "
+                                       "ProductType, Md5, Grupo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {p.id, p.codProd, p.descricao, root(base) + package.path, PictureLink(base, g.picture),
+                            p.burnMode, g.productType, package.md5(), p.grupo},
+                        error);
             }
             // Extra packages: the Qualcomm smartphone's programmer and partition
             // tables, the notebook media's second and third parts.
             for (const DemoContent::Package &a : DemoContent::extraParts())
-                ok = ok && exec(db, QStringLiteral("INSERT INTO DownloadAux (IdProduto, Url, Md5) VALUES (?, ?, ?)"),
-                                {a.productId, root(base) + a.path, a.md5()}, error);
+                ok = ok
+                    && exec(db, QStringLiteral("INSERT INTO DownloadAux (IdProduto, Url, Md5) VALUES (?, ?, ?)"),
+                        {a.productId, root(base) + a.path, a.md5()}, error);
             QHash<QString, QString> descricaoByCode;
             for (const Product &p : Products())
                 descricaoByCode.insert(p.codProd, p.descricao);
             for (const DemoContent::Package &c : DemoContent::customizations())
-                ok = ok && exec(db, QStringLiteral("INSERT INTO customization (codProd, modelo, url, md5, idburnmode) VALUES (?, ?, ?, ?, ?)"),
-                                {c.codProd, descricaoByCode.value(c.codProd), root(base) + c.path, c.md5(), QStringLiteral("99")}, error);
-            ok = ok && exec(db, QStringLiteral("INSERT INTO wminotebooks (IdProduto, WmiName, WmiVersion, WmiSku) VALUES (?, ?, ?, ?)"),
-                            {QStringLiteral("201"), QStringLiteral("VITA 14"), QStringLiteral("1.0"), QStringLiteral("NB1400-BR")}, error);
+                ok = ok
+                    && exec(db,
+                        QStringLiteral(
+                            "INSERT INTO customization (codProd, modelo, url, md5, idburnmode) VALUES (?, ?, ?, ?, ?)"),
+                        {c.codProd, descricaoByCode.value(c.codProd), root(base) + c.path, c.md5(),
+                            QStringLiteral("99")},
+                        error);
+            ok = ok
+                && exec(db,
+                    QStringLiteral(
+                        "INSERT INTO wminotebooks (IdProduto, WmiName, WmiVersion, WmiSku) VALUES (?, ?, ?, ?)"),
+                    {QStringLiteral("201"), QStringLiteral("VITA 14"), QStringLiteral("1.0"),
+                        QStringLiteral("NB1400-BR")},
+                    error);
             ok = ok && exec(db, QStringLiteral("INSERT INTO dbversion (idversion) VALUES (?)"), {42}, error);
             if (ok)
                 db.commit();

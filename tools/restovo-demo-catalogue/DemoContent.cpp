@@ -35,23 +35,28 @@ QByteArray filler(const QString &name, int size)
     return out;
 }
 
-QByteArray text(const QString &t) { return t.toUtf8(); }
+QByteArray text(const QString &t)
+{
+    return t.toUtf8();
+}
 
-const QByteArray readme = text(QStringLiteral(
-    "Pacote de demonstração do Restovo (servidor local de teste).\r\n"
-    "Os arquivos deste pacote não são firmware de verdade.\r\n"));
+const QByteArray readme = text(QStringLiteral("Pacote de demonstração do Restovo (servidor local de teste).\r\n"
+                                              "Os arquivos deste pacote não são firmware de verdade.\r\n"));
 
 QByteArray scatter(const QString &chip)
 {
-    QString t = QStringLiteral("############################################################################################################\n"
-                               "#  General Setting\n"
-                               "- general: MTK_PLATFORM_CFG\n  info:\n    - config_version: V1.1.2\n      platform: %1\n"
-                               "      storage: EMMC\n      boot_channel: MSDC_0\n").arg(chip);
+    QString t = QStringLiteral(
+        "############################################################################################################\n"
+        "#  General Setting\n"
+        "- general: MTK_PLATFORM_CFG\n  info:\n    - config_version: V1.1.2\n      platform: %1\n"
+        "      storage: EMMC\n      boot_channel: MSDC_0\n")
+                    .arg(chip);
     int index = 0;
     for (const char *part : {"preloader", "recovery", "boot", "system", "userdata"})
-        t += QStringLiteral("- partition_index: SYS%1\n  partition_name: %2\n  file_name: %2.img\n  is_download: true\n")
-                 .arg(index++)
-                 .arg(QLatin1String(part));
+        t +=
+            QStringLiteral("- partition_index: SYS%1\n  partition_name: %2\n  file_name: %2.img\n  is_download: true\n")
+                .arg(index++)
+                .arg(QLatin1String(part));
     return text(t);
 }
 
@@ -76,7 +81,7 @@ QByteArray apk(const QString &package)
 {
     ZipWriter z;
     z.addFile(QStringLiteral("AndroidManifest.xml"),
-              text(QStringLiteral("<manifest package=\"%1\" android:versionName=\"1.0\"/>\n").arg(package)));
+        text(QStringLiteral("<manifest package=\"%1\" android:versionName=\"1.0\"/>\n").arg(package)));
     z.addFile(QStringLiteral("classes.dex"), filler(package + QStringLiteral("/dex"), 4096));
     return z.bytes();
 }
@@ -103,42 +108,46 @@ constexpr int kSmall = 64 * 1024;
 QList<std::pair<QString, QByteArray>> mediatek(const QString &code, const QString &folder, const QString &chip)
 {
     QList<std::pair<QString, QByteArray>> e{{QStringLiteral("LEIA-ME.txt"), readme},
-                                            {folder + chip + QStringLiteral("_Android_scatter.txt"), scatter(chip)}};
+        {folder + chip + QStringLiteral("_Android_scatter.txt"), scatter(chip)}};
     for (const char *part : {"preloader", "recovery", "boot", "system", "userdata"})
-        e.append({folder + QLatin1String(part) + QStringLiteral(".img"), filler(code + QLatin1String(part), part == QByteArray("system") ? kImage : kSmall)});
+        e.append({folder + QLatin1String(part) + QStringLiteral(".img"),
+            filler(code + QLatin1String(part), part == QByteArray("system") ? kImage : kSmall)});
     return e;
 }
 
 QList<std::pair<QString, QByteArray>> windowsMedia(const QString &code)
 {
     return {{QStringLiteral("bootmgr"), filler(code + QStringLiteral("bootmgr"), 8192)},
-            {QStringLiteral("bootmgr.efi"), filler(code + QStringLiteral("bootmgr.efi"), 8192)},
-            {QStringLiteral("setup.exe"), filler(code + QStringLiteral("setup"), 16384)},
-            {QStringLiteral("autorun.inf"), text(QStringLiteral("[AutoRun.Amd64]\r\nopen=setup.exe\r\nicon=setup.exe,0\r\n"))},
-            {QStringLiteral("boot/bcd"), filler(code + QStringLiteral("bcd"), 4096)},
-            {QStringLiteral("boot/boot.sdi"), filler(code + QStringLiteral("sdi"), 4096)},
-            {QStringLiteral("efi/boot/bootx64.efi"), filler(code + QStringLiteral("bootx64"), 8192)},
-            {QStringLiteral("sources/boot.wim"), filler(code + QStringLiteral("boot.wim"), kImage / 2)},
-            {QStringLiteral("sources/install.wim"), filler(code + QStringLiteral("install.wim"), kImage)},
-            {QStringLiteral("LEIA-ME.txt"), readme}};
+        {QStringLiteral("bootmgr.efi"), filler(code + QStringLiteral("bootmgr.efi"), 8192)},
+        {QStringLiteral("setup.exe"), filler(code + QStringLiteral("setup"), 16384)},
+        {QStringLiteral("autorun.inf"),
+            text(QStringLiteral("[AutoRun.Amd64]\r\nopen=setup.exe\r\nicon=setup.exe,0\r\n"))},
+        {QStringLiteral("boot/bcd"), filler(code + QStringLiteral("bcd"), 4096)},
+        {QStringLiteral("boot/boot.sdi"), filler(code + QStringLiteral("sdi"), 4096)},
+        {QStringLiteral("efi/boot/bootx64.efi"), filler(code + QStringLiteral("bootx64"), 8192)},
+        {QStringLiteral("sources/boot.wim"), filler(code + QStringLiteral("boot.wim"), kImage / 2)},
+        {QStringLiteral("sources/install.wim"), filler(code + QStringLiteral("install.wim"), kImage)},
+        {QStringLiteral("LEIA-ME.txt"), readme}};
 }
 
 const QStringList intelImages = {QStringLiteral("boot.fls"), QStringLiteral("cache.fls"), QStringLiteral("misc.fls"),
-                                 QStringLiteral("mobilevisor.fls"), QStringLiteral("mvconfig_smp_64bit_bypass.fls"),
-                                 QStringLiteral("psi_flash_tablet.fls"), QStringLiteral("recovery.fls"), QStringLiteral("secvm.fls"),
-                                 QStringLiteral("slb.fls"), QStringLiteral("splash_img.fls"), QStringLiteral("system.fls"),
-                                 QStringLiteral("ucode_patch.fls"), QStringLiteral("userdata.fls")};
+    QStringLiteral("mobilevisor.fls"), QStringLiteral("mvconfig_smp_64bit_bypass.fls"),
+    QStringLiteral("psi_flash_tablet.fls"), QStringLiteral("recovery.fls"), QStringLiteral("secvm.fls"),
+    QStringLiteral("slb.fls"), QStringLiteral("splash_img.fls"), QStringLiteral("system.fls"),
+    QStringLiteral("ucode_patch.fls"), QStringLiteral("userdata.fls")};
 
 QList<std::pair<QString, QByteArray>> qualcomm(const QString &code)
 {
     return {{QStringLiteral("LEIA-ME.txt"), readme},
-            {QStringLiteral("prog_emmc_firehose_8953_ddr.mbn"), filler(code + QStringLiteral("firehose"), 16384)},
-            {QStringLiteral("rawprogram_unsparse.xml"),
-             text(QStringLiteral("<?xml version=\"1.0\" ?>\n<data>\n  <program filename=\"boot.img\" label=\"boot\" start_sector=\"131072\"/>\n"
-                                 "  <program filename=\"system.img\" label=\"system\" start_sector=\"262144\"/>\n</data>\n"))},
-            {QStringLiteral("patch0.xml"), text(QStringLiteral("<?xml version=\"1.0\" ?>\n<patches>\n</patches>\n"))},
-            {QStringLiteral("boot.img"), filler(code + QStringLiteral("boot"), kSmall)},
-            {QStringLiteral("system.img"), filler(code + QStringLiteral("system"), kImage)}};
+        {QStringLiteral("prog_emmc_firehose_8953_ddr.mbn"), filler(code + QStringLiteral("firehose"), 16384)},
+        {QStringLiteral("rawprogram_unsparse.xml"),
+            text(QStringLiteral(
+                "<?xml version=\"1.0\" ?>\n<data>\n  <program filename=\"boot.img\" label=\"boot\" "
+                "start_sector=\"131072\"/>\n"
+                "  <program filename=\"system.img\" label=\"system\" start_sector=\"262144\"/>\n</data>\n"))},
+        {QStringLiteral("patch0.xml"), text(QStringLiteral("<?xml version=\"1.0\" ?>\n<patches>\n</patches>\n"))},
+        {QStringLiteral("boot.img"), filler(code + QStringLiteral("boot"), kSmall)},
+        {QStringLiteral("system.img"), filler(code + QStringLiteral("system"), kImage)}};
 }
 
 QString md5Hex(const QByteArray &bytes)
@@ -153,7 +162,10 @@ QByteArray readFile(const QString &path)
 }
 } // namespace
 
-QString Package::md5() const { return md5Hex(bytes); }
+QString Package::md5() const
+{
+    return md5Hex(bytes);
+}
 
 Package firmware(const DemoCatalogue::Product &p)
 {
@@ -165,20 +177,15 @@ Package firmware(const DemoCatalogue::Product &p)
         bytes = zip({{QStringLiteral("LEIA-ME.txt"), readme}, {c + QStringLiteral("_v1.0.img"), filler(c, kImage)}});
         break;
     case 11:
-        bytes = zip({{QStringLiteral("LEIA-ME.txt"), readme}, {QStringLiteral("firmware/") + c + QStringLiteral("_v2.img"), filler(c, kImage)}});
+        bytes = zip({{QStringLiteral("LEIA-ME.txt"), readme},
+            {QStringLiteral("firmware/") + c + QStringLiteral("_v2.img"), filler(c, kImage)}});
         break;
     case 1:
         bytes = zip({{QStringLiteral("LEIA-ME.txt"), readme}, {QStringLiteral("update.img"), filler(c, kImage)}});
         break;
-    case 2:
-        bytes = zip(mediatek(c, c + QStringLiteral("/"), QStringLiteral("MT8321")));
-        break;
-    case 7:
-        bytes = zip(mediatek(c, QStringLiteral("images/"), QStringLiteral("MT8163")));
-        break;
-    case 13:
-        bytes = zip(mediatek(c, QString(), QStringLiteral("MT6739")));
-        break;
+    case 2: bytes = zip(mediatek(c, c + QStringLiteral("/"), QStringLiteral("MT8321"))); break;
+    case 7: bytes = zip(mediatek(c, QStringLiteral("images/"), QStringLiteral("MT8163"))); break;
+    case 13: bytes = zip(mediatek(c, QString(), QStringLiteral("MT6739"))); break;
     case 16: {
         auto e = mediatek(c, QStringLiteral("imagens/"), QStringLiteral("MT6765"));
         e.append({QStringLiteral("da/DA_SWSEC_6765.bin"), filler(c + QStringLiteral("da"), 8192)});
@@ -190,7 +197,7 @@ Package firmware(const DemoCatalogue::Product &p)
         break;
     case 4: {
         QList<std::pair<QString, QByteArray>> e{{QStringLiteral("LEIA-ME.txt"), readme},
-                                                {QStringLiteral("flash.xml"), text(QStringLiteral("<flash><target>%1</target></flash>\n").arg(c))}};
+            {QStringLiteral("flash.xml"), text(QStringLiteral("<flash><target>%1</target></flash>\n").arg(c))}};
         for (const QString &img : intelImages)
             e.append({img, filler(c + img, img == QLatin1String("system.fls") ? kImage : 4096)});
         bytes = zip(e);
@@ -213,20 +220,21 @@ Package firmware(const DemoCatalogue::Product &p)
         break;
     case 10:
         bytes = zip({{QStringLiteral("LEIA-ME.txt"), readme},
-                     {QStringLiteral("aml_sdc_burn.ini"), text(QStringLiteral("[common]\r\nerase_bootloader = 1\r\nerase_flash = 1\r\nreboot = 0x0\r\n\r\n[burn_ex]\r\npackage = aml_upgrade_package.img\r\n"))},
-                     {QStringLiteral("aml_sdc_burn.UBOOT"), filler(c + QStringLiteral("uboot"), kSmall)},
-                     {QStringLiteral("aml_upgrade_package.img"), filler(c, kImage)}});
+            {QStringLiteral("aml_sdc_burn.ini"),
+                text(QStringLiteral("[common]\r\nerase_bootloader = 1\r\nerase_flash = 1\r\nreboot = "
+                                    "0x0\r\n\r\n[burn_ex]\r\npackage = aml_upgrade_package.img\r\n"))},
+            {QStringLiteral("aml_sdc_burn.UBOOT"), filler(c + QStringLiteral("uboot"), kSmall)},
+            {QStringLiteral("aml_upgrade_package.img"), filler(c, kImage)}});
         break;
     case 6:
     case 12:
         bytes = zip({{QStringLiteral("LEIA-ME.txt"), readme}, {c + QStringLiteral("_V1.0.pac"), filler(c, kImage)}});
         break;
     case 14:
-        bytes = zip({{QStringLiteral("LEIA-ME.txt"), readme}, {QStringLiteral("pac/") + c + QStringLiteral("_V1.0.pac"), filler(c, kImage)}});
+        bytes = zip({{QStringLiteral("LEIA-ME.txt"), readme},
+            {QStringLiteral("pac/") + c + QStringLiteral("_V1.0.pac"), filler(c, kImage)}});
         break;
-    case 9:
-        bytes = zip(qualcomm(c));
-        break;
+    case 9: bytes = zip(qualcomm(c)); break;
     case 15:
         if (c == QLatin1String("PJ5000")) {
             name = c + QStringLiteral(".bin");
@@ -234,12 +242,11 @@ Package firmware(const DemoCatalogue::Product &p)
         } else {
             name = c + QStringLiteral(".rar");
             bytes = rar({{QStringLiteral("LEIA-ME.txt"), readme},
-                         {QStringLiteral("upgrade/") + c + QStringLiteral("_update.bin"), filler(c, kImage)},
-                         {QStringLiteral("upgrade/versao.txt"), text(QStringLiteral("%1 V2.0.3\r\n").arg(c))}});
+                {QStringLiteral("upgrade/") + c + QStringLiteral("_update.bin"), filler(c, kImage)},
+                {QStringLiteral("upgrade/versao.txt"), text(QStringLiteral("%1 V2.0.3\r\n").arg(c))}});
         }
         break;
-    default:
-        bytes = zip({{QStringLiteral("LEIA-ME.txt"), readme}, {c + QStringLiteral(".img"), filler(c, kImage)}});
+    default: bytes = zip({{QStringLiteral("LEIA-ME.txt"), readme}, {c + QStringLiteral(".img"), filler(c, kImage)}});
     }
     return {0, c, firmwareFolder + name, bytes};
 }
@@ -254,13 +261,16 @@ QList<Package> extraParts()
         return QByteArray();
     };
     return {
-        {304, QStringLiteral("P6501"), firmwareFolder + QStringLiteral("P6501-programmer.zip"), only(QStringLiteral("prog_emmc_firehose_8953_ddr.mbn"))},
-        {304, QStringLiteral("P6501"), firmwareFolder + QStringLiteral("P6501-rawprogram.zip"), only(QStringLiteral("rawprogram_unsparse.xml"))},
-        {304, QStringLiteral("P6501"), firmwareFolder + QStringLiteral("P6501-patch.zip"), only(QStringLiteral("patch0.xml"))},
+        {304, QStringLiteral("P6501"), firmwareFolder + QStringLiteral("P6501-programmer.zip"),
+            only(QStringLiteral("prog_emmc_firehose_8953_ddr.mbn"))},
+        {304, QStringLiteral("P6501"), firmwareFolder + QStringLiteral("P6501-rawprogram.zip"),
+            only(QStringLiteral("rawprogram_unsparse.xml"))},
+        {304, QStringLiteral("P6501"), firmwareFolder + QStringLiteral("P6501-patch.zip"),
+            only(QStringLiteral("patch0.xml"))},
         {201, QStringLiteral("NB1400"), firmwareFolder + QStringLiteral("NB1400-parte2.rar"),
-         rar({{QStringLiteral("sources/install2.swm"), filler(QStringLiteral("NB1400-2"), kImage)}})},
+            rar({{QStringLiteral("sources/install2.swm"), filler(QStringLiteral("NB1400-2"), kImage)}})},
         {201, QStringLiteral("NB1400"), firmwareFolder + QStringLiteral("NB1400-parte3.rar"),
-         rar({{QStringLiteral("sources/install3.swm"), filler(QStringLiteral("NB1400-3"), kImage / 2)}})},
+            rar({{QStringLiteral("sources/install3.swm"), filler(QStringLiteral("NB1400-3"), kImage / 2)}})},
     };
 }
 
@@ -268,17 +278,18 @@ QList<Package> customizations()
 {
     QList<Package> out;
     const QList<std::pair<QString, QColor>> models = {{QStringLiteral("TB1000W"), QColor(196, 18, 48)},
-                                                      {QStringLiteral("P5001"), QColor(30, 110, 180)},
-                                                      {QStringLiteral("P6501"), QColor(40, 140, 80)}};
+        {QStringLiteral("P5001"), QColor(30, 110, 180)}, {QStringLiteral("P6501"), QColor(40, 140, 80)}};
     for (const auto &m : models) {
         const QString c = m.first;
         out.append({0, c, customizationFolder + c + QStringLiteral(".zip"),
-                    zip({{QStringLiteral("LEIA-ME.txt"), readme},
-                         {QStringLiteral("Imagens/papel-de-parede-") + c + QStringLiteral(".png"), picture(QStringLiteral("Belmora ") + c, m.second, "PNG")},
-                         {QStringLiteral("Imagens/boas-vindas.jpg"), picture(QStringLiteral("Bem-vindo à Belmora"), m.second.darker(), "JPG")},
-                         {QStringLiteral("Videos/apresentacao.mp4"), filler(c + QStringLiteral("mp4"), kSmall)},
-                         {QStringLiteral("Musicas/toque-belmora.mp3"), filler(c + QStringLiteral("mp3"), kSmall / 2)},
-                         {QStringLiteral("Apps/belmora-suporte.apk"), apk(QStringLiteral("br.com.belmora.suporte"))}})});
+            zip({{QStringLiteral("LEIA-ME.txt"), readme},
+                {QStringLiteral("Imagens/papel-de-parede-") + c + QStringLiteral(".png"),
+                    picture(QStringLiteral("Belmora ") + c, m.second, "PNG")},
+                {QStringLiteral("Imagens/boas-vindas.jpg"),
+                    picture(QStringLiteral("Bem-vindo à Belmora"), m.second.darker(), "JPG")},
+                {QStringLiteral("Videos/apresentacao.mp4"), filler(c + QStringLiteral("mp4"), kSmall)},
+                {QStringLiteral("Musicas/toque-belmora.mp3"), filler(c + QStringLiteral("mp3"), kSmall / 2)},
+                {QStringLiteral("Apps/belmora-suporte.apk"), apk(QStringLiteral("br.com.belmora.suporte"))}})});
     }
     return out;
 }
@@ -309,8 +320,10 @@ QList<File> toolPackages(const QByteArray &simulatedTool)
         {QStringLiteral("rvrgmtk1952"), {QStringLiteral("flash_tool.exe")}},
         {QStringLiteral("rvrgintelold"), {QStringLiteral("cflasher.exe")}},
         {QStringLiteral("rvrgintel"), {QStringLiteral("DownloadTool.exe")}},
-        {QStringLiteral("rvrgspreadstrumnewv1"), {QStringLiteral("CmdDloader.exe"), QStringLiteral("UpgradeDownload.exe")}},
-        {QStringLiteral("rvrgspreadstrumnewv2"), {QStringLiteral("CmdDloader.exe"), QStringLiteral("UpgradeDownload.exe")}},
+        {QStringLiteral("rvrgspreadstrumnewv1"),
+            {QStringLiteral("CmdDloader.exe"), QStringLiteral("UpgradeDownload.exe")}},
+        {QStringLiteral("rvrgspreadstrumnewv2"),
+            {QStringLiteral("CmdDloader.exe"), QStringLiteral("UpgradeDownload.exe")}},
         {QStringLiteral("rvrqualcommv2"), {QStringLiteral("QSaharaServer.exe"), QStringLiteral("fh_loader.exe")}},
     };
     QList<File> out;
@@ -320,9 +333,10 @@ QList<File> toolPackages(const QByteArray &simulatedTool)
             base = QStringLiteral("rvrgintelold");
         ZipWriter z;
         z.addFile(QStringLiteral("LEIA-ME.txt"),
-                  text(QStringLiteral("Ferramentas simuladas do laboratório de dispositivos do Restovo (pacote %1).\r\n"
-                                      "Elas conferem a linha de comando, esperam o dispositivo do laboratório e terminam como o cenário manda.\r\n")
-                           .arg(name)));
+            text(QStringLiteral("Ferramentas simuladas do laboratório de dispositivos do Restovo (pacote %1).\r\n"
+                                "Elas conferem a linha de comando, esperam o dispositivo do laboratório e terminam "
+                                "como o cenário manda.\r\n")
+                     .arg(name)));
         for (const auto &t : tools)
             if (base == t.first)
                 for (const QString &exe : t.second)
@@ -344,15 +358,17 @@ QList<File> updatePackages(const QString &installed, bool newerProgram, const QB
 {
     QList<File> fresh = {
         {updateFolder + QStringLiteral("restovo.bak"),
-         zip({{QStringLiteral("LEIA-ME-versao.txt"), text(QStringLiteral("Restovo %1 (pacote do programa)\r\n").arg(QStringLiteral(RESTOVO_VERSION)))}})},
+            zip({{QStringLiteral("LEIA-ME-versao.txt"),
+                text(QStringLiteral("Restovo %1 (pacote do programa)\r\n").arg(QStringLiteral(RESTOVO_VERSION)))}})},
         {updateFolder + QStringLiteral("restovodb.bak"), zip({{QStringLiteral("restovo.mdb"), catalogueForBase}})},
         {updateFolder + QStringLiteral("restovologs.bak"), zip({{QStringLiteral("LEIA-ME-logs.txt"), readme}})},
-        {updateFolder + QStringLiteral("suportfiles.bak"), [] {
-             ZipWriter z;
-             for (const File &m : manuals())
-                 z.addFile(QFileInfo(m.path).fileName(), m.bytes);
-             return z.bytes();
-         }()},
+        {updateFolder + QStringLiteral("suportfiles.bak"),
+            [] {
+                ZipWriter z;
+                for (const File &m : manuals())
+                    z.addFile(QFileInfo(m.path).fileName(), m.bytes);
+                return z.bytes();
+            }()},
     };
     QList<File> out;
     for (File f : fresh) {
@@ -369,8 +385,10 @@ QList<File> updatePackages(const QString &installed, bool newerProgram, const QB
             }
         }
         if (newerProgram && name == QLatin1String("restovo.bak"))
-            f.bytes = zip({{QStringLiteral("LEIA-ME-versao.txt"), text(QStringLiteral("Restovo (nova versão publicada pelo servidor local de teste)\r\n"))},
-                           {QStringLiteral("novidades.txt"), text(QStringLiteral("Nova versão de demonstração.\r\n"))}});
+            f.bytes =
+                zip({{QStringLiteral("LEIA-ME-versao.txt"),
+                         text(QStringLiteral("Restovo (nova versão publicada pelo servidor local de teste)\r\n"))},
+                    {QStringLiteral("novidades.txt"), text(QStringLiteral("Nova versão de demonstração.\r\n"))}});
         out.append(f);
     }
     return out;
@@ -388,9 +406,13 @@ QList<File> videos()
 {
     // Not a playable video (no encoder is installed for it): the player must
     // degrade quietly, and the address answers like the real one.
-    QByteArray box("\x00\x00\x00\x18" "ftypisom" "\x00\x00\x02\x00" "isomiso2", 24);
+    QByteArray box("\x00\x00\x00\x18"
+                   "ftypisom"
+                   "\x00\x00\x02\x00"
+                   "isomiso2",
+        24);
     return {{QStringLiteral("videos/Auto_flash_smart.mp4"), box + filler(QStringLiteral("smart.mp4"), kSmall)},
-            {QStringLiteral("videos/Auto_flah_tablet.mp4"), box + filler(QStringLiteral("tablet.mp4"), kSmall)}};
+        {QStringLiteral("videos/Auto_flah_tablet.mp4"), box + filler(QStringLiteral("tablet.mp4"), kSmall)}};
 }
 
 QList<File> manuals()
@@ -416,10 +438,13 @@ QList<File> manuals()
         return b.data();
     };
     const QStringList body = {QStringLiteral("Manual de demonstração do servidor local de teste."),
-                              QStringLiteral("1) Conecte o pendrive ao computador."), QStringLiteral("2) Siga as instruções da tela.")};
-    return {{QStringLiteral("restovo/manuais/ManualWin10NB1400.pdf"), pdf(QStringLiteral("Pendrive de restauração Windows 10 - NB1400"), body)},
-            {QStringLiteral("restovo/manuais/ProcessodeGravacaoVita14.pdf"), pdf(QStringLiteral("Processo de gravação - Vita 14"), body)},
-            {QStringLiteral("restovo/manuais/atualizacaotelasRV.pdf"), pdf(QStringLiteral("Atualização de telas e projetores"), body)}};
+        QStringLiteral("1) Conecte o pendrive ao computador."), QStringLiteral("2) Siga as instruções da tela.")};
+    return {{QStringLiteral("restovo/manuais/ManualWin10NB1400.pdf"),
+                pdf(QStringLiteral("Pendrive de restauração Windows 10 - NB1400"), body)},
+        {QStringLiteral("restovo/manuais/ProcessodeGravacaoVita14.pdf"),
+            pdf(QStringLiteral("Processo de gravação - Vita 14"), body)},
+        {QStringLiteral("restovo/manuais/atualizacaotelasRV.pdf"),
+            pdf(QStringLiteral("Atualização de telas e projetores"), body)}};
 }
 
 bool writeAll(const QString &root, const QList<File> &files, QString *error)

@@ -20,9 +20,9 @@ struct File {
 
 // A firmware, extra-part or customization package named in the catalogue.
 struct Package {
-    int productId;  // produtos.ID (DownloadAux), 0 for the main firmware rows
+    int productId; // produtos.ID (DownloadAux), 0 for the main firmware rows
     QString codProd;
-    QString path;   // under the served root
+    QString path; // under the served root
     QByteArray bytes;
     QString md5() const; // 32 upper-case hexadecimal digits, as the catalogue holds it
 };
@@ -31,9 +31,9 @@ struct Package {
 inline const QString firmwareFolder = QStringLiteral("restovo/firmware/");
 inline const QString customizationFolder = QStringLiteral("restovo/customizacao/");
 inline const QString picturesFolder = QStringLiteral("restovo/imagens/");
-inline const QString toolFolder = QStringLiteral("restovo/sistema/");    // tool server + "/restovo/sistema/"
-inline const QString altToolFolder = QStringLiteral("rvdesktop/");       // second tool server, ends in "/rvdesktop/"
-inline const QString updateFolder = QStringLiteral("rvdesktop/");        // update server + "/rvdesktop/"
+inline const QString toolFolder = QStringLiteral("restovo/sistema/"); // tool server + "/restovo/sistema/"
+inline const QString altToolFolder = QStringLiteral("rvdesktop/"); // second tool server, ends in "/rvdesktop/"
+inline const QString updateFolder = QStringLiteral("rvdesktop/"); // update server + "/rvdesktop/"
 
 Package firmware(const DemoCatalogue::Product &p);
 QList<Package> extraParts();

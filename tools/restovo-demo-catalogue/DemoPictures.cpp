@@ -82,7 +82,8 @@ bool WriteGroupPictures(const QString &folder, QString *error)
 {
     QDir().mkpath(folder);
     for (const DemoCatalogue::Group &g : DemoCatalogue::Groups()) {
-        const QString path = QDir(folder).filePath(ProductPicture::FileNameOfUrl(DemoCatalogue::PictureLink(QString(), g.picture)));
+        const QString path =
+            QDir(folder).filePath(ProductPicture::FileNameOfUrl(DemoCatalogue::PictureLink(QString(), g.picture)));
         if (QFileInfo::exists(path))
             continue;
         QImage img(600, 600, QImage::Format_ARGB32_Premultiplied);

@@ -75,8 +75,8 @@ bool writeContent(const QString &served, const QString &base, const QString &wor
     const QString catalogue = tmp.filePath(QStringLiteral("restovo.mdb"));
     if (!DemoCatalogue::Write(catalogue, base, error))
         return false;
-    const QList<File> updates =
-        updatePackages(working.isEmpty() ? QString() : QDir(working).filePath(QStringLiteral("update")), newer, readAll(catalogue));
+    const QList<File> updates = updatePackages(
+        working.isEmpty() ? QString() : QDir(working).filePath(QStringLiteral("update")), newer, readAll(catalogue));
     files += updates;
     files.append(updateManifest(updates));
     files += videos();
@@ -85,7 +85,7 @@ bool writeContent(const QString &served, const QString &base, const QString &wor
         return false;
     const QString pictures = QDir(served).filePath(picturesFolder);
     return DemoPictures::WriteGroupPictures(pictures + QStringLiteral("alta"), error)
-           && DemoPictures::WriteGroupPictures(pictures + QStringLiteral("media"), error);
+        && DemoPictures::WriteGroupPictures(pictures + QStringLiteral("media"), error);
 }
 } // namespace
 
@@ -99,15 +99,17 @@ int main(int argc, char *argv[])
 
     QStringList args = app.arguments().mid(1);
     QString pictures, base, served, error;
-    if (!takeOption(args, QStringLiteral("--imagens"), &pictures, &error) || !takeOption(args, QStringLiteral("--base"), &base, &error)
+    if (!takeOption(args, QStringLiteral("--imagens"), &pictures, &error)
+        || !takeOption(args, QStringLiteral("--base"), &base, &error)
         || !takeOption(args, QStringLiteral("--conteudo"), &served, &error))
         return fail(error);
     const bool newer = args.removeAll(QStringLiteral("--nova-versao")) > 0;
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     if (args.size() > 1 || (args.isEmpty() && served.isEmpty()) || (newer && served.isEmpty()))
-        return fail(QStringLiteral("uso: restovo-demo-catalogue [<pasta de trabalho>] [--base URL] [--imagens <pasta de imagens>] "
-                                   "[--conteudo <pasta servida> [--nova-versao]]"));
+        return fail(QStringLiteral(
+            "uso: restovo-demo-catalogue [<pasta de trabalho>] [--base URL] [--imagens <pasta de imagens>] "
+            "[--conteudo <pasta servida> [--nova-versao]]"));
     if (!served.isEmpty() && base.isEmpty())
         return fail(QStringLiteral("--conteudo precisa de --base (o endereço em que a pasta é servida)"));
 
@@ -135,8 +137,8 @@ int main(int argc, char *argv[])
     if (!served.isEmpty()) {
         if (!writeContent(served, base, working, newer, &error))
             return fail(error);
-        std::printf("conteúdo do servidor em %s (endereço %s)%s\n", served.toUtf8().constData(), base.toUtf8().constData(),
-                    newer ? " com nova versão publicada" : "");
+        std::printf("conteúdo do servidor em %s (endereço %s)%s\n", served.toUtf8().constData(),
+            base.toUtf8().constData(), newer ? " com nova versão publicada" : "");
     }
     return 0;
 }

@@ -15,8 +15,8 @@
 // The firmware download without its screen: the same downloader and the same
 // resume-state file, so a download stopped here (or killed) continues when
 // the command is run again.
-static DiagCommand downloadCommand(
-    "download", "URL ARQUIVO  download segmentado e retomável (estado em DownlodSettings.ini da pasta de trabalho)",
+static DiagCommand downloadCommand("download",
+    "URL ARQUIVO  download segmentado e retomável (estado em DownlodSettings.ini da pasta de trabalho)",
     [](const QStringList &args) {
         if (args.size() < 2) {
             diagPrint(QStringLiteral("uso: restovo-diag download URL ARQUIVO"));
@@ -58,7 +58,7 @@ static DiagCommand downloadCommand(
                               .arg(d.GetBytesProcessadosInt())
                               .arg(d.GetTotalDeBytesInt())
                               .arg(d.GetBytesProcessadorStr(), d.GetTotalDeBytesStr(), d.GetVelocidadeDeDownload(),
-                                   d.GetTempoDeDownload(), d.GetTempoEstimado()));
+                                  d.GetTempoDeDownload(), d.GetTempoEstimado()));
             }
             if (status == psFailed || status == psErrors) {
                 d.StopDownload(timer);

@@ -22,7 +22,10 @@ const QStringList kProgramQueries{
     QStringLiteral("SELECT DriveType,FileSystem,Name,Size FROM Win32_LogicalDisk Where DriveType=2"),
 };
 
-QString shown(const QVariant &v) { return v.isNull() ? QStringLiteral("(nulo)") : v.toString(); }
+QString shown(const QVariant &v)
+{
+    return v.isNull() ? QStringLiteral("(nulo)") : v.toString();
+}
 
 // Prints the rows with the properties the query names (every property for "*").
 int run(const QString &wql)
@@ -45,19 +48,19 @@ int run(const QString &wql)
     diagPrint(QStringLiteral("  %1 linha(s)").arg(rows.size()));
     return 0;
 }
-}
+} // namespace
 
-static DiagCommand wqlCommand("wql", "\"SELECT ...\" | --all  linhas que o programa vê para a consulta WQL",
-                              [](const QStringList &args) {
-                                  if (args.isEmpty()) {
-                                      diagPrint(QStringLiteral("uso: restovo-diag wql \"SELECT ...\" | --all"));
-                                      return 2;
-                                  }
-                                  if (args.first() == QLatin1String("--all")) {
-                                      int rc = 0;
-                                      for (const QString &q : kProgramQueries)
-                                          rc |= run(q);
-                                      return rc;
-                                  }
-                                  return run(args.join(QLatin1Char(' ')));
-                              });
+static DiagCommand wqlCommand(
+    "wql", "\"SELECT ...\" | --all  linhas que o programa vê para a consulta WQL", [](const QStringList &args) {
+        if (args.isEmpty()) {
+            diagPrint(QStringLiteral("uso: restovo-diag wql \"SELECT ...\" | --all"));
+            return 2;
+        }
+        if (args.first() == QLatin1String("--all")) {
+            int rc = 0;
+            for (const QString &q : kProgramQueries)
+                rc |= run(q);
+            return rc;
+        }
+        return run(args.join(QLatin1Char(' ')));
+    });

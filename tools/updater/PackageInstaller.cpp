@@ -53,18 +53,21 @@ bool PackageInstaller::stage(const Package &p, QList<StagedFile> &files)
     const Archive::Result r = Archive::extract(p.archive, into);
     if (!r.ok || !r.refused.isEmpty()) {
         m_error = p.name + QStringLiteral(": ")
-                  + (r.ok ? QStringLiteral("entradas recusadas ") + r.refused.join(QStringLiteral(", ")) : r.error);
+            + (r.ok ? QStringLiteral("entradas recusadas ") + r.refused.join(QStringLiteral(", ")) : r.error);
         note(QStringLiteral("pacote não lido: ") + m_error);
         return false;
     }
     note(p.name + QStringLiteral(": ") + QString::number(r.written.size()) + QStringLiteral(" arquivo(s)"));
     for (const QString &rel : r.written)
         files.append({QDir(into).filePath(rel), QDir(p.targetDir).filePath(rel),
-                      QDir(QDir(m_backup).filePath(p.name)).filePath(rel)});
+            QDir(QDir(m_backup).filePath(p.name)).filePath(rel)});
     return true;
 }
 
-static bool makeParent(const QString &path) { return QDir().mkpath(QFileInfo(path).absolutePath()); }
+static bool makeParent(const QString &path)
+{
+    return QDir().mkpath(QFileInfo(path).absolutePath());
+}
 
 bool PackageInstaller::replace(const StagedFile &f)
 {
@@ -90,8 +93,8 @@ bool PackageInstaller::replace(const StagedFile &f)
     }
     m_journal.last().placed = true;
     if (wasExecutable || executables.contains(f.target)) {
-        QFile::setPermissions(f.target, QFile::permissions(f.target) | QFile::ExeOwner | QFile::ExeGroup
-                                            | QFile::ExeOther | QFile::ReadOwner);
+        QFile::setPermissions(f.target,
+            QFile::permissions(f.target) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther | QFile::ReadOwner);
     }
     return true;
 }

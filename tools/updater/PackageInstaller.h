@@ -12,8 +12,8 @@
 class PackageInstaller {
 public:
     struct Package {
-        QString name;      // "restovodb.bak"
-        QString archive;   // path of the archive
+        QString name; // "restovodb.bak"
+        QString archive; // path of the archive
         QString targetDir; // where its entries go
     };
     using LogFn = std::function<void(const QString &)>;

@@ -12,14 +12,15 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-UpdateJob::UpdateJob(UpdaterOptions options) : m_o(std::move(options)) {}
+UpdateJob::UpdateJob(UpdaterOptions options) : m_o(std::move(options)) { }
 
 void UpdateJob::log(const QString &text) const
 {
     QDir().mkpath(updateDir());
     QFile f(logPath());
     if (f.open(QIODevice::Append | QIODevice::Text))
-        QTextStream(&f) << Platform::clock().now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) << "  -  " << text << '\n';
+        QTextStream(&f) << Platform::clock().now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) << "  -  " << text
+                        << '\n';
 }
 
 QString UpdateJob::targetOf(const QString &package) const
@@ -63,8 +64,10 @@ int UpdateJob::run()
 {
     log(QStringLiteral("início; pasta ") + m_o.folder + QStringLiteral(", programa ") + m_o.program);
     log(QStringLiteral("aguardando o fim do programa (pid ") + QString::number(m_o.pid) + QLatin1Char(')'));
-    if (!ProgramWait::untilEnded(Platform::processes(), Platform::clock(), m_o.pid, qint64(m_o.timeoutSeconds) * 1000)) {
-        log(QStringLiteral("o programa (pid ") + QString::number(m_o.pid) + QStringLiteral(") não terminou; nada instalado"));
+    if (!ProgramWait::untilEnded(
+            Platform::processes(), Platform::clock(), m_o.pid, qint64(m_o.timeoutSeconds) * 1000)) {
+        log(QStringLiteral("o programa (pid ") + QString::number(m_o.pid)
+            + QStringLiteral(") não terminou; nada instalado"));
         const auto manifest = UpdateManifest::load(m_o.folder + UpdateManifest::localFileName());
         if (manifest)
             discard(manifest->markedPackages());
@@ -80,7 +83,7 @@ int UpdateJob::run()
     for (const QString &name : packages)
         list.append({name, updateDir() + name, targetOf(name)});
     PackageInstaller installer(updateDir() + QStringLiteral("staging/"), updateDir() + QStringLiteral("backup/"),
-                               [this](const QString &t) { log(t); });
+        [this](const QString &t) { log(t); });
     installer.executables << m_o.program;
     const bool ok = installer.install(list);
     if (ok)

@@ -1,7 +1,8 @@
 #include "UpdaterOptions.h"
 #include <QDir>
 
-std::optional<UpdaterOptions> UpdaterOptions::parse(const QStringList &arguments, const QString &ownFolder, QString *error)
+std::optional<UpdaterOptions> UpdaterOptions::parse(
+    const QStringList &arguments, const QString &ownFolder, QString *error)
 {
     UpdaterOptions o;
     auto fail = [error](const QString &why) -> std::optional<UpdaterOptions> {
@@ -12,7 +13,7 @@ std::optional<UpdaterOptions> UpdaterOptions::parse(const QStringList &arguments
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &opt = arguments.at(i);
         static const QStringList known{QStringLiteral("--pid"), QStringLiteral("--folder"), QStringLiteral("--program"),
-                                       QStringLiteral("--timeout")};
+            QStringLiteral("--timeout")};
         if (!known.contains(opt))
             return fail(QStringLiteral("unknown option ") + opt);
         if (i + 1 >= arguments.size())

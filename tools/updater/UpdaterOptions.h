@@ -11,7 +11,7 @@
 // wait for the program to end (default 120 s).
 struct UpdaterOptions {
     qint64 pid = 0;
-    QString folder;  // with a trailing '/'
+    QString folder; // with a trailing '/'
     QString program;
     int timeoutSeconds = 120;
 

@@ -41,4 +41,4 @@ QStringList processorNames(const QString &text)
     return {};
 }
 
-}
+} // namespace CpuInfo

@@ -7,4 +7,4 @@ namespace CpuInfo {
 // One name per physical processor (package), in package order; one entry
 // when the text does not tell packages apart.
 QStringList processorNames(const QString &text);
-}
+} // namespace CpuInfo

@@ -7,7 +7,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-FileRegistry::FileRegistry(QString filePath) : m_path(std::move(filePath)) { load(); }
+FileRegistry::FileRegistry(QString filePath) : m_path(std::move(filePath))
+{
+    load();
+}
 
 QString FileRegistry::defaultFilePath()
 {

@@ -21,4 +21,4 @@ double clockScale()
     return ok && scale > 0 ? scale : 1.0;
 }
 
-}
+} // namespace LabRoot

@@ -12,4 +12,4 @@ QString path();
 // The program-time factor shared with the lab (RESTOVO_CLOCK_SCALE): program
 // seconds per real second; 1 when unset or not a positive number.
 double clockScale();
-}
+} // namespace LabRoot

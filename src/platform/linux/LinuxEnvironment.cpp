@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QStandardPaths>
 
-QString LinuxEnvironment::variable(const QString &name) const { return qEnvironmentVariable(name.toLocal8Bit().constData()); }
+QString LinuxEnvironment::variable(const QString &name) const
+{
+    return qEnvironmentVariable(name.toLocal8Bit().constData());
+}
 
 QString LinuxEnvironment::specialFolder(int csidl) const
 {

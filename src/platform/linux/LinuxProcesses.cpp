@@ -16,9 +16,9 @@ QByteArray readAll(const QString &path)
         return {};
     return f.readAll();
 }
-}
+} // namespace
 
-LinuxProcesses::LinuxProcesses(QString procRoot) : m_root(std::move(procRoot)) {}
+LinuxProcesses::LinuxProcesses(QString procRoot) : m_root(std::move(procRoot)) { }
 
 QList<ProcessInfo> LinuxProcesses::list()
 {

@@ -14,7 +14,8 @@
 namespace {
 bool isBatchFile(const QString &fileName)
 {
-    return fileName.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive) || fileName.endsWith(QLatin1String(".cmd"), Qt::CaseInsensitive);
+    return fileName.endsWith(QLatin1String(".bat"), Qt::CaseInsensitive)
+        || fileName.endsWith(QLatin1String(".cmd"), Qt::CaseInsensitive);
 }
 
 std::unique_ptr<ShellProcess> runTaskKill(const QStringList &arguments)
@@ -31,8 +32,8 @@ std::unique_ptr<ShellProcess> start(const WindowsCommandLine &line, const QStrin
     const QStringList &args = line.arguments;
     if (TaskKillRequest::isTaskKill(args.first()))
         return runTaskKill(args.mid(1));
-    const QString program = ProgramLookup::resolve(args.first(), workingDir,
-                                                   ProgramLookup::pathFolders(qEnvironmentVariable("PATH")));
+    const QString program =
+        ProgramLookup::resolve(args.first(), workingDir, ProgramLookup::pathFolders(qEnvironmentVariable("PATH")));
     if (program.isEmpty()) {
         qWarning().noquote() << "program not found:" << args.first();
         return nullptr;
@@ -47,7 +48,7 @@ std::unique_ptr<ShellProcess> start(const WindowsCommandLine &line, const QStrin
     r.stderrToStdout = line.stderrToStdout;
     return SpawnedProcess::start(r);
 }
-}
+} // namespace
 
 bool LinuxShell::startDetached(const QString &program, const QStringList &arguments)
 {
@@ -60,8 +61,8 @@ bool LinuxShell::openDocument(const QString &target)
     return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
 }
 
-std::unique_ptr<ShellProcess> LinuxShell::execute(const QString &fileName, const QString &parameters,
-                                                  const QString &workingDir, bool /*hide*/)
+std::unique_ptr<ShellProcess> LinuxShell::execute(
+    const QString &fileName, const QString &parameters, const QString &workingDir, bool /*hide*/)
 {
     if (fileName.isEmpty())
         return nullptr;

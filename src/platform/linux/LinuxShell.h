@@ -10,6 +10,6 @@ class LinuxShell : public Shell {
 public:
     bool startDetached(const QString &program, const QStringList &arguments) override;
     bool openDocument(const QString &target) override;
-    std::unique_ptr<ShellProcess> execute(const QString &fileName, const QString &parameters, const QString &workingDir,
-                                          bool hide) override;
+    std::unique_ptr<ShellProcess> execute(
+        const QString &fileName, const QString &parameters, const QString &workingDir, bool hide) override;
 };

@@ -23,7 +23,7 @@ struct UserNames {
 UserNames currentUser()
 {
     UserNames u;
-    struct passwd pw {};
+    struct passwd pw { };
     struct passwd *found = nullptr;
     char buffer[4096];
     if (::getpwuid_r(::getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found) {
@@ -34,7 +34,7 @@ UserNames currentUser()
         u.login = qEnvironmentVariable("USER");
     return u;
 }
-}
+} // namespace
 
 LinuxWmi::LinuxWmi(QString root, QString deviceRoot) : m_root(std::move(root)), m_deviceRoot(std::move(deviceRoot))
 {
@@ -44,7 +44,10 @@ LinuxWmi::LinuxWmi(QString root, QString deviceRoot) : m_root(std::move(root)), 
         m_deviceRoot.chop(1);
 }
 
-QString LinuxWmi::path(const QString &relative) const { return m_root + QLatin1Char('/') + relative; }
+QString LinuxWmi::path(const QString &relative) const
+{
+    return m_root + QLatin1Char('/') + relative;
+}
 
 QList<WmiRow> LinuxWmi::query(const QString &wql)
 {
@@ -65,13 +68,16 @@ QList<WmiRow> LinuxWmi::rowsOf(const WqlQuery &q) const
     if (q.isClass(QStringLiteral("Win32_ComputerSystem")))
         return computerSystem();
     if (q.isClass(QStringLiteral("Win32_LogicalDisk")))
-        return LogicalDisks::read(!m_deviceRoot.isEmpty() ? m_deviceRoot : m_root.isEmpty() ? QStringLiteral("/") : m_root);
+        return LogicalDisks::read(!m_deviceRoot.isEmpty() ? m_deviceRoot
+                : m_root.isEmpty()                        ? QStringLiteral("/")
+                                                          : m_root);
     if (q.isClass(QStringLiteral("Win32_NetworkAdapterConfiguration")))
         return NetworkAdapters::read(path(QStringLiteral("sys")));
     if (q.isClass(QStringLiteral("Win32_Process")))
         return processes();
     if (q.isClass(QStringLiteral("Win32_PnPEntity")))
-        return UsbPnpEntities::read(m_deviceRoot.isEmpty() ? path(QStringLiteral("sys")) : m_deviceRoot + QStringLiteral("/sys"));
+        return UsbPnpEntities::read(
+            m_deviceRoot.isEmpty() ? path(QStringLiteral("sys")) : m_deviceRoot + QStringLiteral("/sys"));
     return {};
 }
 
@@ -85,9 +91,8 @@ QList<WmiRow> LinuxWmi::operatingSystem() const
         caption = OsRelease::value(text, QStringLiteral("NAME"));
     if (caption.isEmpty())
         caption = QSysInfo::kernelType();
-    return {WmiRow{{QStringLiteral("Caption"), caption},
-                   {QStringLiteral("OSType"), kOsTypeLinux},
-                   {QStringLiteral("Version"), QSysInfo::kernelVersion()}}};
+    return {WmiRow{{QStringLiteral("Caption"), caption}, {QStringLiteral("OSType"), kOsTypeLinux},
+        {QStringLiteral("Version"), QSysInfo::kernelVersion()}}};
 }
 
 QList<WmiRow> LinuxWmi::processors() const
@@ -100,8 +105,7 @@ QList<WmiRow> LinuxWmi::processors() const
     int index = 0;
     for (const QString &name : names)
         rows << WmiRow{{QStringLiteral("DeviceID"), QStringLiteral("CPU%1").arg(index++)},
-                       {QStringLiteral("AddressWidth"), width},
-                       {QStringLiteral("Name"), name}};
+            {QStringLiteral("AddressWidth"), width}, {QStringLiteral("Name"), name}};
     return rows;
 }
 
@@ -109,8 +113,8 @@ QList<WmiRow> LinuxWmi::computerSystemProduct() const
 {
     const QString dmi = path(QStringLiteral("sys/class/dmi/id/"));
     return {WmiRow{{QStringLiteral("Name"), SysfsText::read(dmi + QStringLiteral("product_name"))},
-                   {QStringLiteral("Version"), SysfsText::read(dmi + QStringLiteral("product_version"))},
-                   {QStringLiteral("Vendor"), SysfsText::read(dmi + QStringLiteral("sys_vendor"))}}};
+        {QStringLiteral("Version"), SysfsText::read(dmi + QStringLiteral("product_version"))},
+        {QStringLiteral("Vendor"), SysfsText::read(dmi + QStringLiteral("sys_vendor"))}}};
 }
 
 QList<WmiRow> LinuxWmi::computerSystem() const
@@ -119,11 +123,11 @@ QList<WmiRow> LinuxWmi::computerSystem() const
     const QString host = QSysInfo::machineHostName();
     const UserNames user = currentUser();
     WmiRow row{{QStringLiteral("Name"), host},
-               {QStringLiteral("Manufacturer"), SysfsText::read(dmi + QStringLiteral("sys_vendor"))},
-               {QStringLiteral("Model"), SysfsText::read(dmi + QStringLiteral("product_name"))},
-               {QStringLiteral("SystemSKUNumber"), SysfsText::read(dmi + QStringLiteral("product_sku"))},
-               {QStringLiteral("UserName"), host + QLatin1Char('\\') + user.login},
-               {QStringLiteral("PrimaryOwnerName"), user.fullName.isEmpty() ? user.login : user.fullName}};
+        {QStringLiteral("Manufacturer"), SysfsText::read(dmi + QStringLiteral("sys_vendor"))},
+        {QStringLiteral("Model"), SysfsText::read(dmi + QStringLiteral("product_name"))},
+        {QStringLiteral("SystemSKUNumber"), SysfsText::read(dmi + QStringLiteral("product_sku"))},
+        {QStringLiteral("UserName"), host + QLatin1Char('\\') + user.login},
+        {QStringLiteral("PrimaryOwnerName"), user.fullName.isEmpty() ? user.login : user.fullName}};
     if (const auto bytes = MemInfo::totalBytes(SysfsText::read(path(QStringLiteral("proc/meminfo")))))
         row.set(QStringLiteral("TotalPhysicalMemory"), QString::number(*bytes));
     return {row};
@@ -133,9 +137,7 @@ QList<WmiRow> LinuxWmi::processes() const
 {
     QList<WmiRow> rows;
     for (const ProcessInfo &p : LinuxProcesses(path(QStringLiteral("proc"))).list())
-        rows << WmiRow{{QStringLiteral("Caption"), p.caption},
-                       {QStringLiteral("Name"), p.caption},
-                       {QStringLiteral("ProcessId"), p.pid},
-                       {QStringLiteral("ParentProcessId"), p.parentPid}};
+        rows << WmiRow{{QStringLiteral("Caption"), p.caption}, {QStringLiteral("Name"), p.caption},
+            {QStringLiteral("ProcessId"), p.pid}, {QStringLiteral("ParentProcessId"), p.parentPid}};
     return rows;
 }

@@ -17,7 +17,7 @@ struct Space {
 
 std::optional<Space> spaceOf(const QString &path)
 {
-    struct statvfs s {};
+    struct statvfs s { };
     if (::statvfs(QFile::encodeName(path).constData(), &s) != 0)
         return std::nullopt;
     return Space{quint64(s.f_blocks) * s.f_frsize, quint64(s.f_bavail) * s.f_frsize};
@@ -29,7 +29,7 @@ QString devName(const QString &device)
         return {};
     return QFileInfo(device).fileName();
 }
-}
+} // namespace
 
 QString LogicalDisks::windowsFileSystem(const QString &linuxType)
 {
@@ -75,8 +75,8 @@ QList<WmiRow> LogicalDisks::read(const QString &root)
             systemType = m.fsType;
         }
     WmiRow system{{QStringLiteral("Caption"), QStringLiteral("C:")}, {QStringLiteral("Name"), QStringLiteral("C:")},
-                  {QStringLiteral("DeviceID"), QStringLiteral("C:")}, {QStringLiteral("DriveType"), kDriveFixed},
-                  {QStringLiteral("FileSystem"), windowsFileSystem(systemType)}};
+        {QStringLiteral("DeviceID"), QStringLiteral("C:")}, {QStringLiteral("DriveType"), kDriveFixed},
+        {QStringLiteral("FileSystem"), windowsFileSystem(systemType)}};
     if (const auto s = spaceOf(root)) {
         system.set(QStringLiteral("Size"), QString::number(s->size));
         system.set(QStringLiteral("FreeSpace"), QString::number(s->free));
@@ -119,8 +119,10 @@ QList<WmiRow> LogicalDisks::read(const QString &root)
                 }
             } else {
                 name = QStringLiteral("/dev/") + volume;
-                fs = udevFileSystem(SysfsText::read(root + QStringLiteral("/run/udev/data/b") + SysfsText::read(volDir + QStringLiteral("dev"))));
-                row.set(QStringLiteral("Size"), QString::number(SysfsText::read(volDir + QStringLiteral("size")).toULongLong() * kSectorBytes));
+                fs = udevFileSystem(SysfsText::read(
+                    root + QStringLiteral("/run/udev/data/b") + SysfsText::read(volDir + QStringLiteral("dev"))));
+                row.set(QStringLiteral("Size"),
+                    QString::number(SysfsText::read(volDir + QStringLiteral("size")).toULongLong() * kSectorBytes));
             }
             row.set(QStringLiteral("Name"), name);
             row.set(QStringLiteral("Caption"), name);

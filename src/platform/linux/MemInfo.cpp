@@ -5,7 +5,8 @@ namespace MemInfo {
 
 std::optional<quint64> totalBytes(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral(R"(^MemTotal:\s+(\d+)\s*kB\s*$)"), QRegularExpression::MultilineOption);
+    static const QRegularExpression re(
+        QStringLiteral(R"(^MemTotal:\s+(\d+)\s*kB\s*$)"), QRegularExpression::MultilineOption);
     const auto m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -16,4 +17,4 @@ std::optional<quint64> totalBytes(const QString &text)
     return kib * 1024;
 }
 
-}
+} // namespace MemInfo

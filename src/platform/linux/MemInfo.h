@@ -6,4 +6,4 @@
 namespace MemInfo {
 // MemTotal in bytes; nullopt when absent.
 std::optional<quint64> totalBytes(const QString &text);
-}
+} // namespace MemInfo

@@ -22,7 +22,7 @@ QString unescape(const QString &field)
     }
     return QString::fromUtf8(out);
 }
-}
+} // namespace
 
 QList<MountEntry> parse(const QString &text)
 {
@@ -36,4 +36,4 @@ QList<MountEntry> parse(const QString &text)
     return out;
 }
 
-}
+} // namespace MountTable

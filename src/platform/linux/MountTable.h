@@ -12,4 +12,4 @@ struct MountEntry {
 namespace MountTable {
 // Octal escapes (\040 for a blank) are decoded.
 QList<MountEntry> parse(const QString &text);
-}
+} // namespace MountTable

@@ -15,13 +15,11 @@ QList<WmiRow> read(const QString &sysRoot)
         if (name == QLatin1String("lo") || mac.isEmpty() || mac == QLatin1String("00:00:00:00:00:00"))
             continue;
         const QString state = SysfsText::read(dir + QStringLiteral("operstate"));
-        rows << WmiRow{{QStringLiteral("Index"), index++},
-                       {QStringLiteral("Description"), name},
-                       {QStringLiteral("Caption"), name},
-                       {QStringLiteral("MACAddress"), mac},
-                       {QStringLiteral("IPEnabled"), state == QLatin1String("up")}};
+        rows << WmiRow{{QStringLiteral("Index"), index++}, {QStringLiteral("Description"), name},
+            {QStringLiteral("Caption"), name}, {QStringLiteral("MACAddress"), mac},
+            {QStringLiteral("IPEnabled"), state == QLatin1String("up")}};
     }
     return rows;
 }
 
-}
+} // namespace NetworkAdapters

@@ -10,7 +10,8 @@ QString value(const QString &text, const QString &key)
         if (!line.startsWith(key + QLatin1Char('=')))
             continue;
         QString v = line.mid(key.size() + 1);
-        if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) && v.back() == v.front()) {
+        if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\''))
+            && v.back() == v.front()) {
             const QChar q = v.front();
             v = v.mid(1, v.size() - 2);
             if (q == QLatin1Char('"')) { // shell-style escapes inside double quotes
@@ -28,4 +29,4 @@ QString value(const QString &text, const QString &key)
     return {};
 }
 
-}
+} // namespace OsRelease

@@ -5,4 +5,4 @@
 namespace OsRelease {
 // Empty text when the key is absent.
 QString value(const QString &text, const QString &key);
-}
+} // namespace OsRelease

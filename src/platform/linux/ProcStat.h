@@ -5,7 +5,7 @@
 
 // The fields of /proc/<pid>/stat the program uses.
 struct ProcStat {
-    QString comm;     // the kernel's short name (at most 15 bytes)
+    QString comm; // the kernel's short name (at most 15 bytes)
     char state = '?'; // R, S, D, Z, T...
     qint64 parentPid = 0;
     quint64 flags = 0;

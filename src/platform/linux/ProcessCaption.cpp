@@ -33,4 +33,4 @@ QString choose(const QString &comm, const QStringList &commandLine, const QStrin
     return comm;
 }
 
-}
+} // namespace ProcessCaption

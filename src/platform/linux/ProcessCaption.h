@@ -9,4 +9,4 @@ namespace ProcessCaption {
 // Last component of a path written with '/' or '\'.
 QString baseName(const QString &path);
 QString choose(const QString &comm, const QStringList &commandLine, const QString &executable);
-}
+} // namespace ProcessCaption

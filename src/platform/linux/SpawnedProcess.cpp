@@ -19,7 +19,7 @@ QByteArray fileIn(const QString &dir, const QString &name)
     const QString path = (dir.isEmpty() || QDir::isAbsolutePath(name)) ? name : QDir(dir).filePath(name);
     return QFile::encodeName(path);
 }
-}
+} // namespace
 
 std::unique_ptr<SpawnedProcess> SpawnedProcess::start(const Request &r)
 {
@@ -43,7 +43,8 @@ std::unique_ptr<SpawnedProcess> SpawnedProcess::start(const Request &r)
     const QByteArray out = r.stdoutFile.isEmpty() ? QByteArray() : fileIn(QString(), r.stdoutFile); // after chdir
     const QByteArray err = r.stderrFile.isEmpty() ? QByteArray() : fileIn(QString(), r.stderrFile);
     if (!out.isEmpty())
-        posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | (r.appendStdout ? O_APPEND : O_TRUNC), 0644);
+        posix_spawn_file_actions_addopen(
+            &actions, 1, out.constData(), O_WRONLY | O_CREAT | (r.appendStdout ? O_APPEND : O_TRUNC), 0644);
     if (r.stderrToStdout)
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
     else if (!err.isEmpty())

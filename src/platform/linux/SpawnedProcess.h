@@ -9,10 +9,10 @@
 class SpawnedProcess : public ShellProcess {
 public:
     struct Request {
-        QString program;        // full path
-        QStringList arguments;  // argv, program name first
-        QString workingDir;     // empty: ours
-        QString stdoutFile;     // relative names are in workingDir
+        QString program; // full path
+        QStringList arguments; // argv, program name first
+        QString workingDir; // empty: ours
+        QString stdoutFile; // relative names are in workingDir
         bool appendStdout = false;
         QString stderrFile;
         bool stderrToStdout = false;
@@ -24,7 +24,7 @@ public:
     pid_t pid() const { return m_pid; }
 
 private:
-    explicit SpawnedProcess(pid_t pid) : m_pid(pid) {}
+    explicit SpawnedProcess(pid_t pid) : m_pid(pid) { }
     pid_t m_pid;
     bool m_reaped = false;
     quint32 m_exitCode = kStillActive;
@@ -33,7 +33,7 @@ private:
 // A program that already ended (built-in commands).
 class FinishedProcess : public ShellProcess {
 public:
-    explicit FinishedProcess(quint32 code) : m_code(code) {}
+    explicit FinishedProcess(quint32 code) : m_code(code) { }
     quint32 exitCode() override { return m_code; }
 
 private:

@@ -11,4 +11,4 @@ QString read(const QString &path)
     return QString::fromUtf8(f.readAll()).trimmed();
 }
 
-}
+} // namespace SysfsText

@@ -7,7 +7,10 @@ constexpr int kVendorRockchip = 0x2207;
 constexpr int kClassVendorSpecific = 0xff;
 constexpr int kSubClassAdb = 0x42;
 
-int hexValue(const QString &text) { return text.toInt(nullptr, 16); }
+int hexValue(const QString &text)
+{
+    return text.toInt(nullptr, 16);
+}
 
 bool usableSerial(const QString &serial)
 {
@@ -18,11 +21,12 @@ bool usableSerial(const QString &serial)
             return false;
     return true;
 }
-}
+} // namespace
 
 QString UsbPnpEntities::deviceId(int vid, int pid, const QString &instance, int interfaceNumber)
 {
-    QString id = QStringLiteral("USB\\VID_%1&PID_%2").arg(vid, 4, 16, QLatin1Char('0')).arg(pid, 4, 16, QLatin1Char('0'));
+    QString id =
+        QStringLiteral("USB\\VID_%1&PID_%2").arg(vid, 4, 16, QLatin1Char('0')).arg(pid, 4, 16, QLatin1Char('0'));
     if (interfaceNumber >= 0)
         id += QStringLiteral("&MI_%1").arg(interfaceNumber, 2, 16, QLatin1Char('0'));
     return (id + QLatin1Char('\\') + instance).toUpper();
@@ -76,11 +80,12 @@ QList<WmiRow> UsbPnpEntities::read(const QString &sysRoot)
         for (const QString &ifName : ifNames) {
             const QString ifDir = dir + ifName + QLatin1Char('/');
             interfaces.append({hexValue(SysfsText::read(ifDir + QStringLiteral("bInterfaceNumber"))),
-                               hexValue(SysfsText::read(ifDir + QStringLiteral("bInterfaceClass"))),
-                               hexValue(SysfsText::read(ifDir + QStringLiteral("bInterfaceSubClass"))),
-                               SysfsText::read(ifDir + QStringLiteral("interface"))});
+                hexValue(SysfsText::read(ifDir + QStringLiteral("bInterfaceClass"))),
+                hexValue(SysfsText::read(ifDir + QStringLiteral("bInterfaceSubClass"))),
+                SysfsText::read(ifDir + QStringLiteral("interface"))});
         }
-        const QString caption = UsbPnpEntities::caption(vid, SysfsText::read(dir + QStringLiteral("product")), interfaces);
+        const QString caption =
+            UsbPnpEntities::caption(vid, SysfsText::read(dir + QStringLiteral("product")), interfaces);
         const QString status = UsbPnpEntities::status(SysfsText::read(dir + QStringLiteral("bConfigurationValue")));
         const QString manufacturer = SysfsText::read(dir + QStringLiteral("manufacturer"));
         QString id;
@@ -90,9 +95,8 @@ QList<WmiRow> UsbPnpEntities::read(const QString &sysRoot)
             id = deviceId(vid, pid, instanceId(SysfsText::read(dir + QStringLiteral("serial")), name));
         auto row = [&](const QString &deviceId, const QString &cap) {
             return WmiRow{{QStringLiteral("DeviceID"), deviceId}, {QStringLiteral("PNPDeviceID"), deviceId},
-                          {QStringLiteral("Caption"), cap}, {QStringLiteral("Name"), cap},
-                          {QStringLiteral("Description"), cap}, {QStringLiteral("Manufacturer"), manufacturer},
-                          {QStringLiteral("Status"), status}};
+                {QStringLiteral("Caption"), cap}, {QStringLiteral("Name"), cap}, {QStringLiteral("Description"), cap},
+                {QStringLiteral("Manufacturer"), manufacturer}, {QStringLiteral("Status"), status}};
         };
         rows << row(id, caption);
         if (interfaces.size() > 1 && !name.startsWith(QLatin1String("usb"))) {
