@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6sql6-sqlite
   libcurl4-openssl-dev libarchive-dev libssl-dev
-  xvfb xauth libarchive-tools
+  xvfb xauth libarchive-tools clang-format
   python3-spyne
   nginx-light adb
 )
