@@ -265,8 +265,10 @@ void TestPictureCache::stepCaptionFollowsThePictures()
         const QString c = FormCacheImgs->progressoGeral->text();
         if (captions.isEmpty() || captions.last() != c)
             captions << c;
-        bars << FormCacheImgs->AbProgress->value();
     });
+    // Every value the bar takes, not samples of it: the screen may close
+    // right after its last value.
+    connect(FormCacheImgs->AbProgress, &QProgressBar::valueChanged, this, [&bars](int v) { bars << v; });
     watch.start(2);
     FormCacheImgs->progressoGeral->setText(QStringLiteral("left over"));
     rvUtils->ItemProductType = QStringLiteral("0");
