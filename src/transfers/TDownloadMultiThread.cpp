@@ -121,7 +121,6 @@ void TDownloadMultiThread::FormShow()
     const QPixmap picture(m_rv ? m_rv->ItemnomeImg : QString());
     if (!picture.isNull())
         ImgDispositivo->setPixmap(picture.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    QCoreApplication::processEvents();
     iniciaprocesso.start(Platform::clock().timerInterval(200));
 }
 

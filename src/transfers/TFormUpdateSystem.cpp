@@ -86,7 +86,6 @@ void TFormUpdateSystem::inicializador()
     progressoGeral->setText(QStringLiteral("Progresso Geral: Baixando Atualização"));
     Tamanho->setText(QStringLiteral("Tamanho: 0Kb"));
     ProgressoItem->setText(UpdateScreenTexts::progressoItem(0));
-    QCoreApplication::processEvents();
     // 2. - 3.
     LocalSalvar = UpdateAvailability::UpdateDir(*m_rv);
     const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(*m_rv));
@@ -113,8 +112,7 @@ bool TFormUpdateSystem::BaixarArquivo()
     Downloader->OnProgress = [this](TDownloader *d) { DownloaderProgress(d); };
     const int n = int(aUrl.size());
     for (int i = 0; i < n; ++i) {
-        QCoreApplication::processEvents();
-        Etapa->setText(UpdateScreenTexts::etapa(i, n));
+            Etapa->setText(UpdateScreenTexts::etapa(i, n));
         AbProgressItem->setValue(0);
         const QString name = UrlOperations::ExtractFileNameFromURL(aUrl.at(i));
         // A package that fails is not handed over; the next start tries again.
