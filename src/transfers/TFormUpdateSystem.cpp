@@ -112,7 +112,7 @@ bool TFormUpdateSystem::BaixarArquivo()
     Downloader->OnProgress = [this](TDownloader *d) { DownloaderProgress(d); };
     const int n = int(aUrl.size());
     for (int i = 0; i < n; ++i) {
-            Etapa->setText(UpdateScreenTexts::etapa(i, n));
+        Etapa->setText(UpdateScreenTexts::etapa(i, n));
         AbProgressItem->setValue(0);
         const QString name = UrlOperations::ExtractFileNameFromURL(aUrl.at(i));
         // A package that fails is not handed over; the next start tries again.
