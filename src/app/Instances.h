@@ -23,6 +23,13 @@ class TNewDriversInstall;
 class TFormCacheImgs;
 class TFormUpdateSystem;
 class TFormBaixaInstalaDrivers;
+class TFormWin10Step1;
+class TFormWin10Step2;
+class TFormWin10Step3;
+class TFormWin10Sucesso;
+class TFormTelasStep1;
+class TFormTelasStep2;
+class TFormSucessTelas;
 
 extern TformPrincipal *formPrincipal;
 extern TformEscolhaDispositivo *formEscolhaDispositivo;
@@ -45,3 +52,11 @@ extern TNewDriversInstall *NewDriversInstall;
 extern TFormCacheImgs *FormCacheImgs;
 extern TFormUpdateSystem *FormUpdateSystem;
 extern TFormBaixaInstalaDrivers *FormBaixaInstalaDrivers;
+// Recovery media.
+extern TFormWin10Step1 *FormWin10Step1;
+extern TFormWin10Step2 *FormWin10Step2;
+extern TFormWin10Step3 *FormWin10Step3;
+extern TFormWin10Sucesso *FormWin10Sucesso;
+extern TFormTelasStep1 *FormTelasStep1;
+extern TFormTelasStep2 *FormTelasStep2;
+extern TFormSucessTelas *FormSucessTelas;

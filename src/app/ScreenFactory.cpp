@@ -24,6 +24,16 @@
 #include "transfers/TFormCacheImgs.h"
 #include "transfers/TFormUpdateSystem.h"
 #include "transfers/TNewDriversInstall.h"
+#include "media/MediaServices.h"
+#include "media/MediaVolumes.h"
+#include "media/TFormSucessTelas.h"
+#include "media/TFormTelasStep1.h"
+#include "media/TFormTelasStep2.h"
+#include "media/TFormWin10Step1.h"
+#include "media/TFormWin10Step2.h"
+#include "media/TFormWin10Step3.h"
+#include "media/TFormWin10Sucesso.h"
+#include "platform/Platform.h"
 #include <QObject>
 #include <QWidget>
 #include <functional>
@@ -45,6 +55,21 @@ void make(T *&instance, std::function<T *()> factory)
         delete instance;
         instance = nullptr;
     });
+}
+// What the media screens use of the application.
+MediaServices appMediaServices()
+{
+    MediaServices m;
+    m.rv = rvUtils;
+    m.log = Log;
+    m.settings = MediaSettings::load();
+    m.exibirForm = [](QWidget *fechar, QWidget *abrir) { formPrincipal->Fs.ExibirForm(fechar, abrir); };
+    m.setLabel = [](const QString &root, const QString &label) {
+        return MediaVolumes::SetLabel(*rvUtils, root, label);
+    };
+    m.pause = [](int ms) { MediaVolumes::Pause(ms); };
+    m.freeSpace = [](const QString &drive) { return MediaVolumes::FreeSpace(Platform::wmi(), drive); };
+    return m;
 }
 } // namespace
 
@@ -78,8 +103,13 @@ void CreateScreens()
     // TFormSpreadstrumRewriter, TFormRegravaIntelStep1, TFormRegravaIntelStep2
     make<TFormUpdateSystem>(FormUpdateSystem, [] { return new TFormUpdateSystem(rvUtils); });
     make<Tlog>(Log, [] { return new Tlog(rvUtils); });
-    // TFormSpreadstrumDisconect, TFormWin10Step1,
-    // TFormWin10Step2, TFormWin10Step3, TFormWin10Sucesso, TRvAT, TFormColetaDadosAT,
+    // TFormSpreadstrumDisconect
+    make<TFormWin10Sucesso>(FormWin10Sucesso, [] { return new TFormWin10Sucesso(appMediaServices()); });
+    make<TFormWin10Step3>(FormWin10Step3, [] { return new TFormWin10Step3(appMediaServices(), formPrincipal); });
+    make<TFormWin10Step2>(
+        FormWin10Step2, [] { return new TFormWin10Step2(appMediaServices(), FormWin10Step3, FormWin10Sucesso); });
+    make<TFormWin10Step1>(FormWin10Step1, [] { return new TFormWin10Step1(appMediaServices(), FormWin10Step2); });
+    // TRvAT, TFormColetaDadosAT,
     // TFormColheDadosClienteAT, TFormWarningbateria, TFormQualcommGetPort,
     // TFormQualCommRewriter, TcustomPdfDebug, TCustomTransferFiles, TcustomSucess
     make<TclientFeedBack>(clientFeedBack, [] { return new TclientFeedBack(rvUtils, formPrincipal); });
@@ -89,8 +119,11 @@ void CreateScreens()
     make<TDownloadMultiThread>(DownloadMultiThread, [] { return new TDownloadMultiThread(rvUtils, formPrincipal); });
     make<TNewWaitForm>(NewWaitForm, [] { return new TNewWaitForm; });
     make<TFormCheckMd5FromUrl>(FormCheckMd5FromUrl, [] { return new TFormCheckMd5FromUrl(rvUtils, formPrincipal); });
-    // TFormSpdtRewriteThread, TFormTelasStep1, TFormTelasStep2,
-    // TFormSucessTelas, TescolhadispositivoCustomizacao
+    // TFormSpdtRewriteThread
+    make<TFormSucessTelas>(FormSucessTelas, [] { return new TFormSucessTelas(appMediaServices()); });
+    make<TFormTelasStep2>(FormTelasStep2, [] { return new TFormTelasStep2(appMediaServices(), FormSucessTelas); });
+    make<TFormTelasStep1>(FormTelasStep1, [] { return new TFormTelasStep1(appMediaServices(), FormTelasStep2); });
+    // TescolhadispositivoCustomizacao
     WireServices();
 }
 

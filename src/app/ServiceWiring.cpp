@@ -1,6 +1,10 @@
 #include "app/ServiceWiring.h"
 #include "app/AppRunHost.h"
 #include "app/Instances.h"
+#include "media/PendriveDetection.h"
+#include "media/TFormTelasStep1.h"
+#include "media/TFormWin10Step1.h"
+#include "platform/Platform.h"
 #include "platform/AppSettings.h"
 #include "protocol/TformCadastraClienteCpf.h"
 #include "recovery/FlowEntryPoints.h"
@@ -30,6 +34,26 @@ TransferScreens AppTransferScreens()
     t.drivers = NewDriversInstall;
     return t;
 }
+
+namespace {
+// The drive checks fill the drive combo of their flow's first screen.
+PendriveDetection::Deps mediaDetection(DriveConfirmation *firstScreen)
+{
+    PendriveDetection::Deps d;
+    d.wmi = &Platform::wmi();
+    d.msgPadrao = [](const QString &text, bool yesNo) { return rvUtils->MsgPadrao(text, yesNo); };
+    d.setProtocolo = [](const QString &status, const QString &codigoErro) {
+        TProtocol::SetStatus(status);
+        TProtocol::SetCodigoErro(codigoErro);
+    };
+    d.setUltimaAcao = [](const QString &acao) { Log->SetUltimaAcao(acao); };
+    d.setStatus = [](const QString &status) { Log->SetStatus(status); };
+    d.setLog = [](const QString &linha) { Log->SetLog(linha); };
+    d.fillCombo = [firstScreen](const QStringList &drives) { firstScreen->SetDrives(drives); };
+    d.workDir = rvUtils->ExecPath;
+    return d;
+}
+} // namespace
 
 void WireServices()
 {
@@ -89,10 +113,17 @@ void WireServices()
             AppSettings::value(AppSettings::Keys::win10LargeMediaModels, QStringList()).toStringList();
         return models.contains(codigo.trimmed(), Qt::CaseInsensitive);
     };
+    s.DetectaPendriver816gb = [] { return PendriveDetection::DetectaPendriver816gb(Platform::wmi()); };
+    s.DetectaPendriveTelas = [] { return PendriveDetection::DetectaPendriveTelas(mediaDetection(FormTelasStep1)); };
+    s.IsUsb16gbPlus = [] { return PendriveDetection::IsUsb16gbPlus(Platform::wmi()); };
     s.SetInfoKickRewriterProcess = [] { RewriteKickOff::SetInfoKickRewriterProcess(*rvUtils, AppTransferScreens()); };
     // The flows' first screens, port screens and checks join the recovery
     // here, through flowEntryPoints() (recovery/FlowEntryPoints.h), as each
     // flow is made; until then the dispatcher leaves the waiting screen.
     FlowEntryPoints &e = flowEntryPoints();
     e.IsAnyBelconnected = [] { return UsbDetection::IsAnyBelconnected(); };
+    e.DetectaPendriveWin10 = [] { return PendriveDetection::DetectaPendriveWin10(mediaDetection(FormWin10Step1)); };
+    e.DetectaPendriveTelas = [] { return PendriveDetection::DetectaPendriveTelas(mediaDetection(FormTelasStep1)); };
+    e.Win10MediaStep1 = [] { formPrincipal->Fs.ExibirForm(NewWaitForm, FormWin10Step1); };
+    e.TelasStep1 = [] { formPrincipal->Fs.ExibirForm(NewWaitForm, FormTelasStep1); };
 }

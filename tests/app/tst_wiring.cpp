@@ -58,12 +58,11 @@ void TestWiring::unwiredHooksAreTheKnownOnes()
     // Each flow that joins the program wires its entries and removes them
     // here; when the last flow has joined both lists are empty.
     QCOMPARE(unwired(seams().All()),
-        (QStringList{"WarningBattery", "ShowCustomizationChoice", "DetectaPendriver816gb", "DetectaPendriveTelas",
-            "IsUsb16gbPlus", "CheckIfAutoFlash", "ShowAutoFlash"}));
+        (QStringList{"WarningBattery", "ShowCustomizationChoice", "CheckIfAutoFlash", "ShowAutoFlash"}));
     QCOMPARE(unwired(flowEntryPoints().All()),
-        (QStringList{"AllwinnerStep1", "RockchipStep1", "MtkStep1", "IntelStep1", "Win10MediaStep1", "TelasStep1",
-            "SpreadstrumGetPort", "SpreadstrumDisconect", "SpreadstrumRewriter", "SpdtRewriteThread", "QualcommGetPort",
-            "QualCommRewriter", "DetectaPendriveWin10", "DetectaPendriveTelas", "ReturnDaBinMtk"}));
+        (QStringList{"AllwinnerStep1", "RockchipStep1", "MtkStep1", "IntelStep1", "SpreadstrumGetPort",
+            "SpreadstrumDisconect", "SpreadstrumRewriter", "SpdtRewriteThread", "QualcommGetPort", "QualCommRewriter",
+            "ReturnDaBinMtk"}));
 }
 
 void TestWiring::unwiredCheckRefusesAndSaysSo_data()

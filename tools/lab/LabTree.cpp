@@ -248,6 +248,16 @@ std::string Tree::addDrive(std::uint64_t bytes, const std::string &fsName, const
     put(staged / "dev", std::to_string(major) + ":" + std::to_string(minor) + "\n");
     put(staged / "lab-fs", fsName + "\n");
     put(staged / "lab-label", (label.empty() ? name : label) + "\n");
+    // the disk's own identity (a serial number), and its image file
+    put(staged / "lab-id", "LAB" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "\n");
+    const fs::path image = fs::path(m_root) / "images" / (name + ".img");
+    fs::create_directories(image.parent_path());
+    fs::remove(image);
+    {
+        std::ofstream(image, std::ios::binary | std::ios::trunc);
+    }
+    fs::resize_file(image, bytes);
+    put(staged / "lab-image", image.string() + "\n");
     if (fsName != "none") {
         const std::string part = name + "1";
         put(staged / part / "partition", "1\n");
@@ -294,13 +304,62 @@ std::string Tree::driveFolder(const std::string &block) const
     return (fs::path(m_root) / "media" / get(fs::path(m_root) / "sys/block" / block / "lab-label")).string();
 }
 
+std::string Tree::driveImage(const std::string &block) const
+{
+    return get(fs::path(m_root) / "sys/block" / block / "lab-image");
+}
+
+std::string Tree::driveFs(const std::string &block) const
+{
+    return get(fs::path(m_root) / "sys/block" / block / "lab-fs");
+}
+
+void Tree::setDriveLayout(
+    const std::string &block, std::uint64_t partitionBytes, const std::string &fsName, const std::string &fsLabel)
+{
+    const fs::path dir = fs::path(m_root) / "sys/block" / block;
+    const std::string dev = get(dir / "dev");
+    const auto colon = dev.find(':');
+    const int major = colon == std::string::npos ? 8 : std::atoi(dev.substr(0, colon).c_str());
+    const int minor = colon == std::string::npos ? 0 : std::atoi(dev.substr(colon + 1).c_str());
+    const std::string part = block + "1";
+    const fs::path udev =
+        fs::path(m_root) / "run/udev/data" / ("b" + std::to_string(major) + ":" + std::to_string(minor + 1));
+    std::error_code ec;
+    fs::remove_all(dir / part, ec);
+    fs::remove(udev, ec);
+    if (partitionBytes == 0) {
+        put(dir / "lab-fs", "none\n");
+    } else {
+        put(dir / part / "partition", "1\n");
+        put(dir / part / "size", std::to_string(partitionBytes / 512) + "\n");
+        put(dir / part / "dev", std::to_string(major) + ":" + std::to_string(minor + 1) + "\n");
+        put(dir / "lab-fs", fsName + "\n");
+        if (fsName != "none")
+            put(udev, "E:ID_FS_TYPE=" + linuxFs(fsName) + "\nE:ID_FS_LABEL=" + fsLabel + "\n");
+        fs::create_directories(driveFolder(block));
+    }
+    writeMounts();
+}
+
+void Tree::setDriveMounted(const std::string &block, bool mounted)
+{
+    const fs::path marker = fs::path(m_root) / "sys/block" / block / "lab-unmounted";
+    std::error_code ec;
+    if (mounted)
+        fs::remove(marker, ec);
+    else
+        put(marker, "1\n");
+    writeMounts();
+}
+
 void Tree::writeMounts() const
 {
     std::string text;
     for (const std::string &d : drives()) {
         const fs::path dir = fs::path(m_root) / "sys/block" / d;
         const std::string fsName = get(dir / "lab-fs");
-        if (fsName == "none")
+        if (fsName == "none" || fs::exists(dir / "lab-unmounted"))
             continue;
         text += "/dev/" + d + "1 " + driveFolder(d) + " " + linuxFs(fsName) + " rw,nosuid,nodev 0 0\n";
     }

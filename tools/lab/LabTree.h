@@ -70,6 +70,19 @@ public:
     int removeDrive(const std::string &which = {});
     std::vector<std::string> drives() const;
     std::string driveFolder(const std::string &block) const;
+    // The drive's disk: a sparse image file of its size, made when the drive
+    // is added (blank: the lab's file system is only simulated until the
+    // diskpart work-alike partitions and formats the image for real).
+    std::string driveImage(const std::string &block) const;
+    // The drive's file system as the lab knows it ("fat32", "ntfs", "none").
+    std::string driveFs(const std::string &block) const;
+    // What the drive holds now, after the work-alike changed it: no
+    // partition (partitionBytes 0), or one partition with a file system
+    // ("fat32", "ntfs" or "none") and its label. The content folder stays.
+    void setDriveLayout(
+        const std::string &block, std::uint64_t partitionBytes, const std::string &fs, const std::string &fsLabel);
+    // The drive's content folder is mounted (true) or not.
+    void setDriveMounted(const std::string &block, bool mounted);
 
     // The Android device: "absent", "unauthorized", "offline" or "device".
     void setAdbState(const std::string &state);

@@ -1,6 +1,7 @@
 #include "platform/linux/LogicalDisks.h"
 #include "platform/linux/SysfsText.h"
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <sys/statvfs.h>
@@ -21,6 +22,18 @@ std::optional<Space> spaceOf(const QString &path)
     if (::statvfs(QFile::encodeName(path).constData(), &s) != 0)
         return std::nullopt;
     return Space{quint64(s.f_blocks) * s.f_frsize, quint64(s.f_bavail) * s.f_frsize};
+}
+
+// Bytes of the files under a folder (a lab drive's content).
+quint64 bytesUnder(const QString &folder)
+{
+    quint64 total = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += quint64(it.fileInfo().size());
+    }
+    return total;
 }
 
 QString devName(const QString &device)
@@ -56,6 +69,15 @@ QString LogicalDisks::udevFileSystem(const QString &udevDataText)
     for (const QString &line : udevDataText.split(QLatin1Char('\n')))
         if (line.startsWith(QLatin1String("E:ID_FS_TYPE=")))
             return line.mid(13).trimmed();
+    return {};
+}
+
+QString LogicalDisks::udevValue(const QString &udevDataText, const QString &key)
+{
+    const QString prefix = QStringLiteral("E:") + key + QLatin1Char('=');
+    for (const QString &line : udevDataText.split(QLatin1Char('\n')))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed();
     return {};
 }
 
@@ -99,6 +121,18 @@ QList<WmiRow> LogicalDisks::read(const QString &root)
             volumes << disk;
         if (disk == systemDevice || volumes.contains(systemDevice))
             continue;
+        // Which disk a volume is on, and whether it is still the same disk
+        // (size and serial), for the preparation that erases it.
+        const QString diskSectors = SysfsText::read(diskDir + QStringLiteral("size"));
+        QString serial = udevValue(SysfsText::read(root + QStringLiteral("/run/udev/data/b")
+                                       + SysfsText::read(diskDir + QStringLiteral("dev"))),
+            QStringLiteral("ID_SERIAL"));
+        if (serial.isEmpty())
+            serial = SysfsText::read(diskDir + QStringLiteral("lab-id"));
+        const QString identity = disk + QLatin1Char(':') + diskSectors + QLatin1Char(':') + serial;
+        // A lab drive's content is a folder of this machine: its size is the
+        // simulated one, and what its files take is used.
+        const bool labDrive = QFile::exists(diskDir + QStringLiteral("lab-fs"));
         for (const QString &volume : volumes) {
             const QString volDir = whole ? diskDir : diskDir + volume + QLatin1Char('/');
             WmiRow row{{QStringLiteral("DriveType"), kDriveRemovable}};
@@ -113,7 +147,12 @@ QList<WmiRow> LogicalDisks::read(const QString &root)
             if (mount) {
                 name = mount->mountPoint;
                 fs = mount->fsType;
-                if (const auto s = spaceOf(mount->mountPoint)) {
+                if (labDrive) {
+                    const quint64 size = SysfsText::read(volDir + QStringLiteral("size")).toULongLong() * kSectorBytes;
+                    const quint64 used = bytesUnder(mount->mountPoint);
+                    row.set(QStringLiteral("Size"), QString::number(size));
+                    row.set(QStringLiteral("FreeSpace"), QString::number(used < size ? size - used : 0));
+                } else if (const auto s = spaceOf(mount->mountPoint)) {
                     row.set(QStringLiteral("Size"), QString::number(s->size));
                     row.set(QStringLiteral("FreeSpace"), QString::number(s->free));
                 }
@@ -127,6 +166,9 @@ QList<WmiRow> LogicalDisks::read(const QString &root)
             row.set(QStringLiteral("Name"), name);
             row.set(QStringLiteral("Caption"), name);
             row.set(QStringLiteral("DeviceID"), name);
+            row.set(QStringLiteral("DiskDevice"), QStringLiteral("/dev/") + disk);
+            row.set(QStringLiteral("VolumeDevice"), QStringLiteral("/dev/") + volume);
+            row.set(QStringLiteral("DiskIdentity"), identity);
             // an unknown file system reads as null, as Windows shows a raw volume
             row.set(QStringLiteral("FileSystem"), fs.isEmpty() ? QVariant() : QVariant(windowsFileSystem(fs)));
             rows << row;

@@ -7,7 +7,10 @@
 // removable disk (the kernel's removable flag) as DriveType 2, named by its
 // mount point, or by its device node while unmounted. A disk that holds the
 // system volume is never listed as removable. Size and FreeSpace are
-// decimal texts of bytes, as WMI gives 64-bit numbers.
+// decimal texts of bytes, as WMI gives 64-bit numbers. Removable rows also
+// carry DiskDevice ("/dev/sdb"), VolumeDevice ("/dev/sdb1") and
+// DiskIdentity ("sdb:<sectors>:<serial>"), which the drive preparation
+// checks before it erases anything.
 class LogicalDisks {
 public:
     // Reads <root>/sys/block, <root>/proc/self/mounts and <root>/run/udev/data;
@@ -18,4 +21,6 @@ public:
     static QString windowsFileSystem(const QString &linuxType);
     // The file-system type recorded by udev ("E:ID_FS_TYPE=vfat"); empty when none.
     static QString udevFileSystem(const QString &udevDataText);
+    // One "E:KEY=value" of udev's data; empty when missing.
+    static QString udevValue(const QString &udevDataText, const QString &key);
 };

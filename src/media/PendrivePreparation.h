@@ -1,0 +1,48 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Prepares the chosen pendrive for Windows 10 or TV-box media
+// (PreparaPendriverGravacaoWin10): the four diskpart scripts, the "WINPE"
+// label and, for Windows 10 media, the boot sector.
+namespace PendrivePreparation {
+
+inline const QString kLabel = QStringLiteral("WINPE");
+constexpr int kBurnModeWin10 = 5;
+
+struct Input {
+    QString drive; // UnidadeWin10DoisPontos
+    QString letter; // UnidadeWin10SemPonto
+    int burnMode = 0;
+    bool fixedPartition = false;
+    bool ntfs = false;
+    bool windows64 = false;
+    QString execPath; // program folder (boot-sector tools)
+    QString workDir; // where the scripts are written and diskpart runs
+};
+
+struct Deps {
+    // Starts a program hidden in a folder and waits for it; its exit code.
+    std::function<quint32(const QString &file, const QString &parameters, const QString &workDir)> executeAndWait;
+    // Waits this much program time while the window keeps turning.
+    std::function<void(int ms)> pause;
+    // Sets the label of the volume at this root path.
+    std::function<bool(const QString &root, const QString &label)> setLabel;
+};
+
+struct Result {
+    bool ok = true;
+    QString message; // pt-BR, when a script could not be written
+    QStringList log; // what was done, for the diagnostic log
+};
+
+// The root path of a drive as the label call takes it: the drive and a separator.
+QString rootOf(const QString &drive);
+
+// The boot-sector command of Windows 10 media: file and parameters.
+QPair<QString, QString> bootSectorCommand(const QString &execPath, bool windows64, const QString &drive);
+
+Result run(const Input &in, const Deps &deps);
+
+} // namespace PendrivePreparation

@@ -1,0 +1,165 @@
+#include "media/TFormWin10Step3.h"
+#include "media/MediaPackage.h"
+#include "media/PendrivePreparation.h"
+#include "platform/Archive.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "protocol/TProtocol.h"
+#include "state/TrvUtils.h"
+#include "transfers/BackgroundArchive.h"
+#include "widgets/WaitSpinner.h"
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace {
+const QString kErroZip = QStringLiteral("Houve um erro ao descompactar os arquivos para o pendrive");
+const QString kErroRar = QStringLiteral("problemas na imagem de firmware");
+
+int percent(qint64 done, qint64 total)
+{
+    if (total <= 0)
+        return done > 0 ? 100 : 0;
+    return static_cast<int>(std::clamp<qint64>(done * 100 / total, 0, 100));
+}
+} // namespace
+
+TFormWin10Step3::TFormWin10Step3(const MediaServices &s, QWidget *parent) : ModalScreen(parent), m_s(s)
+{
+    setObjectName(QStringLiteral("FormWin10Step3"));
+    setStyleSheet(QStringLiteral("TFormWin10Step3 { background: white; }"));
+    Animacao = new WaitSpinner(this);
+    Animacao->setGeometry((977 - 160) / 2, 60, 160, 160);
+    const QString labelStyle = QStringLiteral("color: rgb(66,64,65); font-size: 14px;");
+    progressoGeral = new QLabel(QStringLiteral("Progresso Geral: Restaurando arquivos ao Pendrive"), this);
+    progressoGeral->setObjectName(QStringLiteral("progressoGeral"));
+    progressoGeral->setGeometry(190, 250, 597, 24);
+    progressoGeral->setStyleSheet(labelStyle);
+    AbProgress = new QProgressBar(this);
+    AbProgress->setObjectName(QStringLiteral("AbProgress"));
+    AbProgress->setGeometry(190, 278, 597, 22);
+    AbProgress->setRange(0, 100);
+    AbprogressItem = new QProgressBar(this);
+    AbprogressItem->setObjectName(QStringLiteral("AbprogressItem"));
+    AbprogressItem->setGeometry(190, 330, 597, 22);
+    AbprogressItem->setRange(0, 100);
+    Timer1.setSingleShot(true);
+    connect(&Timer1, &QTimer::timeout, this, &TFormWin10Step3::Timer1Timer);
+}
+
+void TFormWin10Step3::showEvent(QShowEvent *e)
+{
+    ModalScreen::showEvent(e);
+    m_started = false;
+    QTimer::singleShot(0, this, &TFormWin10Step3::Executar);
+}
+
+bool TFormWin10Step3::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && isVisible())
+        QTimer::singleShot(0, this, &TFormWin10Step3::Executar);
+    return ModalScreen::event(e);
+}
+
+void TFormWin10Step3::Executar()
+{
+    if (m_started || !isVisible())
+        return;
+    m_started = true;
+    m_preparationFailed = false;
+    m_overallShown = false;
+    TrvUtils &rv = *m_s.rv;
+    progressoGeral->setText(QStringLiteral("Aguarde, preparando Pendrive para receber arquivos..."));
+    progressoGeral->show();
+    AbProgress->show();
+    AbProgress->setValue(0);
+    AbprogressItem->setValue(0);
+    QCoreApplication::processEvents();
+    TProtocol::SetStatus(QStringLiteral("01"));
+
+    PendrivePreparation::Input in;
+    in.drive = rv.UnidadeWin10DoisPontos;
+    in.letter = rv.UnidadeWin10SemPonto;
+    in.burnMode = rv.ItemBurnmode;
+    in.fixedPartition = m_s.settings.isFixedPartition(rv.ItemCodigo);
+    in.ntfs = m_s.settings.isNtfs(rv.ItemCodigo);
+    in.windows64 = rv.IsWindows64;
+    in.execPath = rv.ExecPath;
+    in.workDir = rv.ExecPath;
+    PendrivePreparation::Deps deps;
+    deps.executeAndWait = [&rv](const QString &file, const QString &params, const QString &dir) {
+        return rv.ExecuteAndWait(file, params, dir, true);
+    };
+    deps.pause = m_s.pause;
+    deps.setLabel = m_s.setLabel;
+    const PendrivePreparation::Result prepared = PendrivePreparation::run(in, deps);
+    for (const QString &line : prepared.log)
+        qInfo().noquote() << "preparação do pendrive:" << line;
+    if (!prepared.ok) {
+        m_preparationFailed = true;
+        rv.MsgPadrao(prepared.message, false);
+        accept();
+        return;
+    }
+
+    QCoreApplication::processEvents();
+    const QString package = MediaPackage::path(rv.ISODir, rv.ItemIsoLink);
+    const QString root = PendrivePreparation::rootOf(rv.UnidadeWin10DoisPontos);
+    if (MediaPackage::isZip(package))
+        CopiaZip(package, root);
+    else
+        CopiaRar(package, root);
+    Timer1.start(Platform::clock().timerInterval(300));
+}
+
+void TFormWin10Step3::CopiaZip(const QString &package, const QString &root)
+{
+    const Archive::Result r = BackgroundArchive::extract(this, package, root, [this](const Archive::Progress &p) {
+        const int overall = p.overallPercent();
+        progressoGeral->setText(QStringLiteral("Progresso Geral: %1%").arg(overall));
+        AbProgress->setValue(overall);
+        AbprogressItem->setValue(percent(p.entryDone, p.entrySize));
+        m_overallShown = true;
+    });
+    // an item refused or not written: its message, and the others go on
+    for (int i = 0; i < r.refused.size(); ++i)
+        m_s.rv->MsgPadrao(kErroZip, false);
+    if (!r.ok)
+        m_s.rv->MsgPadrao(kErroZip, false);
+}
+
+void TFormWin10Step3::CopiaRar(const QString &package, const QString &root)
+{
+    QString error;
+    int files = 0;
+    for (const Archive::Entry &e : BackgroundArchive::entries(package, &error))
+        if (!e.isDirectory)
+            ++files;
+    const bool several = files > 1;
+    progressoGeral->setVisible(several);
+    AbProgress->setVisible(several);
+    if (!error.isEmpty()) {
+        m_s.rv->MsgPadrao(kErroRar, false);
+        return;
+    }
+    const Archive::Result r = BackgroundArchive::extract(this, package, root, [this](const Archive::Progress &p) {
+        AbProgress->setValue(percent(p.archiveDone, p.archiveSize));
+        AbprogressItem->setValue(percent(p.entryDone, p.entrySize));
+        progressoGeral->setText(QStringLiteral("Progresso Geral: ") + QString::number(AbProgress->value())
+            + QStringLiteral("% - Arquivo: ") + QFileInfo(p.entry).fileName());
+        m_overallShown = m_overallShown || AbProgress->isVisible();
+    });
+    if (!r.ok || !r.refused.isEmpty())
+        m_s.rv->MsgPadrao(kErroRar, false);
+}
+
+void TFormWin10Step3::Timer1Timer()
+{
+    Timer1.stop();
+    m_s.setLabel(PendrivePreparation::rootOf(m_s.rv->UnidadeWin10DoisPontos), PendrivePreparation::kLabel);
+    accept();
+}

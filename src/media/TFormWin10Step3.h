@@ -1,0 +1,41 @@
+#pragma once
+#include "media/MediaServices.h"
+#include "widgets/ModalScreen.h"
+#include <QTimer>
+
+class QLabel;
+class QProgressBar;
+class WaitSpinner;
+
+// Progress of the Windows 10 and TV-box media, modal over the stage: the
+// drive is prepared, then the package is unpacked onto its root.
+class TFormWin10Step3 : public ModalScreen {
+    Q_OBJECT
+public:
+    explicit TFormWin10Step3(const MediaServices &s, QWidget *parent = nullptr);
+
+    WaitSpinner *Animacao;
+    QLabel *progressoGeral;
+    QProgressBar *AbprogressItem;
+    QProgressBar *AbProgress;
+    QTimer Timer1;
+
+    // The preparation stopped before anything was copied (its message was shown).
+    bool PreparacaoFalhou() const { return m_preparationFailed; }
+    // Highest overall-bar value and whether it was visible during the copy, for tests.
+    bool OverallShown() const { return m_overallShown; }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool event(QEvent *e) override;
+
+private:
+    void Executar();
+    void CopiaZip(const QString &package, const QString &root);
+    void CopiaRar(const QString &package, const QString &root);
+    void Timer1Timer();
+    MediaServices m_s;
+    bool m_started = false;
+    bool m_preparationFailed = false;
+    bool m_overallShown = false;
+};
