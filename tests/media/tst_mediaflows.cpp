@@ -1,0 +1,227 @@
+#include "app/Instances.h"
+#include "app/ScreenFactory.h"
+#include "media/TFormSucessTelas.h"
+#include "media/TFormTelasStep1.h"
+#include "media/TFormTelasStep2.h"
+#include "media/TFormWin10Step1.h"
+#include "media/TFormWin10Step2.h"
+#include "media/TFormWin10Step3.h"
+#include "media/TFormWin10Sucesso.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "protocol/TProtocol.h"
+#include "protocol/Tlog.h"
+#include "recovery/FlowEntryPoints.h"
+#include "shell/TformPrincipal.h"
+#include "state/TrvUtils.h"
+#include "support/RarWriter.h"
+#include "support/TestPlatform.h"
+#include "support/ZipWriter.h"
+#include "widgets/ModalScreen.h"
+#include "widgets/PictureButton.h"
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+
+// The Windows 10 / TV-box and display media flows through their screens, in
+// the program's own wiring: drive search, the drive as typed, the
+// preparation's commands, what lands on the drive and how each flow ends.
+class TestMediaFlows : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void win10Media_data();
+    void win10Media();
+    void telasMedia_data();
+    void telasMedia();
+
+private:
+    void answerScreens();
+    void setDrive(const QString &name, double gib, qint64 freeBytes);
+    QString drive() const { return m_platform->workingFolder() + QStringLiteral("pendrive"); }
+    std::unique_ptr<TestPlatform> m_platform;
+    QStringList m_screens;
+    QStringList m_messages;
+};
+
+void TestMediaFlows::init()
+{
+    m_platform = std::make_unique<TestPlatform>();
+    Platform::setClock(std::make_unique<ScaledClock>(50));
+    CreateScreens();
+    formPrincipal->show();
+    m_platform->shell->executed.clear(); // the start-up's own commands
+    m_screens.clear();
+    m_messages.clear();
+    QDir().mkpath(drive());
+    QDir().mkpath(rvUtils->ISODir);
+    answerScreens();
+}
+
+void TestMediaFlows::cleanup()
+{
+    ModalDriver::setHandler({});
+    DestroyScreens();
+    m_platform.reset();
+}
+
+void TestMediaFlows::answerScreens()
+{
+    ModalDriver::setHandler([this](QDialog *d) {
+        m_screens << d->objectName();
+        if (auto *label = d->findChild<QLabel *>(QStringLiteral("mensagem")))
+            m_messages << label->text();
+        auto click = [d](const char *name) {
+            if (auto *b = d->findChild<QAbstractButton *>(QLatin1String(name)))
+                QTest::mouseClick(b, Qt::LeftButton);
+            else
+                d->reject();
+        };
+        if (d->objectName() == QLatin1String("formMsg"))
+            click("BtnOk");
+        else if (d->objectName() == QLatin1String("ShowProtocol"))
+            click("Image1");
+        else if (d->objectName() != QLatin1String("FormWin10Step3"))
+            d->reject();
+        // the progress screen works on its own and closes itself
+    });
+}
+
+void TestMediaFlows::setDrive(const QString &name, double gib, qint64 freeBytes)
+{
+    m_platform->wmi->setRows(QStringLiteral("Win32_LogicalDisk"),
+        {WmiRow{{QStringLiteral("Name"), name}, {QStringLiteral("FileSystem"), QStringLiteral("FAT32")},
+            {QStringLiteral("DriveType"), 2}, {QStringLiteral("Size"), QString::number(qint64(gib * 1073741824.0))},
+            {QStringLiteral("FreeSpace"), QString::number(freeBytes)}}});
+}
+
+void TestMediaFlows::win10Media_data()
+{
+    QTest::addColumn<int>("burnMode");
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<int>("files");
+    QTest::addColumn<bool>("overallShown");
+    QTest::newRow("TV-box media, ZIP in capitals") << 10 << "TVBOX.ZIP" << 2 << true;
+    QTest::newRow("Windows 10 media, RAR of one file hides the overall bar") << 5 << "win10.rar" << 1 << false;
+    QTest::newRow("Windows 10 media, RAR of several files") << 5 << "win10.rar" << 3 << true;
+}
+
+void TestMediaFlows::win10Media()
+{
+    QFETCH(int, burnMode);
+    QFETCH(QString, package);
+    QFETCH(int, files);
+    QFETCH(bool, overallShown);
+    const QString path = rvUtils->ISODir + package;
+    if (package.endsWith(QLatin1String(".ZIP"))) {
+        ZipWriter z;
+        for (int i = 0; i < files; ++i)
+            z.addFile(QStringLiteral("sources/f%1.wim").arg(i), QByteArray(1000 * (i + 1), 'z'));
+        QVERIFY(z.save(path));
+    } else {
+        RarWriter r;
+        for (int i = 0; i < files; ++i)
+            r.addFile(QStringLiteral("sources/f%1.wim").arg(i), QByteArray(1000 * (i + 1), 'r'));
+        QVERIFY(r.save(path));
+    }
+    rvUtils->ItemIsoLink = QStringLiteral("http://h/media/") + package;
+    rvUtils->ItemBurnmode = burnMode;
+    rvUtils->ItemCodigo = QStringLiteral("BNB99");
+    setDrive(drive(), 7.45, 8000000000);
+
+    QVERIFY(flowEntryPoints().DetectaPendriveWin10());
+    QCOMPARE(FormWin10Step1->LetraUnidade->currentText(), drive());
+    flowEntryPoints().Win10MediaStep1();
+    QVERIFY(FormWin10Step1->isVisible());
+    FormWin10Step1->btContinuar->click();
+    QCOMPARE(rvUtils->UnidadeWin10DoisPontos, drive());
+    QVERIFY(FormWin10Step2->isVisible());
+    QVERIFY(!FormWin10Step2->Image2->isVisible()); // no process manual for this product
+    FormWin10Step2->Bt01->click();
+    QVERIFY(FormWin10Sucesso->isVisible());
+
+    // the four scripts, in the working folder, then the label twice (after the
+    // preparation and after the copy); no boot-sector tool here
+    QStringList commands;
+    for (const auto &e : m_platform->shell->executed) {
+        commands << e.fileName + e.parameters;
+        QCOMPARE(e.workingDir, rvUtils->ExecPath);
+        QVERIFY(e.hide);
+    }
+    const QString label = QStringLiteral("diskpart.exe /label: \"%1/\" WINPE").arg(drive());
+    QCOMPARE(commands,
+        (QStringList{QStringLiteral("diskpart.exe /s: DiskPartRest1.txt"),
+            QStringLiteral("diskpart.exe /s: DiskPartRest2.txt"), QStringLiteral("diskpart.exe /s: DiskPartRest3.txt"),
+            QStringLiteral("diskpart.exe /s: DiskPartRest4.txt"), label, label}));
+    QFile script(rvUtils->ExecPath + QStringLiteral("DiskPartRest1.txt"));
+    QVERIFY(script.open(QIODevice::ReadOnly));
+    QCOMPARE(
+        script.readAll(), (QStringLiteral("SELECT VOLUME ") + drive() + QStringLiteral("\r\nCLEAN\r\n")).toLocal8Bit());
+    // the package's files on the drive root
+    for (int i = 0; i < files; ++i)
+        QCOMPARE(QFileInfo(drive() + QStringLiteral("/sources/f%1.wim").arg(i)).size(), qint64(1000 * (i + 1)));
+    QCOMPARE(FormWin10Step3->OverallShown(), overallShown);
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(TProtocol::Status(), QStringLiteral("01"));
+    QCOMPARE(Log->record().status, QStringLiteral("pendrive windows 10"));
+    QVERIFY(rvUtils->IschamarPostoColeta);
+    QVERIFY(!FormWin10Sucesso->Image2->isVisible()); // outside Win10ManualModels
+}
+
+void TestMediaFlows::telasMedia_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<qint64>("freeBytes");
+    QTest::addColumn<bool>("success");
+    QTest::newRow("image file copied whole") << "update.img" << qint64(1) << false;
+    QTest::newRow("image file with room") << "update.img" << qint64(1 << 30) << true;
+    QTest::newRow("RAR in capitals unpacked") << "TELA.RAR" << qint64(0) << true;
+}
+
+void TestMediaFlows::telasMedia()
+{
+    QFETCH(QString, package);
+    QFETCH(qint64, freeBytes);
+    QFETCH(bool, success);
+    const QString path = rvUtils->ISODir + package;
+    if (package.endsWith(QLatin1String(".RAR"))) {
+        RarWriter r;
+        r.addFile(QStringLiteral("upgrade/tela.bin"), "T");
+        QVERIFY(r.save(path));
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'i'));
+    }
+    rvUtils->ItemIsoLink = QStringLiteral("http://h/telas/") + package;
+    rvUtils->ItemBurnmode = 15;
+    setDrive(drive(), 2.0, freeBytes);
+    QVERIFY(flowEntryPoints().DetectaPendriveTelas());
+    flowEntryPoints().TelasStep1();
+    FormTelasStep1->btContinuar->click();
+    QVERIFY(FormTelasStep2->isVisible());
+    if (success) {
+        QTRY_VERIFY(FormSucessTelas->isVisible());
+        QCOMPARE(TProtocol::Status(), QStringLiteral("01"));
+        QCOMPARE(Log->record().status, QStringLiteral("Telas-Sucesso"));
+        QVERIFY(rvUtils->ShowProblemSolved);
+        QVERIFY(QFile::exists(drive()
+            + (package.endsWith(QLatin1String(".RAR")) ? QStringLiteral("/upgrade/tela.bin")
+                                                       : QStringLiteral("/update.img"))));
+    } else {
+        QTRY_VERIFY(m_screens.contains(QStringLiteral("ShowProtocol")));
+        QCOMPARE(TProtocol::Status(), QStringLiteral("02"));
+        QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("018"));
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages[0].contains(QStringLiteral("pelo menos 1gb livre")));
+        QCOMPARE(Log->record().status, QStringLiteral("Telas-CanceladaPorUsuario"));
+        QVERIFY(!QFile::exists(drive() + QStringLiteral("/update.img")));
+    }
+}
+
+QTEST_MAIN(TestMediaFlows)
+#include "tst_mediaflows.moc"

@@ -1,0 +1,148 @@
+#include "media/DiskPartScripts.h"
+#include "media/PendrivePreparation.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The diskpart scripts and the preparation that runs them.
+class TestPendrivePreparation : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void scriptTexts_data();
+    void scriptTexts();
+    void runsEachScriptThenLabelsAndPauses_data();
+    void runsEachScriptThenLabelsAndPauses();
+    void unwritableScriptStopsBeforeDiskpart();
+};
+
+namespace {
+struct Calls {
+    QStringList events;
+    PendrivePreparation::Deps deps(const QString &workDir)
+    {
+        PendrivePreparation::Deps d;
+        d.executeAndWait = [this, workDir](const QString &file, const QString &params, const QString &dir) {
+            // the script is in place when diskpart starts
+            const QString script = params.mid(QStringLiteral(" /s: ").size());
+            QFile f(QDir(dir).filePath(script));
+            events << QStringLiteral("run %1|%2|%3|%4")
+                          .arg(file, params, dir == workDir ? QStringLiteral("workdir") : dir,
+                              f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QStringLiteral("?"));
+            return quint32(0);
+        };
+        d.pause = [this](int ms) { events << QStringLiteral("pause %1").arg(ms); };
+        d.setLabel = [this](const QString &root, const QString &label) {
+            events << QStringLiteral("label %1 %2").arg(root, label);
+            return true;
+        };
+        return d;
+    }
+};
+} // namespace
+
+void TestPendrivePreparation::scriptTexts_data()
+{
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<bool>("ntfs");
+    QTest::addColumn<QString>("create");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("whole drive, FAT32") << false << false << "CREATE PARTITION PRIMARY"
+                                        << " FORMAT FS=FAT32 QUICK";
+    QTest::newRow("fixed partition model") << true << false << "CREATE PARTITION PRIMARY SIZE=6600"
+                                           << " FORMAT FS=FAT32 QUICK";
+    QTest::newRow("NTFS model") << false << true << "CREATE PARTITION PRIMARY"
+                                << " FORMAT FS=NTFS QUICK";
+}
+
+void TestPendrivePreparation::scriptTexts()
+{
+    QFETCH(bool, fixed);
+    QFETCH(bool, ntfs);
+    QFETCH(QString, create);
+    QFETCH(QString, format);
+    const auto scripts = DiskPartScripts::build(QStringLiteral("E"), fixed, ntfs);
+    QCOMPARE(scripts.size(), 4);
+    QCOMPARE(scripts[0].fileName, QStringLiteral("DiskPartRest1.txt"));
+    QCOMPARE(DiskPartScripts::fileBytes(scripts[0]), QByteArray("SELECT VOLUME E\r\nCLEAN\r\n"));
+    QCOMPARE(scripts[1].lines, (QStringList{QStringLiteral("SELECT VOLUME E"), create}));
+    QCOMPARE(scripts[2].lines,
+        (QStringList{QStringLiteral("SELECT VOLUME E"), format, QStringLiteral("RESCAN"), QStringLiteral("RESCAN"),
+            QStringLiteral("RESCAN"), QStringLiteral("ACTIVE"), QStringLiteral("ASSIGN LETTER E")}));
+    QCOMPARE(DiskPartScripts::fileBytes(scripts[3]), QByteArray("SELECT VOLUME E\r\nASSIGN LETTER E\r\n"));
+    QCOMPARE(scripts[3].fileName, QStringLiteral("DiskPartRest4.txt"));
+    QCOMPARE(scripts[2].parameters(), QStringLiteral(" /s: DiskPartRest3.txt"));
+}
+
+void TestPendrivePreparation::runsEachScriptThenLabelsAndPauses_data()
+{
+    QTest::addColumn<int>("burnMode");
+    QTest::addColumn<bool>("bootSectorNoted");
+    QTest::newRow("Windows 10 media") << 5 << true;
+    QTest::newRow("TV-box media, no boot sector") << 10 << false;
+}
+
+void TestPendrivePreparation::runsEachScriptThenLabelsAndPauses()
+{
+    QFETCH(int, burnMode);
+    QFETCH(bool, bootSectorNoted);
+    QTemporaryDir work;
+    // an older script of the same name is replaced
+    QFile old(work.filePath(QStringLiteral("DiskPartRest1.txt")));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("SELECT VOLUME Z\r\nCLEAN\r\n");
+    old.close();
+    PendrivePreparation::Input in;
+    in.drive = QStringLiteral("e:"); // typed in lower case: used as typed
+    in.letter = QStringLiteral("e");
+    in.burnMode = burnMode;
+    in.workDir = work.path();
+    in.execPath = work.path() + QLatin1Char('/');
+    Calls c;
+    const auto r = PendrivePreparation::run(in, c.deps(work.path()));
+    QVERIFY(r.ok);
+    const QString root = PendrivePreparation::rootOf(QStringLiteral("e:"));
+    QCOMPARE(c.events,
+        (QStringList{QStringLiteral("run diskpart.exe| /s: DiskPartRest1.txt|workdir|SELECT VOLUME e\r\nCLEAN\r\n"),
+            QStringLiteral("pause 15000"),
+            QStringLiteral(
+                "run diskpart.exe| /s: DiskPartRest2.txt|workdir|SELECT VOLUME e\r\nCREATE PARTITION PRIMARY\r\n"),
+            QStringLiteral("pause 15000"),
+            QStringLiteral("run diskpart.exe| /s: DiskPartRest3.txt|workdir|SELECT VOLUME e\r\n FORMAT FS=FAT32 "
+                           "QUICK\r\nRESCAN\r\nRESCAN\r\nRESCAN\r\nACTIVE\r\nASSIGN LETTER e\r\n"),
+            QStringLiteral("pause 15000"),
+            QStringLiteral("run diskpart.exe| /s: DiskPartRest4.txt|workdir|SELECT VOLUME e\r\nASSIGN LETTER e\r\n"),
+            QStringLiteral("pause 5000"), QStringLiteral("label ") + root + QStringLiteral(" WINPE")}));
+    // no boot-sector tool on this system; the choice is logged for Windows 10 media only
+    bool noted = false;
+    for (const QString &line : r.log)
+        noted = noted || line.contains(QStringLiteral("setor de boot"));
+    QCOMPARE(noted, bootSectorNoted);
+    const auto boot = PendrivePreparation::bootSectorCommand(QStringLiteral("/p/"), true, QStringLiteral("E:"));
+    QCOMPARE(boot.first, QStringLiteral("/p/Bt64bits.exe"));
+    QCOMPARE(boot.second, QStringLiteral("/nt60 E: /force"));
+    QCOMPARE(PendrivePreparation::bootSectorCommand(QStringLiteral("/p/"), false, QStringLiteral("E:")).first,
+        QStringLiteral("/p/Bt32bits.exe"));
+}
+
+void TestPendrivePreparation::unwritableScriptStopsBeforeDiskpart()
+{
+    QTemporaryDir work;
+    // a folder where the third script should be: it cannot be written
+    QVERIFY(QDir(work.path()).mkdir(QStringLiteral("DiskPartRest3.txt")));
+    PendrivePreparation::Input in;
+    in.drive = QStringLiteral("E:");
+    in.letter = QStringLiteral("E");
+    in.burnMode = 5;
+    in.workDir = work.path();
+    Calls c;
+    const auto r = PendrivePreparation::run(in, c.deps(work.path()));
+    QVERIFY(!r.ok);
+    QVERIFY(r.message.contains(QStringLiteral("DiskPartRest3.txt")));
+    QCOMPARE(c.events.size(), 4); // scripts 1 and 2 and their pauses; nothing after
+    for (const QString &e : c.events)
+        QVERIFY(!e.contains(QStringLiteral("DiskPartRest3")) && !e.startsWith(QStringLiteral("label")));
+}
+
+QTEST_GUILESS_MAIN(TestPendrivePreparation)
+#include "tst_pendrivepreparation.moc"
