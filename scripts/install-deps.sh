@@ -10,6 +10,7 @@ PACKAGES=(
   xvfb xauth libarchive-tools clang-format
   python3-spyne
   nginx-light adb
+  fdisk dosfstools ntfs-3g mtools dbus-daemon python3-dbusmock
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -20,7 +20,7 @@ DriveConfirmation::DriveConfirmation(const MediaServices &s, QWidget *parent) : 
     Texto->setReadOnly(true);
     Texto->setGeometry(40, 60, 900, 120);
     Texto->setFrameShape(QFrame::NoFrame);
-    Texto->setStyleSheet(QStringLiteral("background: transparent; color: rgb(66,64,65); font-size: 14px;"));
+    Texto->setStyleSheet(QStringLiteral("background: transparent; color: rgb(66,64,65); font-size: 13px;"));
     Texto->setPlainText(QStringLiteral(
         "Verifique se o seu dispositivo está conectado e se corresponde a unidade de armazenamento do "
         "campo de seleção e clique em \n[CONTINUAR].\n\nImportante: A “letra” demonstrada pode variar "

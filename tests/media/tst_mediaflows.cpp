@@ -12,6 +12,7 @@
 #include "protocol/TProtocol.h"
 #include "protocol/Tlog.h"
 #include "recovery/FlowEntryPoints.h"
+#include "shell/TNewWaitForm.h"
 #include "shell/TformPrincipal.h"
 #include "state/TrvUtils.h"
 #include "support/RarWriter.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 
 // The Windows 10 / TV-box and display media flows through their screens, in
 // the program's own wiring: drive search, the drive as typed, the
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void telasMedia();
 
 private:
+    // With RESTOVO_SCREENS_DIR set, the pictures of docs/screens are written there.
+    static void shot(const QString &name, QWidget *w = nullptr);
     void answerScreens();
     void setDrive(const QString &name, double gib, qint64 freeBytes);
     QString drive() const { return m_platform->workingFolder() + QStringLiteral("pendrive"); }
@@ -55,6 +59,12 @@ void TestMediaFlows::init()
     CreateScreens();
     formPrincipal->show();
     m_platform->shell->executed.clear(); // the start-up's own commands
+    // the dispatcher leaves the waiting screen on the stage
+    QCoreApplication::processEvents();
+    if (formPrincipal->Fs.atual)
+        formPrincipal->Fs.ExibirForm(formPrincipal->Fs.atual.data(), NewWaitForm);
+    else
+        formPrincipal->Fs.ExibirForm(formPrincipal->panelStage, NewWaitForm);
     m_screens.clear();
     m_messages.clear();
     QDir().mkpath(drive());
@@ -69,6 +79,15 @@ void TestMediaFlows::cleanup()
     m_platform.reset();
 }
 
+void TestMediaFlows::shot(const QString &name, QWidget *w)
+{
+    const QString dir = qEnvironmentVariable("RESTOVO_SCREENS_DIR");
+    if (dir.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    (w ? w : formPrincipal)->grab().save(dir + QLatin1Char('/') + name);
+}
+
 void TestMediaFlows::answerScreens()
 {
     ModalDriver::setHandler([this](QDialog *d) {
@@ -81,11 +100,15 @@ void TestMediaFlows::answerScreens()
             else
                 d->reject();
         };
-        if (d->objectName() == QLatin1String("formMsg"))
+        if (d->objectName() == QLatin1String("formMsg")) {
+            if (m_messages.last().contains(QStringLiteral("1gb")))
+                shot(QStringLiteral("37-telas-falha-espaco.png"), d);
             click("BtnOk");
+        } else if (d->objectName() == QLatin1String("FormWin10Step3"))
+            QTimer::singleShot(0, d, [d] { shot(QStringLiteral("32-win10-progresso.png"), d); });
         else if (d->objectName() == QLatin1String("ShowProtocol"))
             click("Image1");
-        else if (d->objectName() != QLatin1String("FormWin10Step3"))
+        else
             d->reject();
         // the progress screen works on its own and closes itself
     });
@@ -137,12 +160,15 @@ void TestMediaFlows::win10Media()
     QCOMPARE(FormWin10Step1->LetraUnidade->currentText(), drive());
     flowEntryPoints().Win10MediaStep1();
     QVERIFY(FormWin10Step1->isVisible());
+    shot(QStringLiteral("30-win10-passo1.png"));
     FormWin10Step1->btContinuar->click();
     QCOMPARE(rvUtils->UnidadeWin10DoisPontos, drive());
     QVERIFY(FormWin10Step2->isVisible());
     QVERIFY(!FormWin10Step2->Image2->isVisible()); // no process manual for this product
+    shot(QStringLiteral("31-win10-passo2.png"));
     FormWin10Step2->Bt01->click();
     QVERIFY(FormWin10Sucesso->isVisible());
+    shot(QStringLiteral("33-win10-sucesso.png"));
 
     // the four scripts, in the working folder, then the label twice (after the
     // preparation and after the copy); no boot-sector tool here
@@ -202,10 +228,13 @@ void TestMediaFlows::telasMedia()
     setDrive(drive(), 2.0, freeBytes);
     QVERIFY(flowEntryPoints().DetectaPendriveTelas());
     flowEntryPoints().TelasStep1();
+    shot(QStringLiteral("34-telas-passo1.png"));
     FormTelasStep1->btContinuar->click();
     QVERIFY(FormTelasStep2->isVisible());
+    shot(QStringLiteral("35-telas-copia.png"));
     if (success) {
         QTRY_VERIFY(FormSucessTelas->isVisible());
+        shot(QStringLiteral("36-telas-sucesso.png"));
         QCOMPARE(TProtocol::Status(), QStringLiteral("01"));
         QCOMPARE(Log->record().status, QStringLiteral("Telas-Sucesso"));
         QVERIFY(rvUtils->ShowProblemSolved);

@@ -50,7 +50,7 @@ int usage()
                "  adb absent|unauthorized|offline|device\n"
                "  scenario <família> success|early-exit|hang|fail\n"
                "  status | kinds | init\n"
-               "  install-adb <pasta>           instala o adb simulado (adb e adb.exe) na pasta\n",
+               "  install-adb <pasta>           instala o adb simulado (adb e adb.exe) e o diskpart na pasta\n",
         stderr);
     return 2;
 }
@@ -164,6 +164,13 @@ int main(int argc, char **argv)
                         | fs::perms::others_exec);
             }
             std::printf("adb simulado instalado em %s\n", args[1].c_str());
+            // the wizard runs "diskpart.exe" by name from its working folder:
+            // our work-alike, which acts on the lab's drive images
+            const fs::path diskpart = fs::path(args[1]) / "diskpart";
+            std::error_code ec;
+            fs::remove(diskpart, ec);
+            fs::create_symlink(RESTOVO_DISKPART, diskpart);
+            std::printf("diskpart (imagens dos pendrives do laboratório) instalado em %s\n", args[1].c_str());
         } else {
             return usage();
         }
