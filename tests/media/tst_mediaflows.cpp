@@ -9,6 +9,8 @@
 #include "media/TFormWin10Sucesso.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "platform/linux/LinuxShell.h"
+#include "platform/linux/LinuxWmi.h"
 #include "protocol/TProtocol.h"
 #include "protocol/Tlog.h"
 #include "recovery/FlowEntryPoints.h"
@@ -25,6 +27,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -40,6 +45,7 @@ private Q_SLOTS:
     void win10Media();
     void telasMedia_data();
     void telasMedia();
+    void win10MediaOnALabDrive();
 
 private:
     // With RESTOVO_SCREENS_DIR set, the pictures of docs/screens are written there.
@@ -250,6 +256,68 @@ void TestMediaFlows::telasMedia()
         QCOMPARE(Log->record().status, QStringLiteral("Telas-CanceladaPorUsuario"));
         QVERIFY(!QFile::exists(drive() + QStringLiteral("/update.img")));
     }
+}
+
+void TestMediaFlows::win10MediaOnALabDrive()
+{
+    // The whole flow as a user runs it on the lab: the real shell finds our
+    // diskpart in the working folder, which prepares the drive's image file.
+    for (const char *tool : {"sfdisk", "mkfs.fat", "mcopy", "blkid"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool), {"/usr/sbin", "/sbin", "/usr/bin"}).isEmpty())
+            QSKIP("fdisk, dosfstools and mtools are needed (scripts/install-deps.sh)");
+    const QString bin = qEnvironmentVariable("RESTOVO_BINARY_DIR");
+    QTemporaryDir labDir;
+    auto lab = [&](const QStringList &args) {
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("RESTOVO_LAB_ROOT"), labDir.path());
+        p.setProcessEnvironment(e);
+        p.start(bin + QStringLiteral("/tools/lab/restovo-lab"), args);
+        p.waitForFinished(60000);
+        return p.exitCode();
+    };
+    QCOMPARE(lab({QStringLiteral("drive"), QStringLiteral("add"), QStringLiteral("8G"), QStringLiteral("fat32"),
+                 QStringLiteral("PENDRIVE")}),
+        0);
+    QCOMPARE(lab({QStringLiteral("install-adb"), rvUtils->ExecPath}), 0);
+    qputenv("RESTOVO_LAB_ROOT", labDir.path().toUtf8());
+    Platform::setWmi(std::make_unique<LinuxWmi>(QStringLiteral("/"), labDir.path()));
+    Platform::setShell(std::make_unique<LinuxShell>());
+    ZipWriter z;
+    z.addFile(QStringLiteral("setup.exe"), "MZ");
+    z.addFile(QStringLiteral("efi/boot/bootx64.efi"), "EFI");
+    QVERIFY(z.save(rvUtils->ISODir + QStringLiteral("win10.zip")));
+    rvUtils->ItemIsoLink = QStringLiteral("http://h/media/win10.zip");
+    rvUtils->ItemBurnmode = 5;
+    rvUtils->ItemCodigo = QStringLiteral("BNB99");
+
+    QVERIFY(flowEntryPoints().DetectaPendriveWin10());
+    flowEntryPoints().Win10MediaStep1();
+    const QString mounted = labDir.filePath(QStringLiteral("media/PENDRIVE"));
+    QCOMPARE(FormWin10Step1->LetraUnidade->currentText(), mounted);
+    FormWin10Step1->btContinuar->click();
+    FormWin10Step2->Bt01->click();
+    qunsetenv("RESTOVO_LAB_ROOT");
+    QVERIFY(FormWin10Sucesso->isVisible());
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(QFile(mounted + QStringLiteral("/setup.exe")).size(), qint64(2));
+    const QString img = labDir.filePath(QStringLiteral("images/sdb.img"));
+    QProcess blkid;
+    blkid.start(QStringLiteral("blkid"), {QStringLiteral("-p"), QStringLiteral("-O"), QStringLiteral("1048576"),
+                                             QStringLiteral("-o"), QStringLiteral("export"), img});
+    blkid.waitForFinished();
+    const QString probe = QString::fromLatin1(blkid.readAllStandardOutput());
+    QVERIFY2(probe.contains(QStringLiteral("TYPE=vfat")) && probe.contains(QStringLiteral("LABEL=WINPE")), qPrintable(probe));
+    QProcess mdir;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("MTOOLS_SKIP_CHECK"), QStringLiteral("1"));
+    mdir.setProcessEnvironment(e);
+    mdir.start(QStringLiteral("mdir"), {QStringLiteral("-b"), QStringLiteral("-/"), QStringLiteral("-i"),
+                                           img + QStringLiteral("@@1048576"), QStringLiteral("::/")});
+    mdir.waitForFinished();
+    const QString listing = QString::fromLatin1(mdir.readAllStandardOutput());
+    QVERIFY2(listing.contains(QStringLiteral("::/setup.exe")) && listing.contains(QStringLiteral("::/efi/boot/bootx64.efi")),
+        qPrintable(listing));
 }
 
 QTEST_MAIN(TestMediaFlows)
