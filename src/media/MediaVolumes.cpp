@@ -1,5 +1,9 @@
 #include "media/MediaVolumes.h"
 #include "media/DiskPartScripts.h"
+#include "media/DriveSearch.h"
+#include "media/PendriveDetection.h"
+#include <QDir>
+#include <QFile>
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/Wmi.h"
@@ -31,6 +35,26 @@ qint64 FreeSpace(Wmi &wmi, const QString &drive)
         }
     const QStorageInfo info(drive);
     return info.isValid() ? info.bytesAvailable() : -1;
+}
+
+QString CurrentRoot(Wmi &wmi, const QString &workDir, const QString &drive)
+{
+    QFile offer(QDir(workDir).filePath(PendriveDetection::kOfferFile));
+    if (!offer.open(QIODevice::ReadOnly))
+        return drive;
+    QString disk;
+    for (const QByteArray &line : offer.readAll().split('\n')) {
+        const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        if (f.size() >= 3 && f[0] == drive)
+            disk = f[2];
+    }
+    if (disk.isEmpty())
+        return drive;
+    for (const WmiRow &r : wmi.query(DriveSearch::kQuery))
+        if (r.value(QStringLiteral("DiskDevice")).toString() == disk
+            && !r.value(QStringLiteral("FileSystem")).toString().isEmpty())
+            return r.value(QStringLiteral("Name")).toString();
+    return drive;
 }
 
 void Pause(int programMs)

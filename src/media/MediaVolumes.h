@@ -16,6 +16,12 @@ bool SetLabel(TrvUtils &rv, const QString &root, const QString &label);
 // disk, else the file system holding it); negative when unknown.
 qint64 FreeSpace(Wmi &wmi, const QString &drive);
 
+// Where the chosen drive is mounted now. A drive offered by its device (one
+// without a file system) or mounted again elsewhere after the preparation is
+// found by its disk (DiskPartOffer.txt in `workDir`); otherwise the name
+// itself.
+QString CurrentRoot(Wmi &wmi, const QString &workDir, const QString &drive);
+
 // Waits program time while window messages run.
 void Pause(int programMs);
 

@@ -1,5 +1,6 @@
 #include "media/TFormWin10Step3.h"
 #include "media/MediaPackage.h"
+#include "media/MediaVolumes.h"
 #include "media/PendrivePreparation.h"
 #include "platform/Archive.h"
 #include "platform/Clock.h"
@@ -108,7 +109,11 @@ void TFormWin10Step3::Executar()
 
     QCoreApplication::processEvents();
     const QString package = MediaPackage::path(rv.ISODir, rv.ItemIsoLink);
-    const QString root = PendrivePreparation::rootOf(rv.UnidadeWin10DoisPontos);
+    // a drive recovered from no file system, or mounted again elsewhere, is
+    // found by its disk; the copy never goes to a path that is not the drive
+    m_root =
+        PendrivePreparation::rootOf(MediaVolumes::CurrentRoot(Platform::wmi(), rv.ExecPath, rv.UnidadeWin10DoisPontos));
+    const QString root = m_root;
     if (MediaPackage::isZip(package))
         CopiaZip(package, root);
     else
@@ -160,6 +165,6 @@ void TFormWin10Step3::CopiaRar(const QString &package, const QString &root)
 void TFormWin10Step3::Timer1Timer()
 {
     Timer1.stop();
-    m_s.setLabel(PendrivePreparation::rootOf(m_s.rv->UnidadeWin10DoisPontos), PendrivePreparation::kLabel);
+    m_s.setLabel(m_root, PendrivePreparation::kLabel);
     accept();
 }

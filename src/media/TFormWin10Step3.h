@@ -38,4 +38,5 @@ private:
     bool m_started = false;
     bool m_preparationFailed = false;
     bool m_overallShown = false;
+    QString m_root; // the drive's root after the preparation
 };

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void win10Media();
     void telasMedia_data();
     void telasMedia();
+    void win10MediaOnALabDrive_data();
     void win10MediaOnALabDrive();
 
 private:
@@ -109,7 +110,9 @@ void TestMediaFlows::answerScreens()
         if (d->objectName() == QLatin1String("formMsg")) {
             if (m_messages.last().contains(QStringLiteral("1gb")))
                 shot(QStringLiteral("37-telas-falha-espaco.png"), d);
-            click("BtnOk");
+            // a question is answered yes
+            auto *yes = d->findChild<QAbstractButton *>(QStringLiteral("BtnSim"));
+            click(yes && yes->isVisibleTo(d) ? "BtnSim" : "BtnOk");
         } else if (d->objectName() == QLatin1String("FormWin10Step3"))
             QTimer::singleShot(0, d, [d] { shot(QStringLiteral("32-win10-progresso.png"), d); });
         else if (d->objectName() == QLatin1String("ShowProtocol"))
@@ -258,8 +261,24 @@ void TestMediaFlows::telasMedia()
     }
 }
 
+void TestMediaFlows::win10MediaOnALabDrive_data()
+{
+    QTest::addColumn<QString>("fs");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("FAT32 drive") << "fat32"
+                                 << "media/PENDRIVE" << QStringList{};
+    // recovered: offered by its device, copied to where it is mounted afterwards
+    QTest::newRow("drive without a file system, recovered")
+        << "none"
+        << "/dev/sdb" << QStringList{QStringLiteral("Foi encontrado um pendrive Danificado")};
+}
+
 void TestMediaFlows::win10MediaOnALabDrive()
 {
+    QFETCH(QString, fs);
+    QFETCH(QString, offered);
+    QFETCH(QStringList, messages);
     // The whole flow as a user runs it on the lab: the real shell finds our
     // diskpart in the working folder, which prepares the drive's image file.
     for (const char *tool : {"sfdisk", "mkfs.fat", "mcopy", "blkid"})
@@ -276,9 +295,8 @@ void TestMediaFlows::win10MediaOnALabDrive()
         p.waitForFinished(60000);
         return p.exitCode();
     };
-    QCOMPARE(lab({QStringLiteral("drive"), QStringLiteral("add"), QStringLiteral("8G"), QStringLiteral("fat32"),
-                 QStringLiteral("PENDRIVE")}),
-        0);
+    QCOMPARE(
+        lab({QStringLiteral("drive"), QStringLiteral("add"), QStringLiteral("8G"), fs, QStringLiteral("PENDRIVE")}), 0);
     QCOMPARE(lab({QStringLiteral("install-adb"), rvUtils->ExecPath}), 0);
     qputenv("RESTOVO_LAB_ROOT", labDir.path().toUtf8());
     Platform::setWmi(std::make_unique<LinuxWmi>(QStringLiteral("/"), labDir.path()));
@@ -294,29 +312,36 @@ void TestMediaFlows::win10MediaOnALabDrive()
     QVERIFY(flowEntryPoints().DetectaPendriveWin10());
     flowEntryPoints().Win10MediaStep1();
     const QString mounted = labDir.filePath(QStringLiteral("media/PENDRIVE"));
-    QCOMPARE(FormWin10Step1->LetraUnidade->currentText(), mounted);
+    QCOMPARE(FormWin10Step1->LetraUnidade->currentText(),
+        offered.startsWith(QLatin1Char('/')) ? offered : labDir.filePath(offered));
     FormWin10Step1->btContinuar->click();
     FormWin10Step2->Bt01->click();
     qunsetenv("RESTOVO_LAB_ROOT");
     QVERIFY(FormWin10Sucesso->isVisible());
-    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(m_messages.size(), messages.size());
+    for (int i = 0; i < messages.size(); ++i)
+        QVERIFY(m_messages[i].startsWith(messages[i]));
     QCOMPARE(QFile(mounted + QStringLiteral("/setup.exe")).size(), qint64(2));
     const QString img = labDir.filePath(QStringLiteral("images/sdb.img"));
     QProcess blkid;
-    blkid.start(QStringLiteral("blkid"), {QStringLiteral("-p"), QStringLiteral("-O"), QStringLiteral("1048576"),
-                                             QStringLiteral("-o"), QStringLiteral("export"), img});
+    blkid.start(QStringLiteral("blkid"),
+        {QStringLiteral("-p"), QStringLiteral("-O"), QStringLiteral("1048576"), QStringLiteral("-o"),
+            QStringLiteral("export"), img});
     blkid.waitForFinished();
     const QString probe = QString::fromLatin1(blkid.readAllStandardOutput());
-    QVERIFY2(probe.contains(QStringLiteral("TYPE=vfat")) && probe.contains(QStringLiteral("LABEL=WINPE")), qPrintable(probe));
+    QVERIFY2(probe.contains(QStringLiteral("TYPE=vfat")) && probe.contains(QStringLiteral("LABEL=WINPE")),
+        qPrintable(probe));
     QProcess mdir;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("MTOOLS_SKIP_CHECK"), QStringLiteral("1"));
     mdir.setProcessEnvironment(e);
-    mdir.start(QStringLiteral("mdir"), {QStringLiteral("-b"), QStringLiteral("-/"), QStringLiteral("-i"),
-                                           img + QStringLiteral("@@1048576"), QStringLiteral("::/")});
+    mdir.start(QStringLiteral("mdir"),
+        {QStringLiteral("-b"), QStringLiteral("-/"), QStringLiteral("-i"), img + QStringLiteral("@@1048576"),
+            QStringLiteral("::/")});
     mdir.waitForFinished();
     const QString listing = QString::fromLatin1(mdir.readAllStandardOutput());
-    QVERIFY2(listing.contains(QStringLiteral("::/setup.exe")) && listing.contains(QStringLiteral("::/efi/boot/bootx64.efi")),
+    QVERIFY2(
+        listing.contains(QStringLiteral("::/setup.exe")) && listing.contains(QStringLiteral("::/efi/boot/bootx64.efi")),
         qPrintable(listing));
 }
 

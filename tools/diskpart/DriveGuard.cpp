@@ -60,6 +60,22 @@ std::optional<GuardedDrive> DriveGuard::resolve(const QString &volume, QString *
             offeredDisk = f[2];
         }
     }
+    if (!offered) {
+        // a drive mounted again after its preparation: its new name, on an offered disk
+        QString disk;
+        for (const WmiRow &r : LogicalDisks::read(m_root))
+            if (withoutTrailingSeparators(r.value(QStringLiteral("Name")).toString()) == wanted)
+                disk = r.value(QStringLiteral("DiskDevice")).toString();
+        for (const QString &line :
+            readText(QDir(m_workDir).filePath(QStringLiteral("DiskPartOffer.txt"))).split('\n')) {
+            const QStringList f = line.split(QLatin1Char('\t'));
+            if (f.size() >= 3 && !disk.isEmpty() && f[2] == disk) {
+                offered = true;
+                offeredIdentity = f[1];
+                offeredDisk = f[2];
+            }
+        }
+    }
     if (!offered || offeredDisk.isEmpty() || offeredIdentity.isEmpty()) {
         *reason = QStringLiteral("volume \"%1\" não foi oferecido pela busca de pendrives").arg(volume);
         return std::nullopt;
