@@ -1,5 +1,6 @@
 #include "app/Instances.h"
 #include "app/ScreenFactory.h"
+#include "media/MediaSettings.h"
 #include "media/TFormSucessTelas.h"
 #include "media/TFormTelasStep1.h"
 #include "media/TFormTelasStep2.h"
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void win10Media();
     void telasMedia_data();
     void telasMedia();
+    void warningsAndManuals();
     void win10MediaOnALabDrive_data();
     void win10MediaOnALabDrive();
 
@@ -259,6 +261,45 @@ void TestMediaFlows::telasMedia()
         QCOMPARE(Log->record().status, QStringLiteral("Telas-CanceladaPorUsuario"));
         QVERIFY(!QFile::exists(drive() + QStringLiteral("/update.img")));
     }
+}
+
+void TestMediaFlows::warningsAndManuals()
+{
+    // the configured models (the built-in defaults here)
+    const MediaSettings cfg = MediaSettings::load();
+    rvUtils->ItemCodigo = cfg.win10SsdWarningModel.toLower();
+    FormWin10Step1->SetDrives({drive()});
+    flowEntryPoints().Win10MediaStep1();
+    FormWin10Step1->btContinuar->click();
+    QCOMPARE(m_messages,
+        QStringList{QStringLiteral("Atenção caso seu notebook seja o ") + cfg.win10SsdSecondModel
+            + QStringLiteral(", RETIRE seu SSD externo antes de continuar")});
+    QVERIFY(!FormWin10Step2->Image2->isVisible());
+
+    rvUtils->ItemCodigo = cfg.win10ProcessManualModel;
+    FormWin10Step2->hide();
+    FormWin10Step2->show();
+    QVERIFY(FormWin10Step2->Image2->isVisible());
+
+    // a manual model: the button shows; no file or no viewer gives the message
+    m_messages.clear();
+    rvUtils->ItemCodigo = cfg.win10ManualModels.value(1);
+    formPrincipal->Fs.ExibirForm(FormWin10Step2, FormWin10Sucesso);
+    QVERIFY(FormWin10Sucesso->Image2->isVisible());
+    FormWin10Sucesso->Image2->click();
+    QCOMPARE(m_messages, QStringList{QStringLiteral("não localizamos um leitor de PDF... impossível abrir o manual")});
+    const QString manual =
+        rvUtils->ExecPath + QStringLiteral("ManualWin10.") + cfg.win10ManualModels.value(1) + QStringLiteral(".pdf");
+    QFile pdf(manual);
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    FormWin10Sucesso->Image2->click();
+    QCOMPARE(m_platform->shell->opened, QStringList{manual});
+    QCOMPARE(m_messages.size(), 1);
+
+    QCOMPARE(cfg.telasManual(cfg.telasManualModel.toLower()),
+        QStringLiteral("atualizacao") + cfg.telasManualModel.toLower() + QStringLiteral(".pdf"));
+    QCOMPARE(cfg.telasManual(QStringLiteral("OUTRO")), QStringLiteral("atualizacaotelasRV.pdf"));
 }
 
 void TestMediaFlows::win10MediaOnALabDrive_data()
