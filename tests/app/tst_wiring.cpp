@@ -68,9 +68,16 @@ void TestWiring::unwiredHooksAreTheKnownOnes()
 void TestWiring::unwiredCheckRefusesAndSaysSo_data()
 {
     QTest::addColumn<QString>("name");
+    // the rows run after init(): the hooks still unwired once the program is wired
+    TestPlatform platform;
+    CreateScreens();
+    QStringList names;
     for (HookBase *h : seams().All())
         if (!h->wired())
-            QTest::newRow(h->name()) << QString::fromLatin1(h->name());
+            names << QString::fromLatin1(h->name());
+    DestroyScreens();
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << name;
 }
 
 void TestWiring::unwiredCheckRefusesAndSaysSo()
