@@ -1,4 +1,12 @@
 #include "app/ScreenFactory.h"
+#include "adb/TFormWarningbateria.h"
+#include "assistance/TFormColetaDadosAT.h"
+#include "assistance/TFormColheDadosClienteAT.h"
+#include "assistance/TRvAT.h"
+#include "customization/TCustomTransferFiles.h"
+#include "customization/TcustomPdfDebug.h"
+#include "customization/TcustomSucess.h"
+#include "customization/TescolhadispositivoCustomizacao.h"
 #include "app/Instances.h"
 #include "app/ServiceWiring.h"
 #include "app/StartUpSequence.h"
@@ -79,9 +87,16 @@ void CreateScreens()
     make<TFormUpdateSystem>(FormUpdateSystem, [] { return new TFormUpdateSystem(rvUtils); });
     make<Tlog>(Log, [] { return new Tlog(rvUtils); });
     // TFormSpreadstrumDisconect, TFormWin10Step1,
-    // TFormWin10Step2, TFormWin10Step3, TFormWin10Sucesso, TRvAT, TFormColetaDadosAT,
-    // TFormColheDadosClienteAT, TFormWarningbateria, TFormQualcommGetPort,
-    // TFormQualCommRewriter, TcustomPdfDebug, TCustomTransferFiles, TcustomSucess
+    // TFormWin10Step2, TFormWin10Step3, TFormWin10Sucesso
+    make<TRvAT>(rvAT, [] { return new TRvAT(rvUtils); });
+    make<TFormColetaDadosAT>(FormColetaDadosAT, [] { return new TFormColetaDadosAT(rvUtils, rvAT); });
+    make<TFormColheDadosClienteAT>(
+        FormColheDadosClienteAT, [] { return new TFormColheDadosClienteAT(rvUtils, rvAT, formPrincipal); });
+    make<TFormWarningbateria>(FormWarningbateria, [] { return new TFormWarningbateria(rvUtils, formPrincipal); });
+    // TFormQualcommGetPort, TFormQualCommRewriter
+    make<TcustomPdfDebug>(customPdfDebug, [] { return new TcustomPdfDebug; });
+    make<TCustomTransferFiles>(CustomTransferFiles, [] { return new TCustomTransferFiles; });
+    make<TcustomSucess>(customSucess, [] { return new TcustomSucess; });
     make<TclientFeedBack>(clientFeedBack, [] { return new TclientFeedBack(rvUtils, formPrincipal); });
     make<TformSolvedProblem>(formSolvedProblem, [] { return new TformSolvedProblem(Log, formPrincipal); });
     // TFormAuto_flash
@@ -90,7 +105,9 @@ void CreateScreens()
     make<TNewWaitForm>(NewWaitForm, [] { return new TNewWaitForm; });
     make<TFormCheckMd5FromUrl>(FormCheckMd5FromUrl, [] { return new TFormCheckMd5FromUrl(rvUtils, formPrincipal); });
     // TFormSpdtRewriteThread, TFormTelasStep1, TFormTelasStep2,
-    // TFormSucessTelas, TescolhadispositivoCustomizacao
+    // TFormSucessTelas
+    make<TescolhadispositivoCustomizacao>(
+        escolhadispositivoCustomizacao, [] { return new TescolhadispositivoCustomizacao; });
     WireServices();
 }
 

@@ -58,8 +58,8 @@ void TestWiring::unwiredHooksAreTheKnownOnes()
     // Each flow that joins the program wires its entries and removes them
     // here; when the last flow has joined both lists are empty.
     QCOMPARE(unwired(seams().All()),
-        (QStringList{"WarningBattery", "ShowCustomizationChoice", "DetectaPendriver816gb", "DetectaPendriveTelas",
-            "IsUsb16gbPlus", "CheckIfAutoFlash", "ShowAutoFlash"}));
+        (QStringList{
+            "DetectaPendriver816gb", "DetectaPendriveTelas", "IsUsb16gbPlus", "CheckIfAutoFlash", "ShowAutoFlash"}));
     QCOMPARE(unwired(flowEntryPoints().All()),
         (QStringList{"AllwinnerStep1", "RockchipStep1", "MtkStep1", "IntelStep1", "Win10MediaStep1", "TelasStep1",
             "SpreadstrumGetPort", "SpreadstrumDisconect", "SpreadstrumRewriter", "SpdtRewriteThread", "QualcommGetPort",
@@ -99,11 +99,11 @@ void TestWiring::unwiredCheckRefusesAndSaysSo()
 void TestWiring::unwiredStepIsSkippedAndSaysSo()
 {
     qInstallMessageHandler(collect);
-    seams().WarningBattery();
+    seams().ShowAutoFlash();
     QVERIFY(!runEntry(flowEntryPoints().MtkStep1));
     qInstallMessageHandler(nullptr);
     QCOMPARE(g_warnings.size(), 2);
-    QVERIFY(g_warnings.at(0).contains(QLatin1String("WarningBattery")));
+    QVERIFY(g_warnings.at(0).contains(QLatin1String("ShowAutoFlash")));
     QVERIFY(g_warnings.at(1).contains(QLatin1String("MtkStep1")));
 }
 
