@@ -72,9 +72,10 @@ void TestAdbObserver::cleanup()
 
 bool TestAdbObserver::lab(const QStringList &args) const
 {
-    return QProcess::execute(
-               qEnvironmentVariable("RESTOVO_BINARY_DIR") + QStringLiteral("/tools/lab/restovo-lab"), args)
-        == 0;
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(qEnvironmentVariable("RESTOVO_BINARY_DIR") + QStringLiteral("/tools/lab/restovo-lab"), args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 QStringList TestAdbObserver::adbRuns() const
