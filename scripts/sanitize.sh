@@ -11,7 +11,7 @@ export QT_QPA_PLATFORM=offscreen
 
 # The suites whose code runs worker threads (downloads, digests, unpacking,
 # telemetry and update calls, the responsiveness probe).
-THREADED='tst_(segmenteddownloader|simpledownloader|downloadscreen|md5|unpack|responsiveness|dispatcher|selfupdate|picturecache|protocol)$'
+THREADED='tst_(segmenteddownloader|simpledownloader|downloadscreen|md5|unpack|responsiveness|dispatcher|selfupdate|picturecache|protocol|adbobserver|customization|collectionpoint)$'
 
 configure_and_build() { # dir sanitizers [targets...]
   local dir=$1 sanitizers=$2

@@ -1,5 +1,6 @@
 #include "app/AppRunHost.h"
 #include "app/Instances.h"
+#include "assistance/TRvAT.h"
 #include "catalogue/Tdm.h"
 #include "platform/Environment.h"
 #include "platform/Platform.h"
@@ -31,7 +32,9 @@ void AppRunHost::EncerrarExecucao()
     // 3.
     if (Log)
         Log->SendLogRest();
-    // 4. the collection-point record joins here.
+    // 4.
+    if (rvAT)
+        rvAT->EnviarAoFimDoServico();
     // 5.
     if (ShowProtocol && !ShowProtocol->isVisible())
         ShowProtocol->ShowModal();

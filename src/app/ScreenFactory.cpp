@@ -1,4 +1,12 @@
 #include "app/ScreenFactory.h"
+#include "adb/TFormWarningbateria.h"
+#include "assistance/TFormColetaDadosAT.h"
+#include "assistance/TFormColheDadosClienteAT.h"
+#include "assistance/TRvAT.h"
+#include "customization/TCustomTransferFiles.h"
+#include "customization/TcustomPdfDebug.h"
+#include "customization/TcustomSucess.h"
+#include "customization/TescolhadispositivoCustomizacao.h"
 #include "app/Instances.h"
 #include "app/ServiceWiring.h"
 #include "app/StartUpSequence.h"
@@ -109,9 +117,15 @@ void CreateScreens()
     make<TFormWin10Step2>(
         FormWin10Step2, [] { return new TFormWin10Step2(appMediaServices(), FormWin10Step3, FormWin10Sucesso); });
     make<TFormWin10Step1>(FormWin10Step1, [] { return new TFormWin10Step1(appMediaServices(), FormWin10Step2); });
-    // TRvAT, TFormColetaDadosAT,
-    // TFormColheDadosClienteAT, TFormWarningbateria, TFormQualcommGetPort,
-    // TFormQualCommRewriter, TcustomPdfDebug, TCustomTransferFiles, TcustomSucess
+    make<TRvAT>(rvAT, [] { return new TRvAT(rvUtils); });
+    make<TFormColetaDadosAT>(FormColetaDadosAT, [] { return new TFormColetaDadosAT(rvUtils, rvAT); });
+    make<TFormColheDadosClienteAT>(
+        FormColheDadosClienteAT, [] { return new TFormColheDadosClienteAT(rvUtils, rvAT, formPrincipal); });
+    make<TFormWarningbateria>(FormWarningbateria, [] { return new TFormWarningbateria(rvUtils, formPrincipal); });
+    // TFormQualcommGetPort, TFormQualCommRewriter
+    make<TcustomPdfDebug>(customPdfDebug, [] { return new TcustomPdfDebug; });
+    make<TCustomTransferFiles>(CustomTransferFiles, [] { return new TCustomTransferFiles; });
+    make<TcustomSucess>(customSucess, [] { return new TcustomSucess; });
     make<TclientFeedBack>(clientFeedBack, [] { return new TclientFeedBack(rvUtils, formPrincipal); });
     make<TformSolvedProblem>(formSolvedProblem, [] { return new TformSolvedProblem(Log, formPrincipal); });
     // TFormAuto_flash
@@ -123,7 +137,8 @@ void CreateScreens()
     make<TFormSucessTelas>(FormSucessTelas, [] { return new TFormSucessTelas(appMediaServices()); });
     make<TFormTelasStep2>(FormTelasStep2, [] { return new TFormTelasStep2(appMediaServices(), FormSucessTelas); });
     make<TFormTelasStep1>(FormTelasStep1, [] { return new TFormTelasStep1(appMediaServices(), FormTelasStep2); });
-    // TescolhadispositivoCustomizacao
+    make<TescolhadispositivoCustomizacao>(
+        escolhadispositivoCustomizacao, [] { return new TescolhadispositivoCustomizacao; });
     WireServices();
 }
 

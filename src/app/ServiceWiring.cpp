@@ -4,7 +4,19 @@
 #include "media/PendriveDetection.h"
 #include "media/TFormTelasStep1.h"
 #include "media/TFormWin10Step1.h"
+#include "adb/BatteryWarning.h"
+#include "adb/TFormWarningbateria.h"
+#include "adb/ThAdbObserver.h"
+#include "assistance/TFormColetaDadosAT.h"
+#include "assistance/TRvAT.h"
+#include "customization/CustomizationServices.h"
+#include "customization/TCustomTransferFiles.h"
+#include "customization/TcustomPdfDebug.h"
+#include "customization/TcustomSucess.h"
+#include "customization/TescolhadispositivoCustomizacao.h"
 #include "platform/Platform.h"
+#include <QLabel>
+#include <QPointer>
 #include "platform/AppSettings.h"
 #include "protocol/TformCadastraClienteCpf.h"
 #include "recovery/FlowEntryPoints.h"
@@ -53,6 +65,46 @@ PendriveDetection::Deps mediaDetection(DriveConfirmation *firstScreen)
     d.workDir = rvUtils->ExecPath;
     return d;
 }
+
+void WireCollectionPoint()
+{
+    rvUtils->SetCollectionPointMode(rvAT->IsAt());
+    rvAT->SetShowTradeName([](const QString &nome) { formPrincipal->Atname->setText(nome); });
+    rvAT->SetCustomerScreen(FormColheDadosClienteAT);
+    // Queued: the activation's message box comes once the key press is over.
+    QObject::connect(
+        formPrincipal, &TformPrincipal::CollectionPointShortcut, rvAT, &TRvAT::AtStartit, Qt::QueuedConnection);
+}
+
+void WireCustomization()
+{
+    CustomizationServices c;
+    c.rv = rvUtils;
+    c.dm = dm;
+    c.transfers = AppTransferScreens();
+    c.wait = NewWaitForm;
+    c.setWaitPicture = [](const QString &path) { NewWaitForm->SetDevicePicture(path); };
+    c.exibir = [](QWidget *fechar, QWidget *abrir) { formPrincipal->Fs.ExibirForm(fechar, abrir); };
+    c.startAdbObserver = [](QLabel *flagMsg, CustomizationServices::AdbReport doAviso,
+                             CustomizationServices::AdbReport pronto) -> std::function<void()> {
+        QPointer<ThAdbObserver> observer = new ThAdbObserver(false, true, flagMsg,
+            {std::move(doAviso), std::move(pronto)}, rvUtils->ExecPath, Platform::shell(), Platform::clock());
+        return [observer] {
+            if (observer)
+                observer->Encerrar();
+        };
+    };
+    c.raiseMainWindow = [] {
+        if (formPrincipal->isMinimized())
+            formPrincipal->showNormal();
+        formPrincipal->raise();
+        formPrincipal->activateWindow();
+    };
+    escolhadispositivoCustomizacao->SetServices(c, customPdfDebug);
+    customPdfDebug->SetServices(c, CustomTransferFiles);
+    CustomTransferFiles->SetServices(c, customSucess);
+    customSucess->SetServices(rvUtils);
+}
 } // namespace
 
 void WireServices()
@@ -69,6 +121,14 @@ void WireServices()
     main.update = FormUpdateSystem;
     main.customerScreen = formCadastraClienteCpf;
     main.menu = formEscolhaTipoSistema;
+    main.collectionPointMode = [] { return rvAT->IsAt(); };
+    main.collectionPointRegistered = [] {
+        if (!rvAT->GetInfoFromRegistry())
+            return false;
+        rvAT->LoadCnpjIntoClientCPF();
+        return true;
+    };
+    main.collectionPointScreen = FormColetaDadosAT;
     formPrincipal->SetServices(main);
 
     ShellServices shell;
@@ -79,6 +139,9 @@ void WireServices()
     shell.wait = NewWaitForm;
     formEscolhaTipoSistema->SetServices(shell);
     formEscolhaDispositivo->SetServices(shell);
+
+    WireCollectionPoint();
+    WireCustomization();
 
     Log->setConnection(&dm->EstCon);
     Log->productFacts = [] {
@@ -94,6 +157,10 @@ void WireServices()
 
     ServiceSeams &s = seams();
     s.ShowClientFeedback = [] { clientFeedBack->ShowModal(); };
+    s.WarningBattery = [] { BatteryWarning::WarningBattery(*rvUtils, *FormWarningbateria, Log); };
+    s.ShowCustomizationChoice = [](QWidget *menu) {
+        formPrincipal->Fs.ExibirForm(menu, escolhadispositivoCustomizacao);
+    };
     s.PredownloadImagemsDeProduto = [] {
         PicturePredownload::PredownloadImagemsDeProduto(*rvUtils, *dm, FormCacheImgs);
     };

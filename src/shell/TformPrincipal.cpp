@@ -136,6 +136,11 @@ void TformPrincipal::showEvent(QShowEvent *e)
 FirstScreenFacts TformPrincipal::GatherFirstScreenFacts() const
 {
     FirstScreenFacts facts;
+    facts.collectionPointMode = m_s.collectionPointMode && m_s.collectionPointMode();
+    if (facts.collectionPointMode) {
+        facts.collectionPointRegistered = m_s.collectionPointRegistered && m_s.collectionPointRegistered();
+        return facts;
+    }
     facts.customerDataCollected = m_s.rv && m_s.rv->IsclientDataColected();
     return facts;
 }
@@ -164,8 +169,11 @@ void TformPrincipal::FormShow()
 void TformPrincipal::ContinuarInicio()
 {
     switch (ChooseFirstScreen(GatherFirstScreenFacts())) {
-    case FirstScreen::UpdateSystem:
-    case FirstScreen::CollectionPointRegistration: break;
+    case FirstScreen::UpdateSystem: break;
+    case FirstScreen::CollectionPointRegistration:
+        repaint();
+        MostrarNoPalco(m_s.collectionPointScreen);
+        break;
     case FirstScreen::CustomerIdentification: MostrarNoPalco(m_s.customerScreen); break;
     case FirstScreen::SystemTypeMenu:
         if (m_s.log)
@@ -178,6 +186,8 @@ void TformPrincipal::ContinuarInicio()
 
 void TformPrincipal::MostrarNoPalco(QWidget *screen)
 {
+    if (!screen)
+        return;
     QWidget *shown = Fs.atual.data();
     if (shown && shown != screen && shown->parentWidget() == panelStage && shown->isVisible())
         Fs.ExibirForm(shown, screen);

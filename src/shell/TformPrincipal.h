@@ -3,6 +3,7 @@
 #include "shell/TFormShow.h"
 #include "widgets/ModalScreen.h"
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -22,6 +23,11 @@ struct MainWindowServices {
     TFormUpdateSystem *update = nullptr;
     QWidget *customerScreen = nullptr; // TformCadastraClienteCpf
     QWidget *menu = nullptr; // TformEscolhaTipoSistema
+    // Collection-point mode (TRvAT): whether it is on, and whether the
+    // point's registration was found (its CNPJ then identifies the run).
+    std::function<bool()> collectionPointMode;
+    std::function<bool()> collectionPointRegistered;
+    QWidget *collectionPointScreen = nullptr; // TFormColetaDadosAT
 };
 
 // The one borderless main window: header, stage, message strip and footer.

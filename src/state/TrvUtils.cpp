@@ -79,8 +79,7 @@ bool TrvUtils::MsgPadrao(const QString &aTexto, bool SimNao)
 
 bool TrvUtils::IsCollectionPointMode() const
 {
-    // The collection-point mode joins here; until then no run is one.
-    return false;
+    return m_collectionPointMode;
 }
 
 void TrvUtils::DetectNotebookRunning()

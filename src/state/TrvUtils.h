@@ -122,6 +122,8 @@ public:
     bool MsgPadrao(const QString &aTexto, bool SimNao);
     void SetIsCustom(bool iscustom) { IsCustomization = iscustom; }
     bool IsCollectionPointMode() const;
+    // The collection-point mode read at start (TRvAT); it does not change within a run.
+    void SetCollectionPointMode(bool on) { m_collectionPointMode = on; }
     // This computer is one of the maker's notebooks known to the catalogue.
     void DetectNotebookRunning();
     // The customer's name and CPF, or the never-again choice, are stored.
@@ -177,4 +179,5 @@ public:
 private:
     RunHost *Host = nullptr;
     Tdm *Dm = nullptr;
+    bool m_collectionPointMode = false;
 };

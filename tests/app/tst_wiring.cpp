@@ -57,8 +57,7 @@ void TestWiring::unwiredHooksAreTheKnownOnes()
 {
     // Each flow that joins the program wires its entries and removes them
     // here; when the last flow has joined both lists are empty.
-    QCOMPARE(unwired(seams().All()),
-        (QStringList{"WarningBattery", "ShowCustomizationChoice", "CheckIfAutoFlash", "ShowAutoFlash"}));
+    QCOMPARE(unwired(seams().All()), (QStringList{"CheckIfAutoFlash", "ShowAutoFlash"}));
     QCOMPARE(unwired(flowEntryPoints().All()),
         (QStringList{"AllwinnerStep1", "RockchipStep1", "MtkStep1", "IntelStep1", "SpreadstrumGetPort",
             "SpreadstrumDisconect", "SpreadstrumRewriter", "SpdtRewriteThread", "QualcommGetPort", "QualCommRewriter",
@@ -105,11 +104,11 @@ void TestWiring::unwiredCheckRefusesAndSaysSo()
 void TestWiring::unwiredStepIsSkippedAndSaysSo()
 {
     qInstallMessageHandler(collect);
-    seams().WarningBattery();
+    seams().ShowAutoFlash();
     QVERIFY(!runEntry(flowEntryPoints().MtkStep1));
     qInstallMessageHandler(nullptr);
     QCOMPARE(g_warnings.size(), 2);
-    QVERIFY(g_warnings.at(0).contains(QLatin1String("WarningBattery")));
+    QVERIFY(g_warnings.at(0).contains(QLatin1String("ShowAutoFlash")));
     QVERIFY(g_warnings.at(1).contains(QLatin1String("MtkStep1")));
 }
 

@@ -1,0 +1,25 @@
+#include "adb/BatteryWarning.h"
+#include "adb/TFormWarningbateria.h"
+#include "protocol/TProtocol.h"
+#include "protocol/Tlog.h"
+#include "state/TrvUtils.h"
+
+namespace BatteryWarning {
+
+void WarningBattery(TrvUtils &u, TFormWarningbateria &screen, Tlog *log)
+{
+    screen.ShowModal();
+    if (!u.WarninigBateria)
+        return;
+    TProtocol::SetTipoOperacao(QStringLiteral("02"));
+    TProtocol::SetCodigoErro(QStringLiteral("015"));
+    const QString texto = QStringLiteral("Carregar bateria");
+    if (log) {
+        log->SetStatus(texto);
+        log->SetUltimaAcao(texto);
+        log->SetLog(texto);
+    }
+    u.FecharSistema();
+}
+
+} // namespace BatteryWarning

@@ -1,0 +1,51 @@
+#include "customization/CustomKickOff.h"
+#include "customization/CustomizationServices.h"
+#include "platform/BackgroundCall.h"
+#include "protocol/TProtocol.h"
+#include "protocol/Tlog.h"
+#include "state/TrvUtils.h"
+#include "transfers/FirmwareAcquisition.h"
+#include "transfers/TFormDescompactaFirmwares.h"
+#include "transfers/UrlOperations.h"
+
+namespace CustomKickOff {
+
+void SetInfoDispositivoCustomizarion(TrvUtils &u, const QString &url, const QString &md5)
+{
+    u.ItemIsoLink = url;
+    u.ItemBurnmode = 99;
+    u.ItemMd5 = md5;
+    u.ItemChipset = QStringLiteral("customizarion");
+    u.ItemnomeImg = u.ExecPath + QStringLiteral("no-image.png");
+}
+
+bool KickOffCustomProcess(TrvUtils &u, const CustomizationServices &s)
+{
+    Tlog *log = s.transfers.log;
+    // 1.
+    if (log) {
+        log->SetUltimaAcao(QStringLiteral("download de Customizacao"));
+        log->SetLog(QStringLiteral("download de Customizacao"));
+    }
+    // 2.
+    if (BackgroundCall::run([link = u.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); })) {
+        if (!FirmwareAcquisition::BaixarFirmware(u, s.transfers))
+            return false; // the run was ended there
+        if (s.transfers.unpack)
+            s.transfers.unpack->ShowModal();
+        return true;
+    }
+    // 3.
+    if (log) {
+        log->SetStatus(LinkInvalido);
+        log->SetUltimaAcao(LinkInvalido);
+        log->SetLog(LinkInvalido);
+    }
+    TProtocol::SetStatus(QStringLiteral("00"));
+    TProtocol::SetCodigoErro(QStringLiteral("010"));
+    u.MsgPadrao(LinkInvalidoMsg, false);
+    u.FecharSistema();
+    return false;
+}
+
+} // namespace CustomKickOff

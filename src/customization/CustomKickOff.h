@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+struct CustomizationServices;
+class TrvUtils;
+class Tdm;
+
+namespace CustomKickOff {
+
+// SetInfoDispositivoCustomizarion: the chosen row's link, burn mode 99, MD5,
+// chipset text and the "no image" picture into the service state.
+void SetInfoDispositivoCustomizarion(TrvUtils &u, const QString &url, const QString &md5);
+
+// KickOffCustomProcess: checks the package link, downloads and checks it,
+// unpacks it; true when the flow goes on to the USB-debugging screen. When
+// the link does not answer the run ends ("010"), as do failed downloads.
+bool KickOffCustomProcess(TrvUtils &u, const CustomizationServices &s);
+
+inline const QString LinkInvalido = QStringLiteral("Download Cancelado, Link inválido ou Sem conexão de internet");
+inline const QString LinkInvalidoMsg = QStringLiteral("Atenção, nao foi encontrado o link de download ou sem "
+                                                      "conexão com a internet, favor verificar ou ligar para o SAC");
+
+} // namespace CustomKickOff
