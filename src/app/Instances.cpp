@@ -20,3 +20,8 @@ TNewDriversInstall *NewDriversInstall = nullptr;
 TFormCacheImgs *FormCacheImgs = nullptr;
 TFormUpdateSystem *FormUpdateSystem = nullptr;
 TFormBaixaInstalaDrivers *FormBaixaInstalaDrivers = nullptr;
+
+TFormSpreadstrumGetPort *FormSpreadstrumGetPort = nullptr;
+TFormSpreadstrumDisconect *FormSpreadstrumDisconect = nullptr;
+TFormSpdtRewriteThread *FormSpdtRewriteThread = nullptr;
+TFormQualcommGetPort *FormQualcommGetPort = nullptr;

@@ -45,3 +45,13 @@ extern TNewDriversInstall *NewDriversInstall;
 extern TFormCacheImgs *FormCacheImgs;
 extern TFormUpdateSystem *FormUpdateSystem;
 extern TFormBaixaInstalaDrivers *FormBaixaInstalaDrivers;
+
+// The serial-port flows (Spreadtrum, Qualcomm).
+class TFormSpreadstrumGetPort;
+class TFormSpreadstrumDisconect;
+class TFormSpdtRewriteThread;
+class TFormQualcommGetPort;
+extern TFormSpreadstrumGetPort *FormSpreadstrumGetPort;
+extern TFormSpreadstrumDisconect *FormSpreadstrumDisconect;
+extern TFormSpdtRewriteThread *FormSpdtRewriteThread;
+extern TFormQualcommGetPort *FormQualcommGetPort;

@@ -24,6 +24,11 @@
 #include "transfers/TFormCacheImgs.h"
 #include "transfers/TFormUpdateSystem.h"
 #include "transfers/TNewDriversInstall.h"
+#include "app/PortFlowWiring.h"
+#include "rewriters/ports/TFormQualcommGetPort.h"
+#include "rewriters/ports/TFormSpreadstrumGetPort.h"
+#include "rewriters/spreadtrum/TFormSpdtRewriteThread.h"
+#include "rewriters/spreadtrum/TFormSpreadstrumDisconect.h"
 #include <QObject>
 #include <QWidget>
 #include <functional>
@@ -91,7 +96,16 @@ void CreateScreens()
     make<TFormCheckMd5FromUrl>(FormCheckMd5FromUrl, [] { return new TFormCheckMd5FromUrl(rvUtils, formPrincipal); });
     // TFormSpdtRewriteThread, TFormTelasStep1, TFormTelasStep2,
     // TFormSucessTelas, TescolhadispositivoCustomizacao
+    // The serial-port flows.
+    make<TFormSpreadstrumGetPort>(
+        FormSpreadstrumGetPort, [] { return new TFormSpreadstrumGetPort(rvUtils, formPrincipal); });
+    make<TFormSpreadstrumDisconect>(
+        FormSpreadstrumDisconect, [] { return new TFormSpreadstrumDisconect(rvUtils, formPrincipal); });
+    make<TFormQualcommGetPort>(FormQualcommGetPort, [] { return new TFormQualcommGetPort(rvUtils, formPrincipal); });
+    make<TFormSpdtRewriteThread>(
+        FormSpdtRewriteThread, [] { return new TFormSpdtRewriteThread(PortFlowScreenServices(), formPrincipal); });
     WireServices();
+    WirePortFlows();
 }
 
 void DestroyScreens()

@@ -62,8 +62,8 @@ void TestWiring::unwiredHooksAreTheKnownOnes()
             "IsUsb16gbPlus", "CheckIfAutoFlash", "ShowAutoFlash"}));
     QCOMPARE(unwired(flowEntryPoints().All()),
         (QStringList{"AllwinnerStep1", "RockchipStep1", "MtkStep1", "IntelStep1", "Win10MediaStep1", "TelasStep1",
-            "SpreadstrumGetPort", "SpreadstrumDisconect", "SpreadstrumRewriter", "SpdtRewriteThread", "QualcommGetPort",
-            "QualCommRewriter", "DetectaPendriveWin10", "DetectaPendriveTelas", "ReturnDaBinMtk"}));
+            "SpreadstrumRewriter", "QualCommRewriter", "DetectaPendriveWin10", "DetectaPendriveTelas",
+            "ReturnDaBinMtk"}));
 }
 
 void TestWiring::unwiredCheckRefusesAndSaysSo_data()
