@@ -449,7 +449,9 @@ int qSaharaServer(Run &run)
         return refuse(run, form);
     const std::string programmer = a[3].substr(3);
     const std::string name = baseName(programmer);
-    if ((name != "prog_emmc_firehose_8937_ddr.mbn" && name != "prog_emmc_firehose_8953_ddr.mbn") || !isFile(programmer))
+    if ((name != "prog_emmc_firehose_8937_ddr.mbn" && name != "prog_emmc_firehose_8953_ddr.mbn"
+            && name != "prog_firehose_ddr.elf")
+        || !isFile(programmer))
         return refuse(run, std::string(form) + " (programador inexistente)");
     if (a.size() == 6 && (a[4] != "-b" || !fs::is_directory(asPath(a[5]))))
         return refuse(run, form);
