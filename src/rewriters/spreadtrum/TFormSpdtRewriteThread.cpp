@@ -14,6 +14,7 @@
 #include "widgets/PictureButton.h"
 #include "widgets/PictureLoader.h"
 #include "widgets/ScreenWidgets.h"
+#include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -36,47 +37,50 @@ TFormSpdtRewriteThread::TFormSpdtRewriteThread(const Services &services, QWidget
 {
     setObjectName(QStringLiteral("FormSpdtRewriteThread"));
     setStyleSheet(QStringLiteral("TFormSpdtRewriteThread { background: white; }"));
-    const QString dark = QStringLiteral("color: rgb(66,64,65);");
-
-    NomeProduto = MakeScreenLabel(this, "NomeProduto", QString(), QRect(20, 10, 300, 30),
-        QStringLiteral("font-size: 18px; font-weight: bold;") + dark);
-    ImgDispositivo = MakeScreenLabel(this, "ImgDispositivo", QString(), QRect(20, 45, 300, 220), QString());
+    // The look of the other rewrite screens: picture left, instructions and
+    // the tool's output right, the state panel below.
+    NomeProduto = MakeScreenLabel(this, "NomeProduto", QString(), QRect(20, 12, 937, 40),
+        QStringLiteral("font-size: 26px; font-weight: bold; color: rgb(66,64,65);"));
+    NomeProduto->setAlignment(Qt::AlignCenter);
+    ImgDispositivo = MakeScreenLabel(this, "ImgDispositivo", QString(), QRect(30, 64, 300, 300), QString());
     ImgDispositivo->setAlignment(Qt::AlignCenter);
 
-    Panel1 = new QWidget(this);
+    Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(340, 10, 617, 150);
-    Msg = MakeScreenLabel(Panel1, "Msg", QString(), QRect(0, 0, 617, 150), QStringLiteral("font-size: 15px;") + dark);
+    Panel1->setGeometry(350, 64, 600, 250);
+    Panel1->setStyleSheet(QStringLiteral("#Panel1 { background: rgb(245,245,245); border-radius: 12px; }"));
+    Msg = MakeScreenLabel(Panel1, "Msg", QString(), QRect(16, 10, 568, 110), QStringLiteral("font-size: 16px;"));
     Msg->setWordWrap(true);
     Msg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new QPlainTextEdit(Panel1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(340, 165, 617, 110);
+    Memo1->setGeometry(16, 124, 568, 116);
     Memo1->setReadOnly(true);
-    Memo1->setStyleSheet(QStringLiteral("font-family: monospace; font-size: 11px;"));
+    Memo1->setStyleSheet(QStringLiteral("font-family: monospace; font-size: 11px; background: white;"));
 
-    painel = new QWidget(this);
+    painel = new QFrame(this);
     painel->setObjectName(QStringLiteral("painel"));
-    painel->setGeometry(20, 285, 937, 100);
-    msgfull = MakeScreenLabel(painel, "msgfull", QString(), QRect(0, 0, 937, 30),
-        QStringLiteral("font-size: 16px; font-weight: bold;") + dark);
-    ltempo = MakeScreenLabel(
-        painel, "ltempo", QStringLiteral("TEMPO RESTANTE"), QRect(0, 35, 200, 25), QStringLiteral("font-size: 14px;"));
-    temporestante = MakeScreenLabel(painel, "temporestante", QStringLiteral("XX:XX minutos"), QRect(200, 35, 200, 25),
-        QStringLiteral("font-size: 14px; font-weight: bold;"));
+    painel->setGeometry(0, 379, 977, 90);
+    painel->setStyleSheet(QStringLiteral("#painel { background: rgb(66,64,65); }"));
+    msgfull = MakeScreenLabel(painel, "msgfull", QString(), QRect(20, 8, 700, 30),
+        QStringLiteral("font-size: 17px; font-weight: bold; color: white;"));
     AbProgress = new QProgressBar(painel);
     AbProgress->setObjectName(QStringLiteral("AbProgress"));
-    AbProgress->setGeometry(0, 65, 937, 26);
+    AbProgress->setGeometry(20, 46, 700, 26);
     AbProgress->setFormat(QStringLiteral("%p%"));
+    ltempo = MakeScreenLabel(painel, "ltempo", QStringLiteral("TEMPO RESTANTE"), QRect(750, 8, 210, 24),
+        QStringLiteral("font-size: 14px; color: white;"));
+    ltempo->setAlignment(Qt::AlignCenter);
+    temporestante = MakeScreenLabel(painel, "temporestante", QStringLiteral("XX:XX minutos"), QRect(750, 34, 210, 40),
+        QStringLiteral("font-size: 28px; font-weight: bold; color: white;"));
+    temporestante->setAlignment(Qt::AlignCenter);
 
     Stub = MakeScreenLabel(this, "Stub", QString(), QRect(0, 0, 1, 1), QString());
     Stub->hide();
 
-    BtnSairSemRegravar =
-        new PictureButton(QStringLiteral(":/img/button-red.svg"), QStringLiteral("SAIR SEM REGRAVAR"), this);
+    BtnSairSemRegravar = new PictureButton(QStringLiteral(":/img/button-red.svg"), QStringLiteral("SAIR"), this);
     BtnSairSemRegravar->setObjectName(QStringLiteral("BtnSairSemRegravar"));
-    BtnSairSemRegravar->setGeometry(57, 400, 260, 56);
+    BtnSairSemRegravar->setGeometry(836, 324, 120, 44);
     connect(BtnSairSemRegravar, &QAbstractButton::clicked, this, [this] { BtnSairSemRegravarClick(); });
 
     KillRewriter = new QTimer(this);
@@ -126,7 +130,7 @@ void TFormSpdtRewriteThread::inicializar()
     NomeProduto->setText(u.ItemModelo);
     ImgDispositivo->setPixmap(PictureLoader::Scaled(u.ItemnomeImg, ImgDispositivo->size()));
     Msg->clear();
-    Msg->setStyleSheet(QStringLiteral("font-size: 15px; color: rgb(66,64,65);"));
+    Msg->setStyleSheet(QStringLiteral("font-size: 16px; color: rgb(66,64,65);"));
     // 2.
     const SpreadtrumInstructions::Product p{u.ItemCodigo, u.ItemIDdispositivo, u.ItemBurnmode};
     Msg->setText(shown(SpreadtrumInstructions::text(SpreadtrumInstructions::forWorkerThread(p))));
