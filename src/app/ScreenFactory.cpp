@@ -11,6 +11,12 @@
 #include "protocol/TformSolvedProblem.h"
 #include "protocol/Tlog.h"
 #include "catalogue/Tdm.h"
+#include "rewriters/allwinner/TFormRegravaAllwinnerStep1.h"
+#include "rewriters/allwinner/TFormRegravaAllwinnerStep2.h"
+#include "rewriters/framework/TFormRegravacaoSucesso.h"
+#include "rewriters/mtk/TFormRegravaMtkStep1.h"
+#include "rewriters/mtk/TFormRegravaMtkStep2.h"
+#include "shell/TFormAuto_flash.h"
 #include "shell/TformEscolhaDispositivo.h"
 #include "shell/TformEscolhaTipoSistema.h"
 #include "shell/TNewWaitForm.h"
@@ -72,8 +78,13 @@ void CreateScreens()
         FormBaixaInstalaDrivers, [] { return new TFormBaixaInstalaDrivers(rvUtils, formPrincipal); });
     make<TFormDescompactaFirmwares>(
         FormDescompactaFirmwares, [] { return new TFormDescompactaFirmwares(rvUtils, formPrincipal); });
-    // TFormRegravaMtkStep1, TFormRegravaMtkStep2,
-    // TFormRegravacaoSucesso, TFormRegravaAllwinnerStep1, TFormRegravaAllwinnerStep2,
+    make<TFormRegravaMtkStep1>(FormRegravaMtkStep1, [] { return new TFormRegravaMtkStep1; });
+    make<TFormRegravaMtkStep2>(FormRegravaMtkStep2, [] { return new TFormRegravaMtkStep2(formPrincipal); });
+    make<TFormRegravacaoSucesso>(
+        FormRegravacaoSucesso, [] { return new TFormRegravacaoSucesso(rvUtils, formPrincipal); });
+    make<TFormRegravaAllwinnerStep1>(FormRegravaAllwinnerStep1, [] { return new TFormRegravaAllwinnerStep1; });
+    make<TFormRegravaAllwinnerStep2>(
+        FormRegravaAllwinnerStep2, [] { return new TFormRegravaAllwinnerStep2(formPrincipal); });
     // TFormRegravaRockChipStep1, TFormRegravaRockChipStep2, TFormSpreadstrumGetPort,
     // TFormSpreadstrumRewriter, TFormRegravaIntelStep1, TFormRegravaIntelStep2
     make<TFormUpdateSystem>(FormUpdateSystem, [] { return new TFormUpdateSystem(rvUtils); });
@@ -84,7 +95,7 @@ void CreateScreens()
     // TFormQualCommRewriter, TcustomPdfDebug, TCustomTransferFiles, TcustomSucess
     make<TclientFeedBack>(clientFeedBack, [] { return new TclientFeedBack(rvUtils, formPrincipal); });
     make<TformSolvedProblem>(formSolvedProblem, [] { return new TformSolvedProblem(Log, formPrincipal); });
-    // TFormAuto_flash
+    make<TFormAuto_flash>(FormAuto_flash, [] { return new TFormAuto_flash(rvUtils, Log, formPrincipal); });
     make<TNewDriversInstall>(NewDriversInstall, [] { return new TNewDriversInstall(rvUtils, formPrincipal); });
     make<TDownloadMultiThread>(DownloadMultiThread, [] { return new TDownloadMultiThread(rvUtils, formPrincipal); });
     make<TNewWaitForm>(NewWaitForm, [] { return new TNewWaitForm; });
