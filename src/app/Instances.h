@@ -23,6 +23,12 @@ class TNewDriversInstall;
 class TFormCacheImgs;
 class TFormUpdateSystem;
 class TFormBaixaInstalaDrivers;
+class TFormRegravaMtkStep1;
+class TFormRegravaMtkStep2;
+class TFormRegravacaoSucesso;
+class TFormRegravaAllwinnerStep1;
+class TFormRegravaAllwinnerStep2;
+class TFormAuto_flash;
 
 extern TformPrincipal *formPrincipal;
 extern TformEscolhaDispositivo *formEscolhaDispositivo;
@@ -45,6 +51,12 @@ extern TNewDriversInstall *NewDriversInstall;
 extern TFormCacheImgs *FormCacheImgs;
 extern TFormUpdateSystem *FormUpdateSystem;
 extern TFormBaixaInstalaDrivers *FormBaixaInstalaDrivers;
+extern TFormRegravaMtkStep1 *FormRegravaMtkStep1;
+extern TFormRegravaMtkStep2 *FormRegravaMtkStep2;
+extern TFormRegravacaoSucesso *FormRegravacaoSucesso;
+extern TFormRegravaAllwinnerStep1 *FormRegravaAllwinnerStep1;
+extern TFormRegravaAllwinnerStep2 *FormRegravaAllwinnerStep2;
+extern TFormAuto_flash *FormAuto_flash;
 
 // The serial-port flows (Spreadtrum, Qualcomm).
 class TFormSpreadstrumGetPort;
@@ -55,3 +67,17 @@ extern TFormSpreadstrumGetPort *FormSpreadstrumGetPort;
 extern TFormSpreadstrumDisconect *FormSpreadstrumDisconect;
 extern TFormSpdtRewriteThread *FormSpdtRewriteThread;
 extern TFormQualcommGetPort *FormQualcommGetPort;
+
+// The Rockchip, Intel, Spreadtrum and Qualcomm rewriters.
+class TFormRegravaRockChipStep1;
+class TFormRegravaRockChipStep2;
+class TFormRegravaIntelStep1;
+class TFormRegravaIntelStep2;
+class TFormSpreadstrumRewriter;
+class TFormQualCommRewriter;
+extern TFormRegravaRockChipStep1 *FormRegravaRockChipStep1;
+extern TFormRegravaRockChipStep2 *FormRegravaRockChipStep2;
+extern TFormRegravaIntelStep1 *FormRegravaIntelStep1;
+extern TFormRegravaIntelStep2 *FormRegravaIntelStep2;
+extern TFormSpreadstrumRewriter *FormSpreadstrumRewriter;
+extern TFormQualCommRewriter *FormQualCommRewriter;

@@ -59,11 +59,9 @@ void TestWiring::unwiredHooksAreTheKnownOnes()
     // here; when the last flow has joined both lists are empty.
     QCOMPARE(unwired(seams().All()),
         (QStringList{"WarningBattery", "ShowCustomizationChoice", "DetectaPendriver816gb", "DetectaPendriveTelas",
-            "IsUsb16gbPlus", "CheckIfAutoFlash", "ShowAutoFlash"}));
+            "IsUsb16gbPlus"}));
     QCOMPARE(unwired(flowEntryPoints().All()),
-        (QStringList{"AllwinnerStep1", "RockchipStep1", "MtkStep1", "IntelStep1", "Win10MediaStep1", "TelasStep1",
-            "SpreadstrumRewriter", "QualCommRewriter", "DetectaPendriveWin10", "DetectaPendriveTelas",
-            "ReturnDaBinMtk"}));
+        (QStringList{"Win10MediaStep1", "TelasStep1", "DetectaPendriveWin10", "DetectaPendriveTelas"}));
 }
 
 void TestWiring::unwiredCheckRefusesAndSaysSo_data()
@@ -78,6 +76,10 @@ void TestWiring::unwiredCheckRefusesAndSaysSo()
 {
     QFETCH(QString, name);
     ServiceSeams &s = seams();
+    // the rows are listed before the screens are made: a flow may have wired it since
+    for (HookBase *h : s.All())
+        if (QLatin1String(h->name()) == name && h->wired())
+            QSKIP("wired by its flow");
     qInstallMessageHandler(collect);
     bool answer = true;
     if (name == QLatin1String("DetectaPendriver816gb"))
@@ -98,6 +100,7 @@ void TestWiring::unwiredCheckRefusesAndSaysSo()
 
 void TestWiring::unwiredStepIsSkippedAndSaysSo()
 {
+    flowEntryPoints().MtkStep1.unwire(); // an entry as it is before its flow joins
     qInstallMessageHandler(collect);
     seams().WarningBattery();
     QVERIFY(!runEntry(flowEntryPoints().MtkStep1));
