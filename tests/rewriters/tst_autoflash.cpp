@@ -134,6 +134,8 @@ void TestAutoFlash::videoThatCannotPlayIsReportedNotFatal()
         QTRY_VERIFY_WITH_TIMEOUT(!g_warnings.filter(QStringLiteral("não reproduzido")).isEmpty(), 20000);
         reported = true;
         fallbackShown = FormAuto_flash->SemVideo->isVisible();
+        if (const QString dir = qEnvironmentVariable("RESTOVO_SHOTS_DIR"); !dir.isEmpty())
+            d->grab().save(dir + QStringLiteral("/auto-flash.png"));
         QTest::mouseClick(d->findChild<PictureButton *>(QStringLiteral("BtContinuar")), Qt::LeftButton);
     });
     seams().ShowAutoFlash();

@@ -52,6 +52,7 @@ private:
         QString kind; // lab device kind
         bool plug = true; // plug the device once the screen waits for it
         qint64 unplugAfterMs = -1; // program ms into the writing phase; -1 never (the tool decides)
+        QString shots; // with RESTOVO_SHOTS_DIR set: pictures of the screens, names starting so
     };
     void prepare(const QString &tool, int mode, const QString &codigo);
     // Shows the flow's warning screen, goes on and answers every screen
@@ -142,6 +143,16 @@ void TestLabFlows::prepare(const QString &tool, int mode, const QString &codigo)
     TestFiles::writeFile(u.RewriterPlace + QStringLiteral("MTK_AllInOne_DA.bin"), "da");
 }
 
+namespace {
+// Pictures for the documentation, only when asked for (RESTOVO_SHOTS_DIR).
+void shot(QWidget *w, const QString &prefix, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("RESTOVO_SHOTS_DIR");
+    if (!dir.isEmpty() && !prefix.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + prefix + QLatin1Char('-') + name + QStringLiteral(".png"));
+}
+} // namespace
+
 QStringList TestLabFlows::run(TFormRegravaStep1 *step1, TFormRegravaStep2 *step2, const Script &s)
 {
     qputenv("RESTOVO_CLOCK_SCALE", QByteArray::number(s.scale));
@@ -150,6 +161,11 @@ QStringList TestLabFlows::run(TFormRegravaStep1 *step1, TFormRegravaStep2 *step2
         lab({QStringLiteral("scenario"), s.family, s.scenario});
     QStringList messages;
     connect(step2, &TFormRegravaStep2::phaseChanged, this, [this, s, step2](TFormRegravaStep2::Phase p) {
+        if (p == TFormRegravaStep2::Phase::Waiting)
+            shot(step2, s.shots, QStringLiteral("aguardando"));
+        if (p == TFormRegravaStep2::Phase::Writing)
+            QTimer::singleShot(Platform::clock().timerInterval(3000), step2,
+                [s, step2] { shot(step2, s.shots, QStringLiteral("gravando")); });
         if (p == TFormRegravaStep2::Phase::Waiting && s.plug)
             QTimer::singleShot(100, step2, [this, s] { lab({QStringLiteral("plug"), s.kind}); });
         if (p == TFormRegravaStep2::Phase::Writing && s.unplugAfterMs >= 0)
@@ -157,8 +173,10 @@ QStringList TestLabFlows::run(TFormRegravaStep1 *step1, TFormRegravaStep2 *step2
                 lab({QStringLiteral("unplug"), s.kind});
             });
     });
-    ModalDriver::setHandler([this, &messages](QDialog *d) {
+    ModalDriver::setHandler([this, &messages, s](QDialog *d) {
         m_screens << d->objectName();
+        if (!qobject_cast<TFormRegravaStep2 *>(d))
+            shot(d, s.shots, d->objectName());
         auto click = [d](const char *name) {
             if (auto *b = d->findChild<QAbstractButton *>(QLatin1String(name)))
                 QTest::mouseClick(b, Qt::LeftButton);
@@ -182,6 +200,7 @@ QStringList TestLabFlows::run(TFormRegravaStep1 *step1, TFormRegravaStep2 *step2
         QVERIFY(entered);
         QVERIFY(step1->isVisible());
     }();
+    shot(step1, s.shots, QStringLiteral("aviso"));
     QTest::mouseClick(step1->BtnAvancao, Qt::LeftButton);
     [&] { QTRY_VERIFY_WITH_TIMEOUT(AppLifetime::terminateRequested(), 60000); }();
     return messages;
@@ -254,6 +273,12 @@ void TestLabFlows::mediatek()
     s.kind = QStringLiteral("mtk-download");
     s.plug = plug;
     s.unplugAfterMs = unplugAfterMs;
+    s.shots = QStringLiteral("mtk%1-%2")
+                  .arg(mode)
+                  .arg(QTest::currentDataTag())
+                  .left(20)
+                  .replace(QLatin1Char(' '), QLatin1Char('_'))
+                  .replace(QLatin1Char(':'), QLatin1Char('_'));
     const QStringList messages = run(FormRegravaMtkStep1, FormRegravaMtkStep2, s);
 
     const bool success = message.isEmpty();
@@ -310,6 +335,7 @@ void TestLabFlows::allwinner()
     s.scenario = scenario;
     s.kind = QStringLiteral("allwinner");
     s.plug = plug;
+    s.shots = QStringLiteral("allwinner-") + scenario + (plug ? QString() : QStringLiteral("-ausente"));
     const QStringList messages = run(FormRegravaAllwinnerStep1, FormRegravaAllwinnerStep2, s);
 
     const bool success = message.isEmpty();

@@ -373,6 +373,13 @@ void TestRewriteFlow::successScreenPanels()
         memoShown = m_sucesso->Memo1->isVisible() && m_sucesso->LabelAviso1->isVisible();
         memo = m_sucesso->Memo1->text();
         shownAviso = m_sucesso->LabelRebootAviso->text();
+        if (const QString dir = qEnvironmentVariable("RESTOVO_SHOTS_DIR"); !dir.isEmpty())
+            m_sucesso->grab().save(dir + QStringLiteral("/sucesso-")
+                + QString::fromLatin1(QTest::currentDataTag())
+                      .section(QLatin1Char(':'), 0, 0)
+                      .replace(QLatin1Char(' '), QLatin1Char('_'))
+                      .replace(QLatin1Char(','), QString())
+                + QStringLiteral(".png"));
         QTest::mouseClick(m_sucesso->Image1, Qt::LeftButton);
     });
     m_sucesso->ShowModal();
