@@ -194,11 +194,11 @@ void TestRewriteFlow::ends_data()
     QTest::addColumn<int>("maxEndS");
     const QString erro = QStringLiteral("Houve um erro no processo de recuperação, favor tentar novamente");
     QTest::newRow("device leaves at 60 s: success at the next judge tick")
-        << 100.0 << qint64(3000) << qint64(60000) << "01"
+        << 25.0 << qint64(3000) << qint64(60000) << "01"
         << "000"
         << "firmware regravado com sucesso"
         << "" << false << 60 << 67;
-    QTest::newRow("device leaves at 30 s: failure") << 100.0 << qint64(3000) << qint64(30000) << "02"
+    QTest::newRow("device leaves at 30 s: failure") << 25.0 << qint64(3000) << qint64(30000) << "02"
                                                     << "003"
                                                     << "Firmware não regravado" << erro << false << 30 << 37;
     QTest::newRow("still there after 720 s: failure at the first tick after")
@@ -373,6 +373,13 @@ void TestRewriteFlow::successScreenPanels()
         memoShown = m_sucesso->Memo1->isVisible() && m_sucesso->LabelAviso1->isVisible();
         memo = m_sucesso->Memo1->text();
         shownAviso = m_sucesso->LabelRebootAviso->text();
+        if (const QString dir = qEnvironmentVariable("RESTOVO_SHOTS_DIR"); !dir.isEmpty())
+            m_sucesso->grab().save(dir + QStringLiteral("/sucesso-")
+                + QString::fromLatin1(QTest::currentDataTag())
+                      .section(QLatin1Char(':'), 0, 0)
+                      .replace(QLatin1Char(' '), QLatin1Char('_'))
+                      .replace(QLatin1Char(','), QString())
+                + QStringLiteral(".png"));
         QTest::mouseClick(m_sucesso->Image1, Qt::LeftButton);
     });
     m_sucesso->ShowModal();
