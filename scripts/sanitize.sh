@@ -10,8 +10,9 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 export QT_QPA_PLATFORM=offscreen
 
 # The suites whose code runs worker threads (downloads, digests, unpacking,
-# telemetry and update calls, the responsiveness probe).
-THREADED='tst_(segmenteddownloader|simpledownloader|downloadscreen|md5|unpack|responsiveness|dispatcher|selfupdate|picturecache|protocol|adbobserver|customization|collectionpoint)$'
+# telemetry and update calls, the responsiveness probe, the adb observer,
+# the Spreadtrum downloader's worker with the lab's simulated tools).
+THREADED='tst_(segmenteddownloader|simpledownloader|downloadscreen|md5|unpack|responsiveness|dispatcher|selfupdate|picturecache|protocol|adbobserver|customization|collectionpoint|spdtthread)$'
 
 configure_and_build() { # dir sanitizers [targets...]
   local dir=$1 sanitizers=$2
@@ -37,7 +38,7 @@ run_thread() {
   local targets
   targets=$(echo "$THREADED" | sed -E 's/^tst_\(//; s/\)\$$//; s/\|/ /g' | sed -E 's/([a-z]+)/tst_\1/g')
   # shellcheck disable=SC2086
-  configure_and_build build-tsan thread $targets restovo-diag
+  configure_and_build build-tsan thread $targets restovo-diag restovo-fake-tool restovo-lab
   (cd build-tsan &&
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/../scripts/tsan.supp" \
     ctest --output-on-failure -j2 -R "$THREADED")

@@ -35,3 +35,21 @@ TcustomPdfDebug *customPdfDebug = nullptr;
 TCustomTransferFiles *CustomTransferFiles = nullptr;
 TcustomSucess *customSucess = nullptr;
 TescolhadispositivoCustomizacao *escolhadispositivoCustomizacao = nullptr;
+TFormRegravaMtkStep1 *FormRegravaMtkStep1 = nullptr;
+TFormRegravaMtkStep2 *FormRegravaMtkStep2 = nullptr;
+TFormRegravacaoSucesso *FormRegravacaoSucesso = nullptr;
+TFormRegravaAllwinnerStep1 *FormRegravaAllwinnerStep1 = nullptr;
+TFormRegravaAllwinnerStep2 *FormRegravaAllwinnerStep2 = nullptr;
+TFormAuto_flash *FormAuto_flash = nullptr;
+
+TFormSpreadstrumGetPort *FormSpreadstrumGetPort = nullptr;
+TFormSpreadstrumDisconect *FormSpreadstrumDisconect = nullptr;
+TFormSpdtRewriteThread *FormSpdtRewriteThread = nullptr;
+TFormQualcommGetPort *FormQualcommGetPort = nullptr;
+
+TFormRegravaRockChipStep1 *FormRegravaRockChipStep1 = nullptr;
+TFormRegravaRockChipStep2 *FormRegravaRockChipStep2 = nullptr;
+TFormRegravaIntelStep1 *FormRegravaIntelStep1 = nullptr;
+TFormRegravaIntelStep2 *FormRegravaIntelStep2 = nullptr;
+TFormSpreadstrumRewriter *FormSpreadstrumRewriter = nullptr;
+TFormQualCommRewriter *FormQualCommRewriter = nullptr;

@@ -38,6 +38,12 @@ class TcustomPdfDebug;
 class TCustomTransferFiles;
 class TcustomSucess;
 class TescolhadispositivoCustomizacao;
+class TFormRegravaMtkStep1;
+class TFormRegravaMtkStep2;
+class TFormRegravacaoSucesso;
+class TFormRegravaAllwinnerStep1;
+class TFormRegravaAllwinnerStep2;
+class TFormAuto_flash;
 
 extern TformPrincipal *formPrincipal;
 extern TformEscolhaDispositivo *formEscolhaDispositivo;
@@ -76,3 +82,33 @@ extern TcustomPdfDebug *customPdfDebug;
 extern TCustomTransferFiles *CustomTransferFiles;
 extern TcustomSucess *customSucess;
 extern TescolhadispositivoCustomizacao *escolhadispositivoCustomizacao;
+extern TFormRegravaMtkStep1 *FormRegravaMtkStep1;
+extern TFormRegravaMtkStep2 *FormRegravaMtkStep2;
+extern TFormRegravacaoSucesso *FormRegravacaoSucesso;
+extern TFormRegravaAllwinnerStep1 *FormRegravaAllwinnerStep1;
+extern TFormRegravaAllwinnerStep2 *FormRegravaAllwinnerStep2;
+extern TFormAuto_flash *FormAuto_flash;
+
+// The serial-port flows (Spreadtrum, Qualcomm).
+class TFormSpreadstrumGetPort;
+class TFormSpreadstrumDisconect;
+class TFormSpdtRewriteThread;
+class TFormQualcommGetPort;
+extern TFormSpreadstrumGetPort *FormSpreadstrumGetPort;
+extern TFormSpreadstrumDisconect *FormSpreadstrumDisconect;
+extern TFormSpdtRewriteThread *FormSpdtRewriteThread;
+extern TFormQualcommGetPort *FormQualcommGetPort;
+
+// The Rockchip, Intel, Spreadtrum and Qualcomm rewriters.
+class TFormRegravaRockChipStep1;
+class TFormRegravaRockChipStep2;
+class TFormRegravaIntelStep1;
+class TFormRegravaIntelStep2;
+class TFormSpreadstrumRewriter;
+class TFormQualCommRewriter;
+extern TFormRegravaRockChipStep1 *FormRegravaRockChipStep1;
+extern TFormRegravaRockChipStep2 *FormRegravaRockChipStep2;
+extern TFormRegravaIntelStep1 *FormRegravaIntelStep1;
+extern TFormRegravaIntelStep2 *FormRegravaIntelStep2;
+extern TFormSpreadstrumRewriter *FormSpreadstrumRewriter;
+extern TFormQualCommRewriter *FormQualCommRewriter;

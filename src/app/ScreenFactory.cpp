@@ -19,6 +19,12 @@
 #include "protocol/TformSolvedProblem.h"
 #include "protocol/Tlog.h"
 #include "catalogue/Tdm.h"
+#include "rewriters/allwinner/TFormRegravaAllwinnerStep1.h"
+#include "rewriters/allwinner/TFormRegravaAllwinnerStep2.h"
+#include "rewriters/framework/TFormRegravacaoSucesso.h"
+#include "rewriters/mtk/TFormRegravaMtkStep1.h"
+#include "rewriters/mtk/TFormRegravaMtkStep2.h"
+#include "shell/TFormAuto_flash.h"
 #include "shell/TformEscolhaDispositivo.h"
 #include "shell/TformEscolhaTipoSistema.h"
 #include "shell/TNewWaitForm.h"
@@ -42,6 +48,17 @@
 #include "media/TFormWin10Step3.h"
 #include "media/TFormWin10Sucesso.h"
 #include "platform/Platform.h"
+#include "app/PortFlowWiring.h"
+#include "rewriters/intel/TFormRegravaIntelStep1.h"
+#include "rewriters/intel/TFormRegravaIntelStep2.h"
+#include "rewriters/qualcomm/TFormQualCommRewriter.h"
+#include "rewriters/rockchip/TFormRegravaRockChipStep1.h"
+#include "rewriters/rockchip/TFormRegravaRockChipStep2.h"
+#include "rewriters/spreadtrum/TFormSpreadstrumRewriter.h"
+#include "rewriters/ports/TFormQualcommGetPort.h"
+#include "rewriters/ports/TFormSpreadstrumGetPort.h"
+#include "rewriters/spreadtrum/TFormSpdtRewriteThread.h"
+#include "rewriters/spreadtrum/TFormSpreadstrumDisconect.h"
 #include <QObject>
 #include <QWidget>
 #include <functional>
@@ -105,13 +122,15 @@ void CreateScreens()
         FormBaixaInstalaDrivers, [] { return new TFormBaixaInstalaDrivers(rvUtils, formPrincipal); });
     make<TFormDescompactaFirmwares>(
         FormDescompactaFirmwares, [] { return new TFormDescompactaFirmwares(rvUtils, formPrincipal); });
-    // TFormRegravaMtkStep1, TFormRegravaMtkStep2,
-    // TFormRegravacaoSucesso, TFormRegravaAllwinnerStep1, TFormRegravaAllwinnerStep2,
-    // TFormRegravaRockChipStep1, TFormRegravaRockChipStep2, TFormSpreadstrumGetPort,
-    // TFormSpreadstrumRewriter, TFormRegravaIntelStep1, TFormRegravaIntelStep2
+    make<TFormRegravaMtkStep1>(FormRegravaMtkStep1, [] { return new TFormRegravaMtkStep1; });
+    make<TFormRegravaMtkStep2>(FormRegravaMtkStep2, [] { return new TFormRegravaMtkStep2(formPrincipal); });
+    make<TFormRegravacaoSucesso>(
+        FormRegravacaoSucesso, [] { return new TFormRegravacaoSucesso(rvUtils, formPrincipal); });
+    make<TFormRegravaAllwinnerStep1>(FormRegravaAllwinnerStep1, [] { return new TFormRegravaAllwinnerStep1; });
+    make<TFormRegravaAllwinnerStep2>(
+        FormRegravaAllwinnerStep2, [] { return new TFormRegravaAllwinnerStep2(formPrincipal); });
     make<TFormUpdateSystem>(FormUpdateSystem, [] { return new TFormUpdateSystem(rvUtils); });
     make<Tlog>(Log, [] { return new Tlog(rvUtils); });
-    // TFormSpreadstrumDisconect
     make<TFormWin10Sucesso>(FormWin10Sucesso, [] { return new TFormWin10Sucesso(appMediaServices()); });
     make<TFormWin10Step3>(FormWin10Step3, [] { return new TFormWin10Step3(appMediaServices(), formPrincipal); });
     make<TFormWin10Step2>(
@@ -122,24 +141,38 @@ void CreateScreens()
     make<TFormColheDadosClienteAT>(
         FormColheDadosClienteAT, [] { return new TFormColheDadosClienteAT(rvUtils, rvAT, formPrincipal); });
     make<TFormWarningbateria>(FormWarningbateria, [] { return new TFormWarningbateria(rvUtils, formPrincipal); });
-    // TFormQualcommGetPort, TFormQualCommRewriter
     make<TcustomPdfDebug>(customPdfDebug, [] { return new TcustomPdfDebug; });
     make<TCustomTransferFiles>(CustomTransferFiles, [] { return new TCustomTransferFiles; });
     make<TcustomSucess>(customSucess, [] { return new TcustomSucess; });
     make<TclientFeedBack>(clientFeedBack, [] { return new TclientFeedBack(rvUtils, formPrincipal); });
     make<TformSolvedProblem>(formSolvedProblem, [] { return new TformSolvedProblem(Log, formPrincipal); });
-    // TFormAuto_flash
+    make<TFormAuto_flash>(FormAuto_flash, [] { return new TFormAuto_flash(rvUtils, Log, formPrincipal); });
     make<TNewDriversInstall>(NewDriversInstall, [] { return new TNewDriversInstall(rvUtils, formPrincipal); });
     make<TDownloadMultiThread>(DownloadMultiThread, [] { return new TDownloadMultiThread(rvUtils, formPrincipal); });
     make<TNewWaitForm>(NewWaitForm, [] { return new TNewWaitForm; });
     make<TFormCheckMd5FromUrl>(FormCheckMd5FromUrl, [] { return new TFormCheckMd5FromUrl(rvUtils, formPrincipal); });
-    // TFormSpdtRewriteThread
     make<TFormSucessTelas>(FormSucessTelas, [] { return new TFormSucessTelas(appMediaServices()); });
     make<TFormTelasStep2>(FormTelasStep2, [] { return new TFormTelasStep2(appMediaServices(), FormSucessTelas); });
     make<TFormTelasStep1>(FormTelasStep1, [] { return new TFormTelasStep1(appMediaServices(), FormTelasStep2); });
     make<TescolhadispositivoCustomizacao>(
         escolhadispositivoCustomizacao, [] { return new TescolhadispositivoCustomizacao; });
+    // The serial-port flows.
+    make<TFormSpreadstrumGetPort>(
+        FormSpreadstrumGetPort, [] { return new TFormSpreadstrumGetPort(rvUtils, formPrincipal); });
+    make<TFormSpreadstrumDisconect>(
+        FormSpreadstrumDisconect, [] { return new TFormSpreadstrumDisconect(rvUtils, formPrincipal); });
+    make<TFormQualcommGetPort>(FormQualcommGetPort, [] { return new TFormQualcommGetPort(rvUtils, formPrincipal); });
+    make<TFormRegravaRockChipStep1>(FormRegravaRockChipStep1, [] { return new TFormRegravaRockChipStep1; });
+    make<TFormRegravaRockChipStep2>(
+        FormRegravaRockChipStep2, [] { return new TFormRegravaRockChipStep2(formPrincipal); });
+    make<TFormRegravaIntelStep1>(FormRegravaIntelStep1, [] { return new TFormRegravaIntelStep1; });
+    make<TFormRegravaIntelStep2>(FormRegravaIntelStep2, [] { return new TFormRegravaIntelStep2(formPrincipal); });
+    make<TFormSpreadstrumRewriter>(FormSpreadstrumRewriter, [] { return new TFormSpreadstrumRewriter(formPrincipal); });
+    make<TFormQualCommRewriter>(FormQualCommRewriter, [] { return new TFormQualCommRewriter(formPrincipal); });
+    make<TFormSpdtRewriteThread>(
+        FormSpdtRewriteThread, [] { return new TFormSpdtRewriteThread(PortFlowScreenServices(), formPrincipal); });
     WireServices();
+    WirePortFlows();
 }
 
 void DestroyScreens()

@@ -22,6 +22,13 @@
 #include "recovery/FlowEntryPoints.h"
 #include "recovery/RewriteKickOff.h"
 #include "rewriters/UsbDetection.h"
+#include "rewriters/allwinner/TFormRegravaAllwinnerStep1.h"
+#include "rewriters/allwinner/TFormRegravaAllwinnerStep2.h"
+#include "rewriters/framework/RewriteSettings.h"
+#include "rewriters/framework/TFormRegravacaoSucesso.h"
+#include "rewriters/mtk/TFormRegravaMtkStep1.h"
+#include "rewriters/mtk/TFormRegravaMtkStep2.h"
+#include "shell/TFormAuto_flash.h"
 #include "shell/TNewWaitForm.h"
 #include "shell/TformEscolhaDispositivo.h"
 #include "shell/TformEscolhaTipoSistema.h"
@@ -193,4 +200,35 @@ void WireServices()
     e.DetectaPendriveTelas = [] { return PendriveDetection::DetectaPendriveTelas(mediaDetection(FormTelasStep1)); };
     e.Win10MediaStep1 = [] { formPrincipal->Fs.ExibirForm(NewWaitForm, FormWin10Step1); };
     e.TelasStep1 = [] { formPrincipal->Fs.ExibirForm(NewWaitForm, FormTelasStep1); };
+    WireRewriters();
+}
+
+namespace {
+// A flow's warning screen replaces whatever the stage shows (the waiting screen).
+void showOnStage(QWidget *screen)
+{
+    QWidget *current = formPrincipal->Fs.atual ? formPrincipal->Fs.atual.data() : NewWaitForm;
+    formPrincipal->Fs.ExibirForm(current, screen);
+}
+} // namespace
+
+void WireRewriters()
+{
+    RewriteServices r;
+    r.rv = rvUtils;
+    r.log = Log;
+    r.sucesso = FormRegravacaoSucesso;
+    FormRegravaMtkStep2->SetServices(r);
+    FormRegravaMtkStep1->SetServices(r, FormRegravaMtkStep2);
+    FormRegravaAllwinnerStep2->SetServices(r);
+    FormRegravaAllwinnerStep1->SetServices(r, FormRegravaAllwinnerStep2);
+
+    FlowEntryPoints &e = flowEntryPoints();
+    e.MtkStep1 = [] { showOnStage(FormRegravaMtkStep1); };
+    e.AllwinnerStep1 = [] { showOnStage(FormRegravaAllwinnerStep1); };
+    e.ReturnDaBinMtk = [] { return ReturnDaBinMtk(*rvUtils); };
+
+    ServiceSeams &s = seams();
+    s.CheckIfAutoFlash = [] { return RewriteSettings::CheckIfAutoFlash(*rvUtils); };
+    s.ShowAutoFlash = [] { FormAuto_flash->ShowModal(); };
 }

@@ -8,3 +8,6 @@ void WireServices();
 
 // The transfer screens and the telemetry record of this run.
 TransferScreens AppTransferScreens();
+
+// The rewrite flows' screens and entries (part of WireServices).
+void WireRewriters();

@@ -3,6 +3,17 @@
 
 namespace DeviceWait {
 
+std::optional<Outcome> decide(bool found, bool aborted, qint64 elapsedMs, int limitS)
+{
+    if (aborted)
+        return Outcome::Aborted;
+    if (found)
+        return Outcome::Found;
+    if (elapsedMs / 1000 > limitS)
+        return Outcome::NotFound;
+    return std::nullopt;
+}
+
 Outcome wait(Clock &clock, const std::function<bool()> &deviceTest, int limitS, const Hooks &hooks)
 {
     const qint64 start = clock.tickCount();
@@ -11,12 +22,8 @@ Outcome wait(Clock &clock, const std::function<bool()> &deviceTest, int limitS, 
         clock.sleep(kPollIntervalMs);
         if (hooks.pumpMessages)
             hooks.pumpMessages();
-        if (hooks.aborted && hooks.aborted())
-            return Outcome::Aborted;
-        if (found)
-            return Outcome::Found;
-        if ((clock.tickCount() - start) / 1000 > limitS)
-            return Outcome::NotFound;
+        if (const auto outcome = decide(found, hooks.aborted && hooks.aborted(), clock.tickCount() - start, limitS))
+            return *outcome;
     }
 }
 

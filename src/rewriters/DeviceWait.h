@@ -1,5 +1,7 @@
 #pragma once
+#include <QtGlobal>
 #include <functional>
+#include <optional>
 
 class Clock;
 
@@ -15,6 +17,11 @@ struct Hooks {
     std::function<void()> pumpMessages;
     std::function<bool()> aborted; // FlagAbort of screens with a cancel button
 };
+
+// The decision after one poll (and its 500 ms): a cancel first, then the
+// device found, then the limit passed (more than `limitS` whole seconds
+// since the start); nullopt: poll again.
+std::optional<Outcome> decide(bool found, bool aborted, qint64 elapsedMs, int limitS);
 
 // Repeats: test, sleep 500 ms, let messages run; stops when the test found
 // the device, when aborted, or when more than `limitS` whole seconds have

@@ -1,5 +1,6 @@
 #include "rewriters/FirmwareFiles.h"
 #include "transfers/FirmwareSearch.h"
+#include "transfers/UrlOperations.h"
 #include <QFileInfo>
 
 namespace FirmwareFiles {
@@ -19,6 +20,20 @@ QString firstInLastFolder(const QString &root, const QString &pattern)
     return folder + name;
 }
 } // namespace
+
+QString folderName(const QString &isoLink)
+{
+    QString name = UrlOperations::ExtractFileNameFromURL(isoLink);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.remove(name.mid(dot));
+    return name;
+}
+
+QString folder(const QString &isoDir, const QString &isoLink)
+{
+    return isoDir + folderName(isoLink) + QLatin1Char('/');
+}
 
 QString scatterFile(const QString &firmwareFolder)
 {

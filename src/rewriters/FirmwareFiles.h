@@ -6,6 +6,12 @@
 // before its sub-folders', each in name order; patterns ignore case).
 namespace FirmwareFiles {
 
+// The firmware folder name: the last segment of the firmware address with
+// every occurrence of its own extension removed ("fw_v12.zip" gives "fw_v12").
+QString folderName(const QString &isoLink);
+// The unpacked firmware's folder: ISODir + that name + separator.
+QString folder(const QString &isoDir, const QString &isoLink);
+
 // The scatter file: in the folder of the last "mt*.txt" found in
 // `firmwareFolder` and below, the first "mt*.txt" whose name is longer than
 // 4 characters; its full path, empty when there is none.

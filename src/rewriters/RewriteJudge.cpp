@@ -21,6 +21,17 @@ Verdict judge(qint64 elapsedS, bool stillWorking, const Limits &limits)
     return Verdict::KeepGoing;
 }
 
+Verdict judge(qint64 elapsedS, const std::function<bool()> &stillWorking, const Limits &limits)
+{
+    if (limits.earlyBandS && elapsedS < *limits.earlyBandS && !stillWorking())
+        return Verdict::FailedEarly;
+    if (elapsedS > limits.limitS)
+        return Verdict::TimedOut;
+    if (!stillWorking())
+        return Verdict::Succeeded;
+    return Verdict::KeepGoing;
+}
+
 bool stillWorking(
     const FlowTable::Row &row, const QString &rewriterName, bool devicePresent, const QStringList &processCaptions)
 {

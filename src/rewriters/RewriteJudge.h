@@ -1,6 +1,7 @@
 #pragma once
 #include "rewriters/FlowTable.h"
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class Wmi;
@@ -33,6 +34,9 @@ qint64 elapsedSeconds(qint64 startTick, qint64 nowTick);
 //   e < E and not P -> FailedEarly; else e > L -> TimedOut;
 //   else not P -> Succeeded; else KeepGoing.
 Verdict judge(qint64 elapsedS, bool stillWorking, const Limits &limits);
+// The same rule with P asked afresh at each step that needs it, as the
+// screens' judge does: a tick may ask it twice and get two answers.
+Verdict judge(qint64 elapsedS, const std::function<bool()> &stillWorking, const Limits &limits);
 
 inline bool isFailure(Verdict v)
 {

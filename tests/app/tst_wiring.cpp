@@ -57,32 +57,25 @@ void TestWiring::unwiredHooksAreTheKnownOnes()
 {
     // Each flow that joins the program wires its entries and removes them
     // here; when the last flow has joined both lists are empty.
-    QCOMPARE(unwired(seams().All()), (QStringList{"CheckIfAutoFlash", "ShowAutoFlash"}));
-    QCOMPARE(unwired(flowEntryPoints().All()),
-        (QStringList{"AllwinnerStep1", "RockchipStep1", "MtkStep1", "IntelStep1", "SpreadstrumGetPort",
-            "SpreadstrumDisconect", "SpreadstrumRewriter", "SpdtRewriteThread", "QualcommGetPort", "QualCommRewriter",
-            "ReturnDaBinMtk"}));
+    QCOMPARE(unwired(seams().All()), QStringList());
+    QCOMPARE(unwired(flowEntryPoints().All()), QStringList());
 }
 
 void TestWiring::unwiredCheckRefusesAndSaysSo_data()
 {
     QTest::addColumn<QString>("name");
-    // the rows run after init(): the hooks still unwired once the program is wired
-    TestPlatform platform;
-    CreateScreens();
-    QStringList names;
-    for (HookBase *h : seams().All())
-        if (!h->wired())
-            names << QString::fromLatin1(h->name());
-    DestroyScreens();
-    for (const QString &name : names)
-        QTest::newRow(qPrintable(name)) << name;
+    for (const char *check : {"DetectaPendriver816gb", "DetectaPendriveTelas", "IsUsb16gbPlus", "CheckIfAutoFlash"})
+        QTest::newRow(check) << QString::fromLatin1(check);
 }
 
 void TestWiring::unwiredCheckRefusesAndSaysSo()
 {
     QFETCH(QString, name);
     ServiceSeams &s = seams();
+    // each check as it is before its flow joins
+    for (HookBase *h : s.All())
+        if (QLatin1String(h->name()) == name)
+            h->unwire();
     qInstallMessageHandler(collect);
     bool answer = true;
     if (name == QLatin1String("DetectaPendriver816gb"))
@@ -91,10 +84,8 @@ void TestWiring::unwiredCheckRefusesAndSaysSo()
         answer = s.DetectaPendriveTelas();
     else if (name == QLatin1String("IsUsb16gbPlus"))
         answer = s.IsUsb16gbPlus();
-    else if (name == QLatin1String("CheckIfAutoFlash"))
-        answer = s.CheckIfAutoFlash();
     else
-        QSKIP("a step, not a check");
+        answer = s.CheckIfAutoFlash();
     qInstallMessageHandler(nullptr);
     QVERIFY(!answer);
     QCOMPARE(g_warnings.size(), 1);
@@ -103,6 +94,9 @@ void TestWiring::unwiredCheckRefusesAndSaysSo()
 
 void TestWiring::unwiredStepIsSkippedAndSaysSo()
 {
+    // a step and an entry as they are before their flows join
+    seams().ShowAutoFlash.unwire();
+    flowEntryPoints().MtkStep1.unwire();
     qInstallMessageHandler(collect);
     seams().ShowAutoFlash();
     QVERIFY(!runEntry(flowEntryPoints().MtkStep1));

@@ -8,8 +8,10 @@
 // (RESTOVO_LAB_ROOT); works for a while on program time (RESTOVO_CLOCK_SCALE,
 // the factor the program's clock uses too); and ends as the lab's scenario
 // for its chip family says: success (the device leaves download mode and the
-// tool ends), early-exit, hang (runs until it is ended) or fail. Every run is
-// recorded in the lab's tools.log.
+// tool ends), early-exit, hang (runs until it is ended) or fail; CmdDloader
+// also knows stall (quiet after its loaders until UpgradeDownload.exe is
+// ended), out-of-order (its stages printed in reverse) and failed-then-passed.
+// Every run is recorded in the lab's tools.log.
 #include "LabTree.h"
 #include <algorithm>
 #include <cctype>
@@ -324,6 +326,35 @@ bool helperAlive(pid_t pid)
     return ::waitpid(pid, &status, WNOHANG) == 0;
 }
 
+// What the downloader prints right after its loaders are in: the partition
+// table, in one write (a real downloader's memo is long by then).
+std::string partitionTable()
+{
+    std::string out = "Partition table (laboratório Restovo):";
+    for (const char *p :
+        {"splloader", "uboot", "boot", "recovery", "system", "vendor", "cache", "prodnv", "miscdata", "userdata"})
+        out += std::string("\n  ") + p + " .......... size ok, erase ok, checksum pending (simulated entry)";
+    return out;
+}
+
+// The stages printed in the reverse order: loaders, package, device search;
+// ends in success.
+int cmdDloaderOutOfOrder(Run &run, const std::string &pac)
+{
+    lab::Tree &t = *run.tree;
+    run.log("trabalhando", "out-of-order");
+    say("FDL1 download ... OK\n" + partitionTable());
+    lab::sleepProgramMs(5000);
+    say("Loading pac file ... " + baseName(pac));
+    lab::sleepProgramMs(5000);
+    say("Detecting download device ...");
+    lab::sleepProgramMs(5000);
+    leaveDownloadMode(t, kSpreadtrum);
+    say("DownLoad Passed");
+    run.log("fim", "success");
+    return 0;
+}
+
 int cmdDloader(Run &run)
 {
     const Args &a = run.args;
@@ -333,6 +364,8 @@ int cmdDloader(Run &run)
     run.log("iniciado");
     lab::Tree &t = *run.tree;
     say("CmdDloader (laboratório Restovo) - porta " + a[4]);
+    if (t.scenario("spreadtrum") == "out-of-order")
+        return cmdDloaderOutOfOrder(run, a[2]);
     say("Detecting download device ...");
     if (!waitFor([&] { return familyPresent(t, kSpreadtrum); }, 1200.0 * 1000)) {
         say("DownLoad Failed: device not found");
@@ -353,8 +386,15 @@ int cmdDloader(Run &run)
         return 1;
     }
     const pid_t helper = startHelper("UpgradeDownload.exe");
-    say("FDL1 download ... OK");
-    say("FDL2 download ... OK");
+    if (outcome == "stall") {
+        // Reports the writing stage, then nothing more until its helper is ended.
+        say("FDL1 download ... OK");
+        waitFor([&] { return !helperAlive(helper); }, -1);
+        say("DownLoad Failed: UpgradeDownload ended");
+        run.log("fim", "auxiliar encerrado");
+        return 1;
+    }
+    say("FDL1 download ... OK\nFDL2 download ... OK\n" + partitionTable());
     if (outcome == "hang")
         hangForever();
     const int steps = 20;
@@ -367,6 +407,8 @@ int cmdDloader(Run &run)
         }
         say("Downloading partition " + std::to_string(i) + "/" + std::to_string(steps) + " ... "
             + std::to_string(i * 100 / steps) + "% (laboratório Restovo, gravação simulada)");
+        if (outcome == "failed-then-passed" && i == steps / 2)
+            say("DownLoad Failed: partition " + std::to_string(i) + " checksum, retrying");
     }
     if (helper > 0) {
         ::kill(helper, SIGTERM);
@@ -407,7 +449,9 @@ int qSaharaServer(Run &run)
         return refuse(run, form);
     const std::string programmer = a[3].substr(3);
     const std::string name = baseName(programmer);
-    if ((name != "prog_emmc_firehose_8937_ddr.mbn" && name != "prog_emmc_firehose_8953_ddr.mbn") || !isFile(programmer))
+    if ((name != "prog_emmc_firehose_8937_ddr.mbn" && name != "prog_emmc_firehose_8953_ddr.mbn"
+            && name != "prog_firehose_ddr.elf")
+        || !isFile(programmer))
         return refuse(run, std::string(form) + " (programador inexistente)");
     if (a.size() == 6 && (a[4] != "-b" || !fs::is_directory(asPath(a[5]))))
         return refuse(run, form);

@@ -20,7 +20,9 @@
 namespace fs = std::filesystem;
 
 namespace {
-const std::vector<std::string> kOutcomes = {"success", "early-exit", "hang", "fail"};
+// The last three: only the Spreadtrum downloader (CmdDloader) plays them.
+const std::vector<std::string> kOutcomes = {
+    "success", "early-exit", "hang", "fail", "stall", "out-of-order", "failed-then-passed"};
 const std::vector<std::string> kFamilies = {"mediatek", "allwinner", "rockchip", "intel", "spreadtrum", "qualcomm"};
 const std::vector<std::string> kAdbStates = {"absent", "unauthorized", "offline", "device"};
 
@@ -49,6 +51,7 @@ int usage()
                "  drive remove [nome|rótulo]    remove um (ou todos os) pendrives\n"
                "  adb absent|unauthorized|offline|device\n"
                "  scenario <família> success|early-exit|hang|fail\n"
+               "           (spreadtrum também: stall|out-of-order|failed-then-passed)\n"
                "  status | kinds | init\n"
                "  install-adb <pasta>           instala o adb simulado (adb e adb.exe) e o diskpart na pasta\n",
         stderr);

@@ -1,0 +1,45 @@
+#include "rewriters/framework/RewriteFlow.h"
+#include "rewriters/UsbDetection.h"
+#include "rewriters/framework/TFormRegravaStep2.h"
+#include "state/TrvUtils.h"
+#include <QDebug>
+
+bool RewriteFlow::deviceOnWarningScreen() const
+{
+    return UsbDetection::run(m_row.warningTest);
+}
+
+void RewriteFlow::launch(TFormRegravaStep2 &screen)
+{
+    TrvUtils &u = screen.rv();
+    const RewriterCommandLine::Line line = commandLine(u);
+    if (line.pathRefused)
+        qWarning().noquote() << "a firmware path that cannot be quoted was left out of the command line";
+    screen.LogLine(RewriterCommandLine::logLine(line));
+    const QString file = m_row.commandFiles.value(0);
+    const QString start = m_row.startNames.value(0, file);
+    TrvUtils::CriaBatNoSlash(u.RewriterPlace + file, line.text);
+    u.ExecuteNoWait(start, QString(), u.RewriterPlace, true);
+}
+
+void RewriteFlow::announceWait(TFormRegravaStep2 &screen)
+{
+    const QString text = QStringLiteral("Aguardando Detecção de dispostivo");
+    screen.LogLine(text);
+    screen.LastAction(text);
+}
+
+bool RewriteFlow::deviceFound() const
+{
+    return UsbDetection::run(m_row.waitTest);
+}
+
+bool RewriteFlow::stillWorking(const TrvUtils &u) const
+{
+    return RewriteJudge::stillWorkingNow(m_row, u.RewriterName);
+}
+
+RewriteJudge::Limits RewriteFlow::limits(const TrvUtils &) const
+{
+    return {m_row.earlyBandS, m_row.limitS.value_or(0)};
+}

@@ -1,0 +1,45 @@
+#include "rewriters/intel/IntelFlow.h"
+#include "rewriters/framework/TFormRegravaStep2.h"
+#include "rewriters/intel/IntelCommand.h"
+#include "state/TrvUtils.h"
+#include <QDebug>
+
+RewriteFlow::Instructions IntelFlow::firstInstructions(const TrvUtils &) const
+{
+    return {IntelTexts::Plugue, Qt::black};
+}
+
+RewriterCommandLine::Line IntelFlow::commandLine(const TrvUtils &u) const
+{
+    const auto args = IntelCommand::downloadToolArguments(u.ItemIsoPlace);
+    return {IntelCommand::regravaLine(args.value_or(QString())), !args.has_value()};
+}
+
+void IntelFlow::launch(TFormRegravaStep2 &screen)
+{
+    TrvUtils &u = screen.rv();
+    if (u.ItemBurnmode == 4) {
+        // The firmware folder (ItemIsoDirPath ends in a separator) and one more.
+        const auto args = IntelCommand::cflasherArguments(u.RewriterParam, u.ItemIsoDirPath);
+        if (!args) {
+            qWarning().noquote() << "cflasher.exe not started: the firmware folder cannot be quoted";
+            return;
+        }
+        screen.LogLine(IntelCommand::logLine(*args));
+        u.ExecuteAndWait(u.RewriterName, *args, u.RewriterPlace, true);
+        return;
+    }
+    const auto args = IntelCommand::downloadToolArguments(u.ItemIsoPlace);
+    if (!args) {
+        qWarning().noquote() << "DownloadTool.exe not started: an image path cannot be quoted";
+        return;
+    }
+    screen.LogLine(IntelCommand::logLine(*args));
+    TrvUtils::CriaBatNoSlash(u.ExecPath + QStringLiteral("regrava.bat"), IntelCommand::regravaLine(*args));
+    u.ExecuteNoWait(u.ExecPath + QStringLiteral("regrava.bat"), *args, u.RewriterPlace, true);
+}
+
+RewriteFlow::Instructions IntelFlow::writingInstructions(const TrvUtils &) const
+{
+    return {IntelTexts::Aguarde, Qt::black};
+}

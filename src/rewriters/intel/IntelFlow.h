@@ -1,0 +1,22 @@
+#pragma once
+#include "rewriters/framework/RewriteFlow.h"
+
+// The Intel flow: burn mode 8 writes "regrava.bat" (DownloadTool.exe with
+// the 13 partition images) in the working folder and starts it; burn mode 4
+// runs "cflasher.exe" on the firmware folder and waits for it. Then the
+// device is wanted for at most 100 s; the judge watches the tool.
+class IntelFlow : public RewriteFlow {
+public:
+    IntelFlow() : RewriteFlow(FlowTable::Flow::Intel) { }
+
+    Instructions firstInstructions(const TrvUtils &) const override;
+    RewriterCommandLine::Line commandLine(const TrvUtils &u) const override;
+    void launch(TFormRegravaStep2 &screen) override;
+    Instructions writingInstructions(const TrvUtils &) const override;
+};
+
+namespace IntelTexts {
+inline const QString Plugue =
+    QStringLiteral("Atenção,\r\n\r\nCom seu dispositivo DESLIGADO, plugue no computador para comecar a recuperação.");
+inline const QString Aguarde = QStringLiteral("Aguarde o término do processo");
+} // namespace IntelTexts

@@ -1,0 +1,60 @@
+#pragma once
+#include "rewriters/PortDiscovery.h"
+#include "rewriters/UsbDetection.h"
+#include "widgets/ModalScreen.h"
+#include <functional>
+#include <optional>
+
+class TrvUtils;
+class QLabel;
+class QWidget;
+class PictureButton;
+
+// The port screens of the serial-port flows (Spreadtrum, Qualcomm): the
+// user plugs the switched-off device in and the screen finds the serial
+// port it adds. Runs once per program run, when first shown; leaves the
+// port number in ItemPort, or ends the run ("008") when none was found.
+class TFormPortDiscovery : public ModalScreen {
+    Q_OBJECT
+public:
+    // What differs between the two port screens.
+    struct Variant {
+        QString objectName;
+        std::function<QString(const TrvUtils &)> memoText;
+        QString introText;
+        bool introAlways = false; // else only while a maker's device is attached
+        UsbDetection::DeviceTest unplugTest = UsbDetection::DeviceTest::None;
+        int retryAfterS = 0; // the retry question after this long without a new port
+        bool cancelButton = false;
+    };
+
+    TFormPortDiscovery(TrvUtils *rv, Variant variant, QWidget *parent = nullptr);
+
+    // The run (on activation); does nothing once it ran in this program run.
+    void incializar();
+
+    // Pause between two polls of the serial-port map.
+    static constexpr int kPollPauseMs = 100;
+
+    PortDiscovery discovery;
+    QString portaEncontrada; // PortaSpreadStrum / PortaQualcomm
+    bool AlreadyExecutedAndDown = false;
+    bool FlagCancel = false;
+
+    QLabel *Titulo;
+    QWidget *PanelMemo;
+    QLabel *Memo1;
+    QLabel *lPortaEncontrada;
+    PictureButton *BtnProsseguir;
+    PictureButton *Image1 = nullptr; // cancel, Spreadtrum only
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    // Detection loop; the port found (possibly empty) or nullopt when it failed.
+    std::optional<QString> detect();
+    void failed();
+    TrvUtils *m_rv;
+    Variant m_variant;
+};

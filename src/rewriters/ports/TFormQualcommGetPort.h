@@ -1,0 +1,13 @@
+#pragma once
+#include "rewriters/ports/TFormPortDiscovery.h"
+
+// The Qualcomm port screen (burn mode 9): the user holds both volume
+// buttons and plugs the device in; the unplug request always comes first,
+// the retry question after 120 s, and there is no cancel button.
+class TFormQualcommGetPort : public TFormPortDiscovery {
+    Q_OBJECT
+public:
+    explicit TFormQualcommGetPort(TrvUtils *rv, QWidget *parent = nullptr);
+    static constexpr int kRetryAfterS = 120;
+    QString &PortaQualcomm = portaEncontrada;
+};

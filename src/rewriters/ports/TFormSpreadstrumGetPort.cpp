@@ -1,0 +1,27 @@
+#include "rewriters/ports/TFormSpreadstrumGetPort.h"
+#include "rewriters/ports/PortScreenTexts.h"
+#include "rewriters/spreadtrum/SpreadtrumSets.h"
+#include "state/TrvUtils.h"
+
+namespace {
+TFormPortDiscovery::Variant spreadtrum()
+{
+    TFormPortDiscovery::Variant v;
+    v.objectName = QStringLiteral("FormSpreadstrumGetPort");
+    v.memoText = [](const TrvUtils &u) {
+        return SpreadtrumSets::volumeUp().contains(u.ItemCodigo) ? PortScreenTexts::MemoSpreadtrumVolumeMais
+                                                                 : PortScreenTexts::MemoSpreadtrum;
+    };
+    v.introText = PortScreenTexts::DesplugarSpreadtrum;
+    v.introAlways = false;
+    v.unplugTest = UsbDetection::DeviceTest::Spreadtrum;
+    v.retryAfterS = TFormSpreadstrumGetPort::kRetryAfterS;
+    v.cancelButton = true;
+    return v;
+}
+} // namespace
+
+TFormSpreadstrumGetPort::TFormSpreadstrumGetPort(TrvUtils *rv, QWidget *parent)
+    : TFormPortDiscovery(rv, spreadtrum(), parent)
+{
+}

@@ -1,0 +1,556 @@
+#include "platform/AppSettings.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "platform/Processes.h"
+#include "platform/Wmi.h"
+#include "protocol/TProtocol.h"
+#include "protocol/Tlog.h"
+#include "rewriters/framework/RewriteServices.h"
+#include "rewriters/framework/TFormRegravacaoSucesso.h"
+#include "rewriters/intel/TFormRegravaIntelStep1.h"
+#include "rewriters/intel/TFormRegravaIntelStep2.h"
+#include "rewriters/qualcomm/TFormQualCommRewriter.h"
+#include "rewriters/rockchip/TFormRegravaRockChipStep1.h"
+#include "rewriters/rockchip/TFormRegravaRockChipStep2.h"
+#include "rewriters/spreadtrum/TFormSpreadstrumRewriter.h"
+#include "state/TrvUtils.h"
+#include "support/ModalAnswerer.h"
+#include "support/TestFiles.h"
+#include "support/TestPlatform.h"
+#include "support/TestRunHost.h"
+#include "widgets/PictureButton.h"
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <limits>
+
+namespace {
+// The flow's device on USB once program time reaches plugAt.
+class TimedDevice : public Wmi {
+public:
+    QString id;
+    QString caption = QStringLiteral("Dispositivo USB");
+    qint64 plugAt = -1; // never
+    bool present() const { return plugAt >= 0 && Platform::clock().tickCount() >= plugAt; }
+    QList<WmiRow> query(const QString &wql) override
+    {
+        const auto q = WqlQuery::parse(wql);
+        QList<WmiRow> rows{WmiRow{{QStringLiteral("DeviceID"), QStringLiteral("PCI\\VEN_8086&DEV_A12F\\3&1")},
+            {QStringLiteral("Caption"), QStringLiteral("Ponte PCI")},
+            {QStringLiteral("Status"), QStringLiteral("OK")}}};
+        if (present())
+            rows << WmiRow{{QStringLiteral("DeviceID"), id}, {QStringLiteral("Caption"), caption},
+                {QStringLiteral("Status"), QStringLiteral("OK")}};
+        return q && q->isClass(QStringLiteral("Win32_PnPEntity")) ? q->filter(rows) : QList<WmiRow>{};
+    }
+};
+
+// The flow's tools run from the writing phase for `runMs` of program time
+// (forever when negative), until ended.
+class TimedTools : public Processes {
+public:
+    QStringList names;
+    qint64 until = -1;
+    QStringList killed;
+    QList<ProcessInfo> list() override
+    {
+        QList<ProcessInfo> out;
+        if (Platform::clock().tickCount() < until)
+            for (const QString &n : names)
+                out << ProcessInfo{100 + out.size(), 1, n};
+        return out;
+    }
+    int killTree(const QString &imageName) override
+    {
+        killed << imageName;
+        until = -1;
+        return 1;
+    }
+};
+} // namespace
+
+// The Rockchip, Intel, Spreadtrum and Qualcomm flows on the shared rewrite
+// screens, with a scripted device and tools on a scaled clock: each end,
+// the command files, and the special steps of each flow.
+class TestChipFlows : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void rockchip_data();
+    void rockchip();
+    void intel_data();
+    void intel();
+    void intelMode4WaitsForCflasher();
+    void spreadtrum_data();
+    void spreadtrum();
+    void spreadtrumCancel();
+    void qualcomm_data();
+    void qualcomm();
+
+private:
+    // Runs a progress screen (through its warning screen when given) to its
+    // end, answering the success screen or the box.
+    void run(TFormRegravaStep2 &screen, TFormRegravaStep1 *warning, bool success, qint64 toolRunMs,
+        const std::function<void()> &duringRun = {});
+    QList<RecordingShell::Execution> executions(const QString &fileName) const;
+    QStringList logLines() const;
+    qint64 endAfterWritingS() const { return (m_endTick - m_writingTick) / 1000; }
+
+    std::unique_ptr<TestPlatform> m_platform;
+    TimedDevice *m_device = nullptr;
+    TimedTools *m_tools = nullptr;
+    std::unique_ptr<TestRunHost> m_host;
+    std::unique_ptr<TrvUtils> m_rv;
+    std::unique_ptr<Tlog> m_log;
+    std::unique_ptr<TFormRegravacaoSucesso> m_sucesso;
+    QStringList m_answered;
+    qint64 m_writingTick = -1;
+    qint64 m_endTick = -1;
+    qint64 m_waitTick = -1;
+    qint64 m_pauseTick = -1;
+    qint64 m_plugAfterWaitMs = -1; // the device comes this long after the wait began (never when negative)
+};
+
+void TestChipFlows::init()
+{
+    Q_INIT_RESOURCE(restovo);
+    m_platform = std::make_unique<TestPlatform>();
+    qputenv("RESTOVO_SETTINGS", m_platform->dir.filePath(QStringLiteral("restovo.ini")).toUtf8());
+    auto device = std::make_unique<TimedDevice>();
+    m_device = device.get();
+    Platform::setWmi(std::move(device));
+    auto tools = std::make_unique<TimedTools>();
+    m_tools = tools.get();
+    Platform::setProcesses(std::move(tools));
+    Platform::setClock(std::make_unique<ScaledClock>(400));
+    m_host = std::make_unique<TestRunHost>();
+    m_rv = std::make_unique<TrvUtils>();
+    m_rv->SetHost(m_host.get());
+    m_log = std::make_unique<Tlog>(m_rv.get());
+    m_sucesso = std::make_unique<TFormRegravacaoSucesso>(m_rv.get());
+    TProtocol::Initialize(QDateTime(QDate(2026, 1, 2), QTime(9, 0)));
+    m_writingTick = m_endTick = m_waitTick = m_pauseTick = m_plugAfterWaitMs = -1;
+    m_answered.clear();
+}
+
+void TestChipFlows::cleanup()
+{
+    m_sucesso.reset();
+    m_log.reset();
+    m_rv.reset();
+    m_host.reset();
+    m_platform.reset();
+    qunsetenv("RESTOVO_SETTINGS");
+}
+
+void TestChipFlows::run(TFormRegravaStep2 &screen, TFormRegravaStep1 *warning, bool success, qint64 toolRunMs,
+    const std::function<void()> &duringRun)
+{
+    RewriteServices s{m_rv.get(), m_log.get(), m_sucesso.get()};
+    screen.SetServices(s);
+    if (warning)
+        warning->SetServices(s, &screen);
+    connect(&screen, &TFormRegravaStep2::phaseChanged, this, [&, toolRunMs](TFormRegravaStep2::Phase p) {
+        const qint64 now = Platform::clock().tickCount();
+        switch (p) {
+        case TFormRegravaStep2::Phase::Pausing: m_pauseTick = now; break;
+        case TFormRegravaStep2::Phase::Waiting:
+            m_waitTick = now;
+            if (m_plugAfterWaitMs >= 0)
+                m_device->plugAt = now + m_plugAfterWaitMs;
+            break;
+        case TFormRegravaStep2::Phase::Writing:
+            m_writingTick = now;
+            m_tools->until = toolRunMs < 0 ? std::numeric_limits<qint64>::max() : now + toolRunMs;
+            break;
+        case TFormRegravaStep2::Phase::Ended: m_endTick = now; break;
+        default: break;
+        }
+    });
+    ModalAnswerer answers;
+    answers.then([duringRun](QDialog *) {
+        if (duringRun)
+            duringRun();
+    });
+    if (success)
+        answers.then([this](QDialog *d) {
+            m_answered << d->objectName();
+            QTest::mouseClick(m_sucesso->Image1, Qt::LeftButton);
+        });
+    else
+        answers.click(QStringLiteral("BtnOk"));
+    if (warning) {
+        warning->show();
+        QTest::mouseClick(warning->BtnAvancao, Qt::LeftButton);
+    } else {
+        screen.ShowModal();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen.isVisible(), 30000);
+    QCOMPARE(answers.unexpected, QStringList());
+    QCOMPARE(m_host->runEnds, 1);
+    if (!success)
+        m_answered = answers.messages;
+}
+
+QList<RecordingShell::Execution> TestChipFlows::executions(const QString &fileName) const
+{
+    QList<RecordingShell::Execution> out;
+    for (const auto &e : m_platform->shell->executed)
+        if (e.fileName.compare(fileName, Qt::CaseInsensitive) == 0)
+            out << e;
+    return out;
+}
+
+QStringList TestChipFlows::logLines() const
+{
+    QStringList lines;
+    for (const QString &l : m_log->record().log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const qsizetype cut = l.indexOf(QStringLiteral("  -  "));
+        lines << (cut >= 0 ? l.mid(cut + 5) : l);
+    }
+    return lines;
+}
+
+// ---------------------------------------------------------------- Rockchip
+
+void TestChipFlows::rockchip_data()
+{
+    QTest::addColumn<qint64>("plugAt");
+    QTest::addColumn<qint64>("toolRunMs");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("minEndS");
+    QTest::addColumn<int>("maxEndS");
+    QTest::newRow("tool ends 2 s in: success") << qint64(3000) << qint64(2000) << "000" << 2 << 7;
+    QTest::newRow("still running past 900 s: failure") << qint64(3000) << qint64(-1) << "003" << 900 << 907;
+    QTest::newRow("device never in burn mode: not found") << qint64(-1) << qint64(-1) << "002" << 0 << 0;
+}
+
+void TestChipFlows::rockchip()
+{
+    QFETCH(qint64, plugAt);
+    QFETCH(qint64, toolRunMs);
+    QFETCH(QString, code);
+    QFETCH(int, minEndS);
+    QFETCH(int, maxEndS);
+    TrvUtils &u = *m_rv;
+    u.ItemModelo = QStringLiteral("Tab 8 Wi-Fi");
+    u.ItemBurnmode = 1;
+    u.ItemIsoDirPath = u.ISODir + QStringLiteral("TB800W_v2/");
+    u.RewriterName = QStringLiteral("act.exe");
+    u.RewriterParam = QStringLiteral(" uf");
+    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvrgrc/");
+    QDir().mkpath(u.RewriterPlace);
+    TestFiles::writeFile(u.ItemIsoDirPath + QStringLiteral("update.img"), "img");
+    m_device->id = QStringLiteral("USB\\VID_2207&PID_310C\\6&1");
+    m_device->caption = QStringLiteral("Rockusb Device");
+    m_tools->names = {QStringLiteral("act.exe")};
+    TFormRegravaRockChipStep2 step2;
+    TFormRegravaRockChipStep1 step1;
+    QCOMPARE(step2.ObsHome->text(),
+        QStringLiteral("OBS. Caso seu dispositivo não tenha o botão de volume, use a tecla HOME"));
+    // The maker's device still attached: the warning screen refuses.
+    if (plugAt >= 0) {
+        ModalAnswerer refuse;
+        refuse.click(QStringLiteral("BtnOk"));
+        m_device->plugAt = 0;
+        RewriteServices s{m_rv.get(), m_log.get(), m_sucesso.get()};
+        step1.SetServices(s, &step2);
+        QTest::mouseClick(step1.BtnAvancao, Qt::LeftButton);
+        QCOMPARE(refuse.messages, QStringList{TFormRegravaStep1::ConectadoMsg});
+        m_device->plugAt = -1;
+    }
+    m_plugAfterWaitMs = plugAt;
+    run(step2, &step1, code == QLatin1String("000"), toolRunMs);
+    QCOMPARE(TProtocol::CodigoErro(), code);
+    const QString line = QStringLiteral("act.exe  uf \"") + u.ItemIsoDirPath + QStringLiteral("update.img\" ");
+    if (code == QLatin1String("002")) {
+        // No tool was started; the not-found kill shows its console.
+        QCOMPARE(executions(QStringLiteral("RgRockchip.bat")).size(), 0);
+        QCOMPARE(executions(QStringLiteral("taskkill.exe")).size(), 1);
+        QVERIFY(!executions(QStringLiteral("taskkill.exe")).first().hide);
+        QVERIFY(m_endTick - m_waitTick > 1200 * 1000);
+        return;
+    }
+    // The tool starts only once the device is found.
+    QCOMPARE(logLines().mid(0, 2), (QStringList{"Aguardando detecção do dispositivo", "Command: " + line}));
+    QCOMPARE(TestFiles::readFile(u.RewriterPlace + QStringLiteral("RgRockchip.bat")), (line + "\r\n").toUtf8());
+    QCOMPARE(executions(QStringLiteral("RgRockchip.bat")).size(), 1);
+    QCOMPARE(executions(QStringLiteral("taskkill.exe")).first().parameters, QStringLiteral("/T /F /IM act.exe"));
+    QVERIFY2(endAfterWritingS() >= minEndS && endAfterWritingS() <= maxEndS,
+        qPrintable(QString::number(endAfterWritingS())));
+    if (code == QLatin1String("003"))
+        QVERIFY(m_answered.value(0).contains(QStringLiteral("15 segundos")));
+}
+
+// ---------------------------------------------------------------- Intel
+
+void TestChipFlows::intel_data()
+{
+    QTest::addColumn<qint64>("plugAt");
+    QTest::addColumn<qint64>("toolRunMs");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("minEndS");
+    QTest::addColumn<int>("maxEndS");
+    QTest::newRow("tool ends 20 s in: failure") << qint64(5000) << qint64(20000) << "003" << 20 << 27;
+    QTest::newRow("tool ends 100 s in: success") << qint64(5000) << qint64(100000) << "000" << 100 << 107;
+    QTest::newRow("still running past 470 s: failure") << qint64(5000) << qint64(-1) << "003" << 470 << 477;
+    QTest::newRow("device found after 101 s: not found") << qint64(101500) << qint64(-1) << "002" << 0 << 0;
+}
+
+void TestChipFlows::intel()
+{
+    QFETCH(qint64, plugAt);
+    QFETCH(qint64, toolRunMs);
+    QFETCH(QString, code);
+    QFETCH(int, minEndS);
+    QFETCH(int, maxEndS);
+    TrvUtils &u = *m_rv;
+    u.ItemModelo = QStringLiteral("Neo X");
+    u.ItemBurnmode = 8;
+    u.ItemIsoPlace = u.ISODir + QStringLiteral("P4001_v1/");
+    u.RewriterName = QStringLiteral("DownloadTool.exe");
+    u.RewriterParam = QStringLiteral(" -c USB1 --erase-mode=2");
+    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvintel/");
+    QDir().mkpath(u.RewriterPlace);
+    m_device->id = QStringLiteral("USB\\VID_8087&PID_07F6\\7&2");
+    m_tools->names = {QStringLiteral("DownloadTool.exe")};
+    TFormRegravaIntelStep2 step2;
+    TFormRegravaIntelStep1 step1;
+    m_plugAfterWaitMs = plugAt;
+    run(step2, &step1, code == QLatin1String("000"), toolRunMs);
+    QCOMPARE(TProtocol::CodigoErro(), code);
+    // regrava.bat in the working folder: one line naming the 13 images in order.
+    const QByteArray bat = TestFiles::readFile(u.ExecPath + QStringLiteral("regrava.bat"));
+    QVERIFY(bat.startsWith("DownloadTool.exe -c USB1 --erase-mode=2 \"" + (u.ItemIsoPlace + "/boot.fls\"").toUtf8()));
+    QVERIFY(bat.endsWith((u.ItemIsoPlace + "/userdata.fls\"\r\n").toUtf8()));
+    QCOMPARE(bat.count(".fls\""), 13);
+    const auto started = executions(u.ExecPath + QStringLiteral("regrava.bat"));
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started.first().workingDir, u.RewriterPlace);
+    QVERIFY(started.first().parameters.startsWith(QStringLiteral(" -c USB1 --erase-mode=2 \"")));
+    QCOMPARE(logLines().value(1), QStringLiteral("Command: Downloadtool.exe ") + started.first().parameters);
+    const auto kills = executions(QStringLiteral("taskkill.exe"));
+    QCOMPARE(kills.size(), 1);
+    QCOMPARE(kills.first().parameters, QStringLiteral("/T /F /IM DownloadTool.exe"));
+    if (code == QLatin1String("002")) {
+        QVERIFY(!kills.first().hide);
+        const qint64 waitedS = (m_endTick - m_waitTick) / 1000;
+        QVERIFY2(waitedS >= 100 && waitedS <= 102, qPrintable(QString::number(waitedS)));
+        return;
+    }
+    QVERIFY2(endAfterWritingS() >= minEndS && endAfterWritingS() <= maxEndS,
+        qPrintable(QString::number(endAfterWritingS())));
+    if (code == QLatin1String("003"))
+        QCOMPARE(m_answered,
+            QStringList{QStringLiteral("Houve um erro no processo de recuperação, favor tentar novamente")});
+}
+
+void TestChipFlows::intelMode4WaitsForCflasher()
+{
+    TrvUtils &u = *m_rv;
+    u.ItemBurnmode = 4;
+    u.ItemIsoDirPath = u.ISODir + QStringLiteral("TB1000P_v1/");
+    u.RewriterName = QStringLiteral("cflasher.exe");
+    u.RewriterParam = QStringLiteral(" -f ");
+    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvcflasher/");
+    m_device->id = QStringLiteral("USB\\VID_8087&PID_092A\\7&2");
+    m_device->plugAt = 0;
+    m_tools->names = {QStringLiteral("cflasher.exe")};
+    TFormRegravaIntelStep2 step2;
+    // The device must be away on the warning screen: open the progress screen directly.
+    run(step2, nullptr, false, 0);
+    const auto ran = executions(QStringLiteral("cflasher.exe"));
+    QCOMPARE(ran.size(), 1);
+    QCOMPARE(ran.first().parameters, QStringLiteral(" -f  \"") + u.ItemIsoDirPath + QStringLiteral("/\" "));
+    QCOMPARE(ran.first().workingDir, u.RewriterPlace);
+    QVERIFY(!QFile::exists(u.ExecPath + QStringLiteral("regrava.bat")));
+    // cflasher.exe has ended before the device is looked for: the judge fails it early.
+    QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("003"));
+}
+
+// ---------------------------------------------------------------- Spreadtrum
+
+void TestChipFlows::spreadtrum_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<qint64>("toolRunMs");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("pauseS");
+    QTest::addColumn<int>("pauseBar");
+    QTest::addColumn<bool>("battery");
+    QTest::addColumn<QString>("instruction");
+    QTest::newRow("button 1: 60 s reading, ends 45 s in: success (E 40 s)")
+        << "B1"
+        << "330" << qint64(45000) << "000" << 60 << 300 << false << "botão número 1(UM)";
+    QTest::newRow("plain: ends 45 s in: failure (E 90 s)")
+        << "P5001"
+        << "301" << qint64(45000) << "003" << 300 << 300 << false << "volume - (menos)";
+    QTest::newRow("catalogue id 256: 480 s reading")
+        << "P5003"
+        << "256" << qint64(120000) << "000" << 480 << 480 << false << "volume - (menos)";
+    QTest::newRow("button 5: battery panel, still running past 1200 s")
+        << "B5"
+        << "331" << qint64(-1) << "003" << 300 << 300 << true << "botão número 5";
+}
+
+void TestChipFlows::spreadtrum()
+{
+    QFETCH(QString, codigo);
+    QFETCH(QString, id);
+    QFETCH(qint64, toolRunMs);
+    QFETCH(QString, code);
+    QFETCH(int, pauseS);
+    QFETCH(int, pauseBar);
+    QFETCH(bool, battery);
+    QFETCH(QString, instruction);
+    AppSettings::setValue(QStringLiteral("models/spreadtrumButton1"), QStringList{"B1"});
+    AppSettings::setValue(QStringLiteral("models/spreadtrumButton5"), QStringList{"B5"});
+    TrvUtils &u = *m_rv;
+    u.ItemModelo = QStringLiteral("Zap 5");
+    u.ItemCodigo = codigo;
+    u.ItemIDdispositivo = id;
+    u.ItemBurnmode = 6;
+    u.ItemPort = QStringLiteral("7");
+    u.ItemIsoDirPath = u.ISODir + QStringLiteral("P5001_v1/");
+    u.RewriterName = QStringLiteral("CmdDloader.exe");
+    u.RewriterParam = QStringLiteral(" -C -pac");
+    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvspd/");
+    QDir().mkpath(u.RewriterPlace);
+    TestFiles::writeFile(u.ItemIsoDirPath + QStringLiteral("P5001 v1.pac"), "pac");
+    m_device->id = QStringLiteral("USB\\VID_1782&PID_4D00\\5&1");
+    m_tools->names = {QStringLiteral("CmdDloader.exe"), QStringLiteral("UpgradeDownload.exe")};
+    TFormSpreadstrumRewriter screen;
+    bool pzaapShown = false;
+    int barMaxDuringPause = 0;
+    bool panelHiddenDuringPause = false;
+    QString waitInstruction;
+    connect(&screen, &TFormRegravaStep2::phaseChanged, this, [&](TFormRegravaStep2::Phase p) {
+        if (p == TFormRegravaStep2::Phase::Pausing) {
+            pzaapShown = screen.PZaap->isVisibleTo(&screen);
+            barMaxDuringPause = screen.AbProgress->maximum();
+            panelHiddenDuringPause = !screen.Panel1->isVisibleTo(&screen);
+            m_plugAfterWaitMs = 3000;
+        }
+        if (p == TFormRegravaStep2::Phase::Waiting)
+            waitInstruction = screen.Msg->text();
+    });
+    run(screen, nullptr, code == QLatin1String("000"), toolRunMs);
+    QCOMPARE(TProtocol::CodigoErro(), code);
+    QCOMPARE(pzaapShown, battery);
+    QCOMPARE(barMaxDuringPause, pauseBar);
+    QVERIFY(panelHiddenDuringPause);
+    QVERIFY2(waitInstruction.contains(instruction), qPrintable(waitInstruction));
+    const qint64 pausedS = (m_waitTick - m_pauseTick) / 1000;
+    QVERIFY2(pausedS >= pauseS - 1 && pausedS <= pauseS + 1, qPrintable(QString::number(pausedS)));
+    const QString line =
+        QStringLiteral("CmdDloader.exe  -C -pac \"") + u.ItemIsoDirPath + QStringLiteral("P5001 v1.pac\" -port 7");
+    QCOMPARE(TestFiles::readFile(u.RewriterPlace + QStringLiteral("RgSpreadstrum.bat")), (line + "\r\n").toUtf8());
+    QCOMPARE(
+        logLines().mid(0, 3), (QStringList{"Chamando regravador", "Command: " + line, "Lendo arquivo de firmware..."}));
+    const auto kills = executions(QStringLiteral("taskkill.exe"));
+    QCOMPARE(kills.size(), 1);
+    QCOMPARE(kills.first().parameters, QStringLiteral("/T /F /IM UpgradeDownload.exe"));
+    if (toolRunMs < 0)
+        QVERIFY(endAfterWritingS() > 1200 && endAfterWritingS() <= 1207);
+}
+
+void TestChipFlows::spreadtrumCancel()
+{
+    TrvUtils &u = *m_rv;
+    u.ItemCodigo = QStringLiteral("P5001");
+    u.ItemBurnmode = 12;
+    u.ItemPort = QStringLiteral("7");
+    u.ItemIsoDirPath = u.ISODir + QStringLiteral("P5002_v1/");
+    u.RewriterName = QStringLiteral("CmdDloader.exe");
+    u.RewriterParam = QStringLiteral(" -C -pac");
+    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvspd/");
+    m_device->id = QStringLiteral("USB\\VID_1782&PID_4D00\\5&1");
+    TFormSpreadstrumRewriter screen;
+    QString waitInstruction;
+    connect(&screen, &TFormRegravaStep2::phaseChanged, this, [&](TFormRegravaStep2::Phase p) {
+        if (p == TFormRegravaStep2::Phase::Waiting) {
+            waitInstruction = screen.Msg->text();
+            QTimer::singleShot(0, &screen, [&] { QTest::mouseClick(screen.BtnSairSemRegravar, Qt::LeftButton); });
+        }
+    });
+    run(screen, nullptr, false, -1);
+    QCOMPARE(m_answered, QStringList{QStringLiteral("Cancelado pelo usuario")});
+    QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("007"));
+    QCOMPARE(m_log->record().status, QStringLiteral("regravação cancelada pelo usuário"));
+    // Burn mode 12 outside every set: volume +.
+    QVERIFY(waitInstruction.contains(QStringLiteral("volume + (MAIS)")));
+    QCOMPARE(
+        executions(QStringLiteral("taskkill.exe")).first().parameters, QStringLiteral("/T /F /IM UpgradeDownload.exe"));
+}
+
+// ---------------------------------------------------------------- Qualcomm
+
+void TestChipFlows::qualcomm_data()
+{
+    QTest::addColumn<qint64>("toolRunMs");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("programs run 100 s: success") << qint64(100000) << false << "000";
+    QTest::newRow("programs end 20 s in: failure") << qint64(20000) << false << "003";
+    QTest::newRow("still running past 470 s: failure") << qint64(-1) << false << "003";
+    QTest::newRow("cancel") << qint64(-1) << true << "007";
+}
+
+void TestChipFlows::qualcomm()
+{
+    QFETCH(qint64, toolRunMs);
+    QFETCH(bool, cancel);
+    QFETCH(QString, code);
+    TrvUtils &u = *m_rv;
+    u.ItemModelo = QStringLiteral("Max 6.5");
+    u.ItemCodigo = QStringLiteral("P6501");
+    u.ItemBurnmode = 9;
+    u.ItemPort = QStringLiteral("12");
+    u.ItemIsoDirPath = u.ISODir + QStringLiteral("P6501_v1/");
+    u.RewriterName = QStringLiteral("fh_loader.exe");
+    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvqcom/");
+    QDir().mkpath(u.RewriterPlace);
+    m_tools->names = {QStringLiteral("QSaharaServer.exe"), QStringLiteral("fh_loader.exe")};
+    TFormQualCommRewriter screen;
+    if (cancel)
+        connect(&screen, &TFormRegravaStep2::phaseChanged, this, [&](TFormRegravaStep2::Phase p) {
+            if (p == TFormRegravaStep2::Phase::Writing)
+                QTimer::singleShot(50, &screen, [&] { QTest::mouseClick(screen.BtnSairSemRegravar, Qt::LeftButton); });
+        });
+    run(screen, nullptr, code == QLatin1String("000"), toolRunMs);
+    QCOMPARE(TProtocol::CodigoErro(), code);
+    // The programmer, then the loader, each through its command file.
+    const QString folder = u.ItemIsoDirPath;
+    QCOMPARE(TestFiles::readFile(u.RewriterPlace + QStringLiteral("RgServerQsahara.bat")),
+        ("QSaharaServer.exe  -p \\\\.\\com12 -s \"13:" + folder + "prog_emmc_firehose_8953_ddr.mbn\" -b \"" + folder
+            + "\"\r\n")
+            .toUtf8());
+    const QString loader = "fh_loader.exe --port=\\\\.\\com12 --sendxml=rawprogram_unsparse.xml,patch0.xml "
+                           "--search_path=\""
+        + folder + "\" --noprompt --showpercentagecomplete --memoryname=eMMC --reset";
+    QCOMPARE(TestFiles::readFile(u.RewriterPlace + QStringLiteral("RgQualComm.bat")), (loader + "\r\n").toUtf8());
+    QStringList order;
+    for (const auto &e : m_platform->shell->executed)
+        order << e.fileName
+                + (e.fileName == QLatin1String("taskkill.exe") ? QLatin1Char(' ') + e.parameters : QString());
+    QCOMPARE(order,
+        (QStringList{"RgServerQsahara.bat", "RgQualComm.bat", "taskkill.exe /T /F /IM fh_loader.exe",
+            "taskkill.exe /T /F /IM QSaharaServer.exe"}));
+    QCOMPARE(logLines().mid(0, 2), (QStringList{"Chamando regravador", "Command: " + loader}));
+    // After the loader starts the bar begins again and the instructions show.
+    QVERIFY(screen.Panel1->isVisibleTo(&screen));
+    QCOMPARE(screen.AbProgress->maximum(), 480);
+    if (code == QLatin1String("000"))
+        QCOMPARE(m_answered, QStringList{QStringLiteral("TFormRegravacaoSucesso")});
+    if (toolRunMs < 0 && !cancel)
+        QVERIFY(endAfterWritingS() > 470 && endAfterWritingS() <= 477);
+}
+
+QTEST_MAIN(TestChipFlows)
+#include "tst_chipflows.moc"

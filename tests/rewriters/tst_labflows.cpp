@@ -1,0 +1,355 @@
+#include "app/Instances.h"
+#include "app/ScreenFactory.h"
+#include "platform/AppSettings.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "platform/Processes.h"
+#include "platform/linux/LinuxProcesses.h"
+#include "platform/linux/LinuxShell.h"
+#include "platform/linux/LinuxWmi.h"
+#include "protocol/TProtocol.h"
+#include "protocol/Tlog.h"
+#include "recovery/BurnModeRouting.h"
+#include "recovery/FlowEntryPoints.h"
+#include "rewriters/allwinner/TFormRegravaAllwinnerStep1.h"
+#include "rewriters/allwinner/TFormRegravaAllwinnerStep2.h"
+#include "rewriters/mtk/TFormRegravaMtkStep1.h"
+#include "rewriters/mtk/TFormRegravaMtkStep2.h"
+#include "state/AppLifetime.h"
+#include "state/TrvUtils.h"
+#include "support/TestFiles.h"
+#include "support/TestPlatform.h"
+#include "widgets/ModalScreen.h"
+#include "widgets/PictureButton.h"
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+// The MediaTek and Allwinner flows end to end on the device lab: the
+// program's own screens and wiring, the real batch runner starting the
+// lab's simulated tool from its command file, the simulated device plugged
+// and unplugged in the lab, and the program's clock scaled like the tools'.
+class TestLabFlows : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void mediatek_data();
+    void mediatek();
+    void allwinner_data();
+    void allwinner();
+
+private:
+    struct Script {
+        double scale = 100;
+        QString family; // lab scenario family
+        QString scenario; // success, early-exit, hang
+        QString kind; // lab device kind
+        bool plug = true; // plug the device once the screen waits for it
+        qint64 unplugAfterMs = -1; // program ms into the writing phase; -1 never (the tool decides)
+        QString shots; // with RESTOVO_SHOTS_DIR set: pictures of the screens, names starting so
+    };
+    void prepare(const QString &tool, int mode, const QString &codigo);
+    // Shows the flow's warning screen, goes on and answers every screen
+    // until the run ends; returns the messages seen.
+    QStringList run(TFormRegravaStep1 *step1, TFormRegravaStep2 *step2, const Script &s);
+    QStringList logLines() const;
+    QByteArray toolsLog() const { return TestFiles::readFile(m_lab + QStringLiteral("/tools.log")); }
+    int lab(const QStringList &args) const;
+    bool toolRunning(const QString &name) const;
+    void checkEnd(const QString &status, const QString &code, const QString &line);
+
+    QString m_bin;
+    QString m_lab;
+    std::unique_ptr<QTemporaryDir> m_labDir;
+    std::unique_ptr<TestPlatform> m_platform;
+    QStringList m_screens;
+};
+
+void TestLabFlows::initTestCase()
+{
+    m_bin = qEnvironmentVariable("RESTOVO_BINARY_DIR");
+    QVERIFY(QFileInfo::exists(m_bin + QStringLiteral("/tools/fake-vendor-tool/restovo-fake-tool")));
+}
+
+void TestLabFlows::init()
+{
+    m_labDir = std::make_unique<QTemporaryDir>();
+    m_lab = m_labDir->filePath(QStringLiteral("lab"));
+    qputenv("RESTOVO_LAB_ROOT", m_lab.toUtf8());
+    QCOMPARE(lab({QStringLiteral("init")}), 0);
+    m_platform = std::make_unique<TestPlatform>();
+    m_platform->registry->writeFlag(RegistryKeys::restovo, QStringLiteral("DadosPularCPF"), true);
+    // the machine is the lab: its devices, the real batch runner and process list
+    Platform::setShell(std::make_unique<LinuxShell>());
+    Platform::setWmi(std::make_unique<LinuxWmi>(QStringLiteral("/"), m_lab));
+    Platform::setProcesses(std::make_unique<LinuxProcesses>());
+    CreateScreens();
+    m_screens.clear();
+}
+
+void TestLabFlows::cleanup()
+{
+    ModalDriver::setHandler({});
+    // nothing the lab started may outlive a test
+    Platform::processes().killTree(QStringLiteral("flash_tool.exe"));
+    Platform::processes().killTree(QStringLiteral("SpDT.exe"));
+    Platform::processes().killTree(QStringLiteral("LiveConsole.exe"));
+    DestroyScreens();
+    m_platform.reset();
+    qunsetenv("RESTOVO_LAB_ROOT");
+    qunsetenv("RESTOVO_CLOCK_SCALE");
+    m_labDir.reset();
+}
+
+int TestLabFlows::lab(const QStringList &args) const
+{
+    QProcess p;
+    p.start(m_bin + QStringLiteral("/tools/lab/restovo-lab"), args);
+    if (!p.waitForFinished(20000))
+        return -1;
+    return p.exitCode();
+}
+
+bool TestLabFlows::toolRunning(const QString &name) const
+{
+    return Platform::processes().captions().contains(name, Qt::CaseInsensitive);
+}
+
+void TestLabFlows::prepare(const QString &tool, int mode, const QString &codigo)
+{
+    TrvUtils &u = *rvUtils;
+    u.ItemModelo = QStringLiteral("Produto de teste");
+    u.ItemCodigo = codigo;
+    u.ItemIDdispositivo = QStringLiteral("104");
+    u.ItemBurnmode = mode;
+    u.ItemIsoLink = QStringLiteral("http://127.0.0.1/fw/") + codigo + QStringLiteral("_v1.zip");
+    u.ItemIsoDirPath = u.ISODir + codigo + QStringLiteral("_v1/");
+    u.ItemIsoPlace = u.ItemIsoDirPath;
+    u.RewriterPlace = BurnModeRouting::rewriterPlace(u.ExecPath, QStringLiteral("pacote"));
+    const BurnModeRouting::Route r = BurnModeRouting::route(mode);
+    u.RewriterName = r.rewriterName;
+    u.RewriterParam = u.RewriterName == QLatin1String("flash_tool.exe")
+        ? BurnModeRouting::rewriterParam(mode, flowEntryPoints().ReturnDaBinMtk())
+        : r.rewriterParam;
+    QCOMPARE(u.RewriterName, tool);
+    QDir().mkpath(u.RewriterPlace);
+    QVERIFY(QFile::copy(m_bin + QStringLiteral("/tools/fake-vendor-tool/restovo-fake-tool"), u.RewriterPlace + tool));
+    TestFiles::writeFile(u.RewriterPlace + QStringLiteral("MTK_AllInOne_DA.bin"), "da");
+}
+
+namespace {
+// Pictures for the documentation, only when asked for (RESTOVO_SHOTS_DIR).
+void shot(QWidget *w, const QString &prefix, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("RESTOVO_SHOTS_DIR");
+    if (!dir.isEmpty() && !prefix.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + prefix + QLatin1Char('-') + name + QStringLiteral(".png"));
+}
+} // namespace
+
+QStringList TestLabFlows::run(TFormRegravaStep1 *step1, TFormRegravaStep2 *step2, const Script &s)
+{
+    qputenv("RESTOVO_CLOCK_SCALE", QByteArray::number(s.scale));
+    Platform::setClock(std::make_unique<ScaledClock>(s.scale));
+    if (!s.family.isEmpty())
+        lab({QStringLiteral("scenario"), s.family, s.scenario});
+    QStringList messages;
+    connect(step2, &TFormRegravaStep2::phaseChanged, this, [this, s, step2](TFormRegravaStep2::Phase p) {
+        if (p == TFormRegravaStep2::Phase::Waiting)
+            shot(step2, s.shots, QStringLiteral("aguardando"));
+        if (p == TFormRegravaStep2::Phase::Writing)
+            QTimer::singleShot(Platform::clock().timerInterval(3000), step2,
+                [s, step2] { shot(step2, s.shots, QStringLiteral("gravando")); });
+        if (p == TFormRegravaStep2::Phase::Waiting && s.plug)
+            QTimer::singleShot(100, step2, [this, s] { lab({QStringLiteral("plug"), s.kind}); });
+        if (p == TFormRegravaStep2::Phase::Writing && s.unplugAfterMs >= 0)
+            QTimer::singleShot(Platform::clock().timerInterval(int(s.unplugAfterMs)), step2, [this, s] {
+                lab({QStringLiteral("unplug"), s.kind});
+            });
+    });
+    ModalDriver::setHandler([this, &messages, s](QDialog *d) {
+        m_screens << d->objectName();
+        if (!qobject_cast<TFormRegravaStep2 *>(d))
+            shot(d, s.shots, d->objectName());
+        auto click = [d](const char *name) {
+            if (auto *b = d->findChild<QAbstractButton *>(QLatin1String(name)))
+                QTest::mouseClick(b, Qt::LeftButton);
+            else
+                d->reject();
+        };
+        if (auto *label = d->findChild<QLabel *>(QStringLiteral("mensagem")))
+            messages << label->text();
+        const QString name = d->objectName();
+        if (name == QLatin1String("formMsg"))
+            click("BtnOk");
+        else if (name == QLatin1String("TFormRegravacaoSucesso") || name == QLatin1String("ShowProtocol"))
+            click("Image1");
+        else if (name == QLatin1String("formSolvedProblem"))
+            click("Image3");
+        // the progress screen works on its own
+    });
+    const bool entered =
+        runEntry(step1 == FormRegravaMtkStep1 ? flowEntryPoints().MtkStep1 : flowEntryPoints().AllwinnerStep1);
+    [&] {
+        QVERIFY(entered);
+        QVERIFY(step1->isVisible());
+    }();
+    shot(step1, s.shots, QStringLiteral("aviso"));
+    QTest::mouseClick(step1->BtnAvancao, Qt::LeftButton);
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(AppLifetime::terminateRequested(), 60000); }();
+    return messages;
+}
+
+QStringList TestLabFlows::logLines() const
+{
+    QStringList lines;
+    for (const QString &l : Log->record().log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const qsizetype cut = l.indexOf(QStringLiteral("  -  "));
+        lines << (cut >= 0 ? l.mid(cut + 5) : l);
+    }
+    return lines;
+}
+
+void TestLabFlows::checkEnd(const QString &status, const QString &code, const QString &line)
+{
+    QCOMPARE(TProtocol::Status(), status);
+    QCOMPARE(TProtocol::CodigoErro(), code);
+    QCOMPARE(Log->record().status, line);
+    QCOMPARE(Log->record().ultimaacao, line);
+    QVERIFY(logLines().contains(line));
+}
+
+void TestLabFlows::mediatek_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<bool>("plug");
+    QTest::addColumn<qint64>("unplugAfterMs");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message"); // empty: the success screen
+    const QString erro = QStringLiteral("Houve um erro no processo de recuperação, favor tentar novamente");
+    QTest::newRow("flash_tool: the tool writes and the device leaves: success")
+        << 7 << "flash_tool.exe"
+        << "success" << true << qint64(-1) << 50.0 << "000"
+        << "";
+    QTest::newRow("SpDT: the device leaves at 30 s: failure")
+        << 2 << "SpDT.exe"
+        << "hang" << true << qint64(30000) << 25.0 << "003" << erro;
+    QTest::newRow("flash_tool: the device stays past 720 s: failure")
+        << 13 << "flash_tool.exe"
+        << "hang" << true << qint64(-1) << 400.0 << "003" << erro;
+    QTest::newRow("flash_tool: never plugged: not found")
+        << 16 << "flash_tool.exe"
+        << "success" << false << qint64(-1) << 400.0 << "002"
+        << "Dispositivo não encontrado para regravação, tente novamente";
+}
+
+void TestLabFlows::mediatek()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, tool);
+    QFETCH(QString, scenario);
+    QFETCH(bool, plug);
+    QFETCH(qint64, unplugAfterMs);
+    QFETCH(double, scale);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    prepare(tool, mode, QStringLiteral("TB1000W"));
+    const QString scatter = rvUtils->ISODir + QStringLiteral("TB1000W_v1/images/MT8163_Android_scatter.txt");
+    TestFiles::writeFile(scatter, "scatter");
+
+    Script s;
+    s.scale = scale;
+    s.family = QStringLiteral("mediatek");
+    s.scenario = scenario;
+    s.kind = QStringLiteral("mtk-download");
+    s.plug = plug;
+    s.unplugAfterMs = unplugAfterMs;
+    s.shots = QStringLiteral("mtk%1-%2")
+                  .arg(mode)
+                  .arg(QTest::currentDataTag())
+                  .left(20)
+                  .replace(QLatin1Char(' '), QLatin1Char('_'))
+                  .replace(QLatin1Char(':'), QLatin1Char('_'));
+    const QStringList messages = run(FormRegravaMtkStep1, FormRegravaMtkStep2, s);
+
+    const bool success = message.isEmpty();
+    checkEnd(success ? QStringLiteral("01") : QStringLiteral("02"), code,
+        success                            ? QStringLiteral("firmware regravado com sucesso")
+            : code == QLatin1String("002") ? QStringLiteral("Dispositivo não encontrado para regravação")
+                                           : QStringLiteral("Firmware não regravado"));
+    QCOMPARE(messages, success ? QStringList() : QStringList{message});
+    QCOMPARE(m_screens.contains(QStringLiteral("TFormRegravacaoSucesso")), success);
+    // the command file the batch runner ran, and the tool that accepted it
+    const QString line = logLines().filter(QStringLiteral("Command: ")).value(0);
+    QVERIFY2(line.endsWith(QLatin1Char('"') + scatter + QLatin1Char('"')), qPrintable(line));
+    QVERIFY(toolsLog().contains("\"event\": \"iniciado\""));
+    QVERIFY(!toolsLog().contains("recusado"));
+    // the tool does not outlive the run
+    QTRY_VERIFY_WITH_TIMEOUT(!toolRunning(tool), 10000);
+    if (scenario == QLatin1String("success"))
+        QVERIFY(!plug || toolsLog().contains("\"detail\": \"success\""));
+}
+
+void TestLabFlows::allwinner_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<bool>("plug");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    const QString erro = QStringLiteral(
+        "Houve um erro no processo de recuperação, favor tentar novamente\r\n\r\nIMPORTANTE: segure o botao de "
+        "ligar/desligar por 15 segundos para ter certeza que o dispositivo saiu do modo de regravação ANTES DE "
+        "TENTAR NOVAMENTE");
+    QTest::newRow("the tool writes for 180 s and ends: success") << "success" << true << 50.0 << "000"
+                                                                 << "";
+    QTest::newRow("the tool ends at 10 s: failure") << "early-exit" << true << 20.0 << "003" << erro;
+    QTest::newRow("the tool still runs past 600 s: failure") << "hang" << true << 400.0 << "003" << erro;
+    QTest::newRow("never plugged: not found") << "success" << false << 400.0 << "002"
+                                              << "Dispositivo não encontrado para regravação, tente novamente";
+}
+
+void TestLabFlows::allwinner()
+{
+    QFETCH(QString, scenario);
+    QFETCH(bool, plug);
+    QFETCH(double, scale);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    prepare(QStringLiteral("LiveConsole.exe"), 0, QStringLiteral("TB700K"));
+    const QString image = rvUtils->ItemIsoDirPath + QStringLiteral("TB700K_v1.0.img");
+    TestFiles::writeFile(image, "image");
+
+    Script s;
+    s.scale = scale;
+    s.family = QStringLiteral("allwinner");
+    s.scenario = scenario;
+    s.kind = QStringLiteral("allwinner");
+    s.plug = plug;
+    s.shots = QStringLiteral("allwinner-") + scenario + (plug ? QString() : QStringLiteral("-ausente"));
+    const QStringList messages = run(FormRegravaAllwinnerStep1, FormRegravaAllwinnerStep2, s);
+
+    const bool success = message.isEmpty();
+    checkEnd(success ? QStringLiteral("01") : QStringLiteral("02"), code,
+        success                            ? QStringLiteral("firmware regravado com sucesso")
+            : code == QLatin1String("002") ? QStringLiteral("Dispositivo não encontrado para regravação")
+                                           : QStringLiteral("Firmware não regravado"));
+    QCOMPARE(messages, success ? QStringList() : QStringList{message});
+    const QString line = logLines().filter(QStringLiteral("Command: ")).value(0);
+    QCOMPARE(line, QStringLiteral("Command: LiveConsole.exe  \"") + image + QStringLiteral("\"  /f"));
+    QVERIFY(toolsLog().contains("\"event\": \"iniciado\""));
+    QVERIFY(!toolsLog().contains("recusado"));
+    QTRY_VERIFY_WITH_TIMEOUT(!toolRunning(QStringLiteral("LiveConsole.exe")), 10000);
+}
+
+QTEST_MAIN(TestLabFlows)
+#include "tst_labflows.moc"
