@@ -114,7 +114,10 @@ void TFormWin10Step3::Executar()
     m_root =
         PendrivePreparation::rootOf(MediaVolumes::CurrentRoot(Platform::wmi(), rv.ExecPath, rv.UnidadeWin10DoisPontos));
     const QString root = m_root;
-    if (MediaPackage::isZip(package))
+    // a drive unplugged since it was prepared: nothing is written in its place
+    if (!QDir(root).exists())
+        m_s.rv->MsgPadrao(MediaPackage::isZip(package) ? kErroZip : kErroRar, false);
+    else if (MediaPackage::isZip(package))
         CopiaZip(package, root);
     else
         CopiaRar(package, root);

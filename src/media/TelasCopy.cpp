@@ -1,6 +1,7 @@
 #include "media/TelasCopy.h"
 #include "media/MediaPackage.h"
 #include "platform/Archive.h"
+#include <QDir>
 
 namespace TelasCopy {
 
@@ -15,6 +16,12 @@ QString failureMessage(Outcome o)
 
 Outcome run(const QString &package, const QString &root, qint64 freeBytes, QString *detail)
 {
+    // a drive unplugged since it was chosen: its root is never made here
+    if (!QDir(root).exists()) {
+        if (detail)
+            *detail = QStringLiteral("pendrive não encontrado: ") + root;
+        return MediaPackage::isArchive(package) ? Outcome::ExtractionFailed : Outcome::CopyFailed;
+    }
     if (MediaPackage::isArchive(package)) {
         const Archive::Result r = Archive::extract(package, root);
         if (detail)

@@ -217,6 +217,7 @@ void TestMediaFlows::telasMedia_data()
     QTest::newRow("image file copied whole") << "update.img" << qint64(1) << false;
     QTest::newRow("image file with room") << "update.img" << qint64(1 << 30) << true;
     QTest::newRow("RAR in capitals unpacked") << "TELA.RAR" << qint64(0) << true;
+    QTest::newRow("drive unplugged before the copy") << "update.img" << qint64(-1) << false;
 }
 
 void TestMediaFlows::telasMedia()
@@ -240,6 +241,8 @@ void TestMediaFlows::telasMedia()
     QVERIFY(flowEntryPoints().DetectaPendriveTelas());
     flowEntryPoints().TelasStep1();
     shot(QStringLiteral("34-telas-passo1.png"));
+    if (freeBytes < 0)
+        QVERIFY(QDir(drive()).removeRecursively());
     FormTelasStep1->btContinuar->click();
     QVERIFY(FormTelasStep2->isVisible());
     shot(QStringLiteral("35-telas-copia.png"));

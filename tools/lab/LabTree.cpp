@@ -279,7 +279,15 @@ int Tree::removeDrive(const std::string &which)
         const std::string label = get(fs::path(m_root) / "sys/block" / d / "lab-label");
         if (!which.empty() && which != d && which != label)
             continue;
+        // unplugged: its content folder goes with it (kept aside, not deleted)
+        const fs::path folder = driveFolder(d);
         withdraw(fs::path(m_root) / "sys/block" / d);
+        std::error_code ec;
+        if (fs::is_directory(folder, ec)) {
+            const fs::path aside = folder.parent_path() / ("." + folder.filename().string() + ".removido");
+            fs::remove_all(aside, ec);
+            fs::rename(folder, aside, ec);
+        }
         ++removed;
     }
     writeMounts();
