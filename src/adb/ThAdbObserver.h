@@ -57,7 +57,7 @@ private:
     void RunReport(int estado);
 
     QPointer<QLabel> FFlagmsg; // window thread only
-    bool fFlagSuspend;
+    [[maybe_unused]] bool fFlagSuspend;
     const Reports m_reports;
     const QString m_execPath;
     Shell &m_shell;

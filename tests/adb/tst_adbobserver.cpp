@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QTest>
 
 // The adb observer over the real shell and the lab's simulated adb (or a
@@ -203,16 +202,19 @@ void TestAdbObserver::scriptedListingsGiveTheirState()
     QFile(folder + QStringLiteral("adb")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Reports r;
     QPointer<ThAdbObserver> observer = start(r);
-    QSignalSpy passes(observer.data(), &ThAdbObserver::Passagem);
+    QList<int> passes;
+    QObject sink; // the passes arrive queued, on this thread; none after the test
+    connect(observer.data(), &ThAdbObserver::Passagem, &sink, [&passes](int estado) { passes << estado; });
     QTRY_VERIFY_WITH_TIMEOUT(passes.count() >= 3 || observer.isNull(), 20000);
     if (observer)
         observer->Encerrar();
-    for (const QList<QVariant> &p : passes)
-        QCOMPARE(p.first().toInt(), state);
+    for (const int p : passes)
+        QCOMPARE(p, state);
     QCOMPARE(r.prontos, state == 2 ? 1 : 0);
     QCOMPARE(r.avisos > 0, state == 1);
+    // a warning on every pass (the last one may still have been on its way)
     if (state == 1)
-        QCOMPARE(r.avisos, int(passes.count()));
+        QVERIFY(r.avisos >= int(passes.count()) - 1);
 }
 
 void TestAdbObserver::withoutAdbPollingGoesOn()
@@ -225,14 +227,16 @@ void TestAdbObserver::withoutAdbPollingGoesOn()
         m_platform->workingFolder() + QStringLiteral("adbreturn.txt"), "List of devices attached\nAAA111\tdevice\n");
     Reports r;
     QPointer<ThAdbObserver> observer = start(r);
-    QSignalSpy passes(observer.data(), &ThAdbObserver::Passagem);
+    QList<int> passes;
+    QObject sink; // the passes arrive queued, on this thread; none after the test
+    connect(observer.data(), &ThAdbObserver::Passagem, &sink, [&passes](int estado) { passes << estado; });
     QTRY_VERIFY_WITH_TIMEOUT(passes.count() >= 3, 20000);
     observer->Encerrar();
     qputenv("PATH", path);
     QCOMPARE(r.prontos, 0);
     QCOMPARE(r.avisos, 0);
-    for (const QList<QVariant> &p : passes)
-        QCOMPARE(p.first().toInt(), 0);
+    for (const int p : passes)
+        QCOMPARE(p, 0);
 }
 
 void TestAdbObserver::leavingTheScreenEndsTheObserver()
@@ -261,7 +265,9 @@ void TestAdbObserver::programQuitEndsTheObserver()
     QVERIFY(lab({QStringLiteral("install-adb"), m_platform->workingFolder()}));
     Reports r;
     QPointer<ThAdbObserver> observer = start(r);
-    QSignalSpy passes(observer.data(), &ThAdbObserver::Passagem);
+    QList<int> passes;
+    QObject sink; // the passes arrive queued, on this thread; none after the test
+    connect(observer.data(), &ThAdbObserver::Passagem, &sink, [&passes](int estado) { passes << estado; });
     QTRY_VERIFY_WITH_TIMEOUT(passes.count() >= 1, 20000);
     // what the application says right before its window loop ends
     QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
