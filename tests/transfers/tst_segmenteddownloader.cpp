@@ -511,6 +511,10 @@ void TestSegmentedDownloader::resumeWhileBusyDoesNothing()
     QTimer timer;
     d.StarDownload(timer);
     QVERIFY(QTest::qWaitFor([&] { return d.DownLoader->bytesDone() > 0; }, 20000));
+    // Every segment's request has reached the server (on a loaded machine
+    // the last ones come after the first bytes).
+    QVERIFY(QTest::qWaitFor(
+        [&] { return rangeStarts("/fw.zip").size() >= d.DownLoader->resourceState().items.size(); }, 20000));
     const int hitsBefore = int(m_server->hits("/fw.zip").size());
     const ResourceState before = d.DownLoader->resourceState();
     d.ResumeDownloadFromPause();
