@@ -33,6 +33,8 @@ if [ $real -eq 1 ]; then
       --imagens "${TEMP:-${TMPDIR:-/tmp}}/WinMemoryCache"
   fi
   unset RESTOVO_LAB_ROOT
+  # Our diskpart work-alike (UDisks2 on a real desktop) for the recovery pendrives.
+  export PATH="$repo/build/tools/diskpart:$PATH"
   if [ $no_display -eq 1 ]; then
     exec xvfb-run -a -s "-screen 0 1280x800x24" build/src/restovo "$@"
   fi
