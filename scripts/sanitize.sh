@@ -10,8 +10,9 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 export QT_QPA_PLATFORM=offscreen
 
 # The suites whose code runs worker threads (downloads, digests, unpacking,
-# telemetry and update calls, the responsiveness probe).
-THREADED='tst_(segmenteddownloader|simpledownloader|downloadscreen|md5|unpack|responsiveness|dispatcher|selfupdate|picturecache|protocol)$'
+# telemetry and update calls, the responsiveness probe, the rewrite flows
+# that end a run).
+THREADED='tst_(segmenteddownloader|simpledownloader|downloadscreen|md5|unpack|responsiveness|dispatcher|selfupdate|picturecache|protocol|labflows|usbaccess)$'
 
 configure_and_build() { # dir sanitizers [targets...]
   local dir=$1 sanitizers=$2
