@@ -185,8 +185,8 @@ void TFormRegravaStep2::Inicializar()
         m_paused = true;
         m_pauseMs = pause->programMs;
         m_pauseStart = Platform::clock().tickCount();
-        ChamaRegravador();
         setPhase(Phase::Pausing);
+        ChamaRegravador();
         m_pauseTimer->start(Platform::clock().timerInterval(100));
         return;
     }
