@@ -10,9 +10,10 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 export QT_QPA_PLATFORM=offscreen
 
 # The suites whose code runs worker threads (downloads, digests, unpacking,
-# telemetry and update calls, the responsiveness probe, the adb observer,
-# the Spreadtrum downloader's worker with the lab's simulated tools).
-THREADED='tst_(segmenteddownloader|simpledownloader|downloadscreen|md5|unpack|responsiveness|dispatcher|selfupdate|picturecache|protocol|adbobserver|customization|collectionpoint|spdtthread)$'
+# telemetry and update calls, the responsiveness probe, the rewrite flows
+# that end a run, the adb observer, the Spreadtrum downloader's worker with
+# the lab's simulated tools).
+THREADED='tst_(segmenteddownloader|simpledownloader|downloadscreen|md5|unpack|responsiveness|dispatcher|selfupdate|picturecache|protocol|labflows|usbaccess|adbobserver|customization|collectionpoint|spdtthread)$'
 
 configure_and_build() { # dir sanitizers [targets...]
   local dir=$1 sanitizers=$2

@@ -80,6 +80,7 @@ values = {
     ("servers", "tools"): base,
     ("servers", "altTools"): base + "/rvdesktop/",
     ("servers", "update"): base,
+    ("servers", "site"): base,
     ("telemetry", "host"): base,
     ("standin", "port"): port,
 }

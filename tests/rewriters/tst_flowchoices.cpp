@@ -294,7 +294,7 @@ void TestFlowChoices::allwinnerFirmwareCheckPausesBeforeTheWait()
     QVERIFY(waiting - launched < 130000);
     QCOMPARE(waitMsg, TFormRegravaStep2::ShownText(AllwinnerTexts::VolumeMenos));
     QCOMPARE(waitFull, QStringLiteral("Aguardando detecção do dispositivo..."));
-    // the tool was started before the pause
+    // the tool was started as the pause began
     QCOMPARE(m_platform->shell->executed.last().fileName, QStringLiteral("RgAllWinner.bat"));
     QCOMPARE(m_host->runEnds, 0);
 }

@@ -185,8 +185,8 @@ void TFormRegravaStep2::Inicializar()
         m_paused = true;
         m_pauseMs = pause->programMs;
         m_pauseStart = Platform::clock().tickCount();
-        ChamaRegravador();
         setPhase(Phase::Pausing);
+        ChamaRegravador();
         m_pauseTimer->start(Platform::clock().timerInterval(100));
         return;
     }
@@ -209,6 +209,12 @@ void TFormRegravaStep2::continueToWait()
         msgfull->setText(row().waitingText);
     if (const auto instructions = m_flow->waitInstructions(u))
         SetMsg(*instructions);
+    // Flows whose tool finds the device itself (no wait test) write at once.
+    if (row().waitTest == UsbDetection::DeviceTest::None) {
+        FlagAchei = true;
+        waitEnded(DeviceWait::Outcome::Found);
+        return;
+    }
     m_flow->announceWait(*this);
     AguardaConexao();
 }
