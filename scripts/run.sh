@@ -50,6 +50,10 @@ export RESTOVO_STANDIN_RATE="${RESTOVO_STANDIN_RATE:-32k}"
 mkdir -p "$RESTOVO_HOME"
 build/tools/lab/restovo-lab init > /dev/null
 build/tools/lab/restovo-lab install-adb "$RESTOVO_HOME" > /dev/null
+# The simulated machine has the USB access rules installed, so the rewrite
+# flows go straight on; remove this file to see the program ask for them.
+mkdir -p "$RESTOVO_LAB_ROOT/etc/udev/rules.d"
+cp resources/udev/70-restovo-usb.rules "$RESTOVO_LAB_ROOT/etc/udev/rules.d/"
 
 standin_pid=""
 panel_pid=""
