@@ -17,7 +17,7 @@ TFormSpreadstrumRewriter::TFormSpreadstrumRewriter(QWidget *parent)
     setObjectName(QStringLiteral("TFormSpreadstrumRewriter"));
     PZaap = new QFrame(this);
     PZaap->setObjectName(QStringLiteral("PZaap"));
-    PZaap->setGeometry(350, 64, 600, 300);
+    PZaap->setGeometry(350, 64, 600, 250);
     PZaap->setStyleSheet(QStringLiteral("#PZaap { background: rgb(255,244,214); border-radius: 12px; }"));
     MakeScreenLabel(PZaap, "Titulo", QStringLiteral("ATENÇÃO !!!!"), QRect(16, 16, 568, 40),
         QStringLiteral("font-size: 26px; font-weight: bold; color: rgb(66,64,65);"));
@@ -29,7 +29,7 @@ TFormSpreadstrumRewriter::TFormSpreadstrumRewriter(QWidget *parent)
     linha->setWordWrap(true);
     QLabel *aviso =
         MakeScreenLabel(PZaap, "Aviso", QStringLiteral("Caso não siga a instrução acima o processo irá falhar."),
-            QRect(16, 200, 568, 60), QStringLiteral("font-size: 16px; color: rgb(66,64,65);"));
+            QRect(16, 180, 568, 60), QStringLiteral("font-size: 16px; color: rgb(66,64,65);"));
     aviso->setWordWrap(true);
     PZaap->hide();
 
@@ -47,6 +47,12 @@ void TFormSpreadstrumRewriter::phase(Phase p)
         // Launched: the tool reads the package while the user waits.
         LogLine(QStringLiteral("Lendo arquivo de firmware..."));
         Panel1->hide();
+        // The reading text has three lines: smaller, wrapped, until the wait.
+        m_msgfullGeometry = msgfull->geometry();
+        m_msgfullStyle = msgfull->styleSheet();
+        msgfull->setGeometry(m_msgfullGeometry.x(), 0, m_msgfullGeometry.width(), 44);
+        msgfull->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: bold; color: white;"));
+        msgfull->setWordWrap(true);
         PZaap->setVisible(SpreadtrumSets::button5().contains(u.ItemCodigo));
         PZaap->raise();
         AbProgress->setMaximum(SpreadtrumInstructions::firmwareReadingBarMaximum(product));
@@ -61,6 +67,12 @@ void TFormSpreadstrumRewriter::phase(Phase p)
         return;
     }
     leitura->stop();
+    if (m_msgfullGeometry.isValid()) {
+        msgfull->setGeometry(m_msgfullGeometry);
+        msgfull->setStyleSheet(m_msgfullStyle);
+        msgfull->setWordWrap(false);
+        m_msgfullGeometry = QRect();
+    }
     if (p == Phase::Waiting) {
         AbProgress->hide();
         Panel1->show();

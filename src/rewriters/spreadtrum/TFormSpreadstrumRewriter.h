@@ -1,6 +1,7 @@
 #pragma once
 #include "rewriters/framework/TFormRegravaStep2.h"
 #include "rewriters/spreadtrum/SpreadtrumFlow.h"
+#include <QRect>
 
 class QFrame;
 class QLabel;
@@ -28,4 +29,6 @@ private:
     void readingTick();
     qint64 m_readingStart = 0;
     int m_readingS = 0;
+    QRect m_msgfullGeometry;
+    QString m_msgfullStyle;
 };
