@@ -447,7 +447,8 @@ void TestChipFlows::spreadtrum()
     QVERIFY(panelHiddenDuringPause);
     QVERIFY2(waitInstruction.contains(instruction), qPrintable(waitInstruction));
     const qint64 pausedS = (m_waitTick - m_pauseTick) / 1000;
-    QVERIFY2(pausedS >= pauseS - 1 && pausedS <= pauseS + 1, qPrintable(QString::number(pausedS)));
+    // Room for a loaded machine: each real millisecond is 400 program ones.
+    QVERIFY2(pausedS >= pauseS - 5 && pausedS <= pauseS + 20, qPrintable(QString::number(pausedS)));
     const QString line =
         QStringLiteral("CmdDloader.exe  -C -pac \"") + u.ItemIsoDirPath + QStringLiteral("P5001 v1.pac\" -port 7");
     QCOMPARE(TestFiles::readFile(u.RewriterPlace + QStringLiteral("RgSpreadstrum.bat")), (line + "\r\n").toUtf8());

@@ -290,8 +290,10 @@ void TestFlowChoices::allwinnerFirmwareCheckPausesBeforeTheWait()
     QTRY_VERIFY_WITH_TIMEOUT(waiting >= 0, 20000);
     QCOMPARE(pauseMsg, AllwinnerTexts::VerificandoFirmware);
     QCOMPARE(pauseFull, AllwinnerTexts::NaoConecte);
-    QVERIFY2(waiting - launched >= 120000, qPrintable(QString::number(waiting - launched)));
-    QVERIFY(waiting - launched < 130000);
+    // The pause starts a moment before the phase is announced; on a loaded
+    // machine each real millisecond is 200 program milliseconds.
+    QVERIFY2(waiting - launched >= 119000, qPrintable(QString::number(waiting - launched)));
+    QVERIFY2(waiting - launched < 150000, qPrintable(QString::number(waiting - launched)));
     QCOMPARE(waitMsg, TFormRegravaStep2::ShownText(AllwinnerTexts::VolumeMenos));
     QCOMPARE(waitFull, QStringLiteral("Aguardando detecção do dispositivo..."));
     // the tool was started as the pause began

@@ -173,8 +173,11 @@ void TestLabPortFlows::spreadtrumMode6()
     QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 60000);
     QCOMPARE(TProtocol::Status(), QStringLiteral("01"));
     QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("000"));
-    const QByteArray tools = TestFiles::readFile(m_lab + QStringLiteral("/tools.log"));
-    QVERIFY2(tools.contains("\"tool\": \"cmddloader\"") && tools.contains("\"success\""), tools.constData());
+    // The tool writes its last line as it ends, which may be just after the run's end.
+    const QString toolsLog = m_lab + QStringLiteral("/tools.log");
+    QTRY_VERIFY2_WITH_TIMEOUT(TestFiles::readFile(toolsLog).contains("\"tool\": \"cmddloader\"")
+            && TestFiles::readFile(toolsLog).contains("\"success\""),
+        TestFiles::readFile(toolsLog).constData(), 10000);
 }
 
 void TestLabPortFlows::qualcomm()
