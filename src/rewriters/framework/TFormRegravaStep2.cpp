@@ -179,6 +179,8 @@ void TFormRegravaStep2::Inicializar()
     const QString launchLog = m_flow->launchLogLine();
     if (!launchLog.isEmpty())
         LogLine(launchLog);
+    // The pause runs from the launch: the tool reads the package meanwhile.
+    ChamaRegravador();
     if (const auto pause = m_flow->pauseAfterLaunch(u)) {
         SetMsg({pause->msg, Qt::black});
         msgfull->setText(pause->msgfull);
@@ -186,11 +188,9 @@ void TFormRegravaStep2::Inicializar()
         m_pauseMs = pause->programMs;
         m_pauseStart = Platform::clock().tickCount();
         setPhase(Phase::Pausing);
-        ChamaRegravador();
         m_pauseTimer->start(Platform::clock().timerInterval(100));
         return;
     }
-    ChamaRegravador();
     continueToWait();
 }
 
