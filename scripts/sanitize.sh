@@ -15,6 +15,8 @@ export QT_QPA_PLATFORM=offscreen
 # the lab's simulated tools).
 THREADED='tst_(segmenteddownloader|simpledownloader|downloadscreen|md5|unpack|responsiveness|dispatcher|selfupdate|picturecache|protocol|labflows|usbaccess|adbobserver|customization|collectionpoint|spdtthread)$'
 
+# The instrumented code runs several times slower: the suites that race a
+# scaled program clock speed it up less (tests/support/TestClockScale.h).
 configure_and_build() { # dir sanitizers [targets...]
   local dir=$1 sanitizers=$2
   shift 2
@@ -30,6 +32,7 @@ configure_and_build() { # dir sanitizers [targets...]
 run_address() {
   configure_and_build build-asan address,undefined
   (cd build-asan &&
+    RESTOVO_TEST_CLOCK_DIVISOR=4 \
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --output-on-failure -j2)
@@ -41,6 +44,7 @@ run_thread() {
   # shellcheck disable=SC2086
   configure_and_build build-tsan thread $targets restovo-diag restovo-fake-tool restovo-lab
   (cd build-tsan &&
+    RESTOVO_TEST_CLOCK_DIVISOR=8 \
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/../scripts/tsan.supp" \
     ctest --output-on-failure -j2 -R "$THREADED")
 }

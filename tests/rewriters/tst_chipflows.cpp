@@ -1,3 +1,4 @@
+#include "support/TestClockScale.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -126,7 +127,7 @@ void TestChipFlows::init()
     auto tools = std::make_unique<TimedTools>();
     m_tools = tools.get();
     Platform::setProcesses(std::move(tools));
-    Platform::setClock(std::make_unique<ScaledClock>(400));
+    Platform::setClock(std::make_unique<ScaledClock>(testClockScale(400)));
     m_host = std::make_unique<TestRunHost>();
     m_rv = std::make_unique<TrvUtils>();
     m_rv->SetHost(m_host.get());

@@ -1,3 +1,4 @@
+#include "support/TestClockScale.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -261,7 +262,7 @@ void TestFlowChoices::allwinnerCleanStartEndsALeftOverTool()
 
 void TestFlowChoices::allwinnerFirmwareCheckPausesBeforeTheWait()
 {
-    Platform::setClock(std::make_unique<ScaledClock>(200));
+    Platform::setClock(std::make_unique<ScaledClock>(testClockScale(200)));
     AppSettings::setValue(QStringLiteral("models/allwinnerFirmwareCheck"), QStringLiteral("TB700K, TB701K"));
     product(0, QStringLiteral("TB700K"));
     TestFiles::writeFile(m_rv->ItemIsoDirPath + QStringLiteral("TB700K.img"), "x");

@@ -1,3 +1,4 @@
+#include "support/TestClockScale.h"
 #include "app/Instances.h"
 #include "app/ScreenFactory.h"
 #include "platform/AppSettings.h"
@@ -155,8 +156,8 @@ void shot(QWidget *w, const QString &prefix, const QString &name)
 
 QStringList TestLabFlows::run(TFormRegravaStep1 *step1, TFormRegravaStep2 *step2, const Script &s)
 {
-    qputenv("RESTOVO_CLOCK_SCALE", QByteArray::number(s.scale));
-    Platform::setClock(std::make_unique<ScaledClock>(s.scale));
+    qputenv("RESTOVO_CLOCK_SCALE", QByteArray::number(testClockScale(s.scale)));
+    Platform::setClock(std::make_unique<ScaledClock>(testClockScale(s.scale)));
     if (!s.family.isEmpty())
         lab({QStringLiteral("scenario"), s.family, s.scenario});
     QStringList messages;

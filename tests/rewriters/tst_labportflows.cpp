@@ -1,3 +1,4 @@
+#include "support/TestClockScale.h"
 #include "app/Instances.h"
 #include "app/ScreenFactory.h"
 #include "platform/AppSettings.h"
@@ -61,7 +62,7 @@ void TestLabPortFlows::init()
     m_labDir = std::make_unique<QTemporaryDir>();
     m_lab = m_labDir->filePath(QStringLiteral("lab"));
     qputenv("RESTOVO_LAB_ROOT", m_lab.toUtf8());
-    qputenv("RESTOVO_CLOCK_SCALE", "100");
+    qputenv("RESTOVO_CLOCK_SCALE", QByteArray::number(testClockScale(100)));
     lab({QStringLiteral("init")});
     m_platform = std::make_unique<TestPlatform>();
     qputenv("RESTOVO_SETTINGS", m_platform->dir.filePath(QStringLiteral("restovo.ini")).toUtf8());
@@ -69,7 +70,7 @@ void TestLabPortFlows::init()
     Platform::setWmi(std::make_unique<LinuxWmi>(QStringLiteral("/"), m_lab));
     Platform::setProcesses(std::make_unique<LinuxProcesses>());
     Platform::setSerialPorts(std::make_unique<SysfsSerialPortMap>(m_lab + QStringLiteral("/sys")));
-    Platform::setClock(std::make_unique<ScaledClock>(100));
+    Platform::setClock(std::make_unique<ScaledClock>(testClockScale(100)));
     CreateScreens();
 }
 

@@ -1,3 +1,4 @@
+#include "support/TestClockScale.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -158,7 +159,7 @@ QList<RecordingShell::Execution> TestRewriteFlow::kills() const
 
 void TestRewriteFlow::warningScreenRefusesWhileTheDeviceIsAttached()
 {
-    Platform::setClock(std::make_unique<ScaledClock>(100));
+    Platform::setClock(std::make_unique<ScaledClock>(testClockScale(100)));
     m_device->plugAt = 0;
     ModalAnswerer answers;
     answers.click(QStringLiteral("BtnOk"));
@@ -224,7 +225,7 @@ void TestRewriteFlow::ends()
     QFETCH(bool, killShown);
     QFETCH(int, minEndS);
     QFETCH(int, maxEndS);
-    Platform::setClock(std::make_unique<ScaledClock>(scale));
+    Platform::setClock(std::make_unique<ScaledClock>(testClockScale(scale)));
     m_device->plugAt = plugAt;
     m_device->unplugAt = plugAt >= 0 && unplugAfter >= 0 ? plugAt + unplugAfter : -1;
 
@@ -284,7 +285,7 @@ void TestRewriteFlow::ends()
 
 void TestRewriteFlow::countdownCountsUpPastZeroBeforeTheLimitEnds()
 {
-    Platform::setClock(std::make_unique<ScaledClock>(400));
+    Platform::setClock(std::make_unique<ScaledClock>(testClockScale(400)));
     m_device->plugAt = 1000;
     QStringList labels;
     connect(m_step2->tempoRegravacao, &QTimer::timeout, this, [&] { labels << m_step2->tempo->text(); });
@@ -314,7 +315,7 @@ void TestRewriteFlow::countdownCountsUpPastZeroBeforeTheLimitEnds()
 
 void TestRewriteFlow::runStartsOncePerShowing()
 {
-    Platform::setClock(std::make_unique<ScaledClock>(100));
+    Platform::setClock(std::make_unique<ScaledClock>(testClockScale(100)));
     m_device->plugAt = 1000;
     m_device->unplugAt = 1000 + 50000;
     ModalAnswerer answers;

@@ -1,3 +1,4 @@
+#include "support/TestClockScale.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/linux/LinuxProcesses.h"
@@ -145,12 +146,12 @@ void TestSpdtThread::init()
     if (pure.contains(QString::fromLatin1(QTest::currentTestFunction())))
         return;
     m_platform = std::make_unique<TestPlatform>();
-    Platform::setClock(std::make_unique<ScaledClock>(kScale));
+    Platform::setClock(std::make_unique<ScaledClock>(testClockScale(kScale)));
     Platform::setProcesses(std::make_unique<LinuxProcesses>());
     Platform::setShell(std::make_unique<LinuxShell>());
     m_labRoot = m_platform->dir.filePath(QStringLiteral("lab"));
     qputenv("RESTOVO_LAB_ROOT", m_labRoot.toUtf8());
-    qputenv("RESTOVO_CLOCK_SCALE", QByteArray::number(kScale));
+    qputenv("RESTOVO_CLOCK_SCALE", QByteArray::number(testClockScale(kScale)));
     lab({QStringLiteral("init")});
     lab({QStringLiteral("plug"), QStringLiteral("spreadtrum")});
 
