@@ -263,6 +263,8 @@ void TestCustomization::leavingTheDebuggingScreenEndsTheObserver()
     QTRY_VERIFY_WITH_TIMEOUT(customPdfDebug->aviso_usb->isVisible(), 20000);
     rvUtils->VoltarAcao(customPdfDebug);
     QVERIFY(formEscolhaTipoSistema->isVisible());
+    // a pass already under way may still finish; after it nothing runs
+    QTest::qWait(300);
     const qsizetype runs = adbArgs().size();
     QTest::qWait(300); // many passes of program time
     QCOMPARE(adbArgs().size(), runs);
