@@ -9,7 +9,6 @@
 #include "state/TrvUtils.h"
 #include "transfers/BackgroundArchive.h"
 #include "widgets/WaitSpinner.h"
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QEvent>
@@ -79,7 +78,6 @@ void TFormWin10Step3::Executar()
     AbProgress->show();
     AbProgress->setValue(0);
     AbprogressItem->setValue(0);
-    QCoreApplication::processEvents();
     TProtocol::SetStatus(QStringLiteral("01"));
 
     PendrivePreparation::Input in;
@@ -107,7 +105,6 @@ void TFormWin10Step3::Executar()
         return;
     }
 
-    QCoreApplication::processEvents();
     const QString package = MediaPackage::path(rv.ISODir, rv.ItemIsoLink);
     // a drive recovered from no file system, or mounted again elsewhere, is
     // found by its disk; the copy never goes to a path that is not the drive
