@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev libqt6sql6-sqlite
   libcurl4-openssl-dev libarchive-dev libssl-dev
-  xvfb xauth libarchive-tools clang-format
+  xvfb xauth libarchive-tools clang-format ffmpeg
   python3-spyne
   nginx-light adb
   fdisk dosfstools ntfs-3g mtools dbus-daemon python3-dbusmock

@@ -44,6 +44,7 @@ TFormAuto_flash::TFormAuto_flash(TrvUtils *rv, Tlog *log, QWidget *parent) : Mod
     Video->setObjectName(QStringLiteral("Video"));
     Video->setGeometry(238, 66, 500, 282);
     Video->setStyleSheet(QStringLiteral("background: black;"));
+    Video->setAccessibleName(QStringLiteral("Vídeo da regravação automática"));
     auto *layout = new QVBoxLayout(Video);
     layout->setContentsMargins(0, 0, 0, 0);
     SemVideo = text(Video, "SemVideo", QString(), QRect(), 15);
@@ -111,6 +112,11 @@ void TFormAuto_flash::play(const QUrl &url)
         m_player->setVideoOutput(m_videoWidget);
         connect(m_player, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString &why) { noVideo(why); });
+        // Screen readers (and the acceptance walks) hear whether the video plays.
+        connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
+            Video->setAccessibleDescription(
+                state == QMediaPlayer::PlayingState ? QStringLiteral("reproduzindo") : QStringLiteral("parado"));
+        });
     }
     if (!m_player->isAvailable()) {
         noVideo(QStringLiteral("nenhum reprodutor de vídeo disponível neste computador"));
@@ -127,6 +133,7 @@ void TFormAuto_flash::noVideo(const QString &why)
 {
     qWarning().noquote() << "vídeo da regravação automática não reproduzido:" << m_source.toString() << "-" << why;
     m_playing = false;
+    Video->setAccessibleDescription(QStringLiteral("sem vídeo"));
     if (m_videoWidget)
         m_videoWidget->hide();
     SemVideo->setText(QStringLiteral("Não foi possível reproduzir o vídeo neste computador.\nVeja o procedimento em ")

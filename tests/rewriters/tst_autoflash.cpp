@@ -10,7 +10,11 @@
 #include "support/TestPlatform.h"
 #include "widgets/ModalScreen.h"
 #include "widgets/PictureButton.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -35,6 +39,7 @@ private Q_SLOTS:
     void buttons_data();
     void buttons();
     void videoThatCannotPlayIsReportedNotFatal();
+    void demoVideoPlays();
 
 private:
     std::unique_ptr<TestPlatform> m_platform;
@@ -144,6 +149,32 @@ void TestAutoFlash::videoThatCannotPlayIsReportedNotFatal()
     QVERIFY(fallbackShown);
     QVERIFY(g_warnings.filter(QStringLiteral("não reproduzido")).first().contains(QStringLiteral("127.0.0.1:9")));
     QVERIFY(!rvUtils->HasAutoFlashSucess);
+}
+
+void TestAutoFlash::demoVideoPlays()
+{
+    // The video the demo content serves is a real one: the player reaches
+    // "playing", and says so to screen readers.
+    const QString made =
+        qEnvironmentVariable("RESTOVO_BINARY_DIR") + QStringLiteral("/tools/restovo-demo-catalogue/videos/tablet.mp4");
+    if (!QFileInfo::exists(made))
+        QSKIP("this build has no FFmpeg-made demo video");
+    QTemporaryDir site;
+    QVERIFY(QDir(site.path()).mkpath(QStringLiteral("videos")));
+    QVERIFY(QFile::copy(made, site.filePath(QStringLiteral("videos/Auto_flah_tablet.mp4"))));
+    AppSettings::setValue(RewriteSettings::ProductSiteKey, QUrl::fromLocalFile(site.path()).toString());
+    rvUtils->ItemProductType = QStringLiteral("0");
+    QString heard;
+    ModalDriver::setHandler([&](QDialog *d) {
+        QTRY_COMPARE_WITH_TIMEOUT(
+            FormAuto_flash->Video->accessibleDescription(), QStringLiteral("reproduzindo"), 20000);
+        heard = FormAuto_flash->Video->accessibleDescription();
+        QVERIFY(!FormAuto_flash->SemVideo->isVisible());
+        QTest::mouseClick(d->findChild<PictureButton *>(QStringLiteral("BtContinuar")), Qt::LeftButton);
+    });
+    seams().ShowAutoFlash();
+    QCOMPARE(heard, QStringLiteral("reproduzindo"));
+    QVERIFY(!FormAuto_flash->playing());
 }
 
 QTEST_MAIN(TestAutoFlash)

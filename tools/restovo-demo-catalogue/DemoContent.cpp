@@ -404,15 +404,23 @@ File updateManifest(const QList<File> &packages)
 
 QList<File> videos()
 {
-    // Not a playable video (no encoder is installed for it): the player must
-    // degrade quietly, and the address answers like the real one.
+    // A file the player refuses, for a build without FFmpeg: the offer must
+    // then degrade quietly, and the address still answers like the real one.
     QByteArray box("\x00\x00\x00\x18"
                    "ftypisom"
                    "\x00\x00\x02\x00"
                    "isomiso2",
         24);
-    return {{QStringLiteral("videos/Auto_flash_smart.mp4"), box + filler(QStringLiteral("smart.mp4"), kSmall)},
-        {QStringLiteral("videos/Auto_flah_tablet.mp4"), box + filler(QStringLiteral("tablet.mp4"), kSmall)}};
+    auto video = [&](const QString &kind) {
+#ifdef RESTOVO_DEMO_VIDEO_DIR
+        const QByteArray made = readFile(QStringLiteral(RESTOVO_DEMO_VIDEO_DIR "/") + kind + QStringLiteral(".mp4"));
+        if (!made.isEmpty())
+            return made;
+#endif
+        return box + filler(kind + QStringLiteral(".mp4"), kSmall);
+    };
+    return {{QStringLiteral("videos/Auto_flash_smart.mp4"), video(QStringLiteral("smart"))},
+        {QStringLiteral("videos/Auto_flah_tablet.mp4"), video(QStringLiteral("tablet"))}};
 }
 
 QList<File> manuals()
