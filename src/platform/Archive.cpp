@@ -172,14 +172,14 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
             QDir().rmdir(targetDir);
         return result;
     };
-    auto noSpace = [&](const QString &rel, qint64 need, qint64 free) {
+    auto noSpace = [&](const QString &rel, qint64 need, qint64 freeBytes) {
         return fail(Failure::NoSpace,
             QStringLiteral("Espaço em disco insuficiente para descompactar o pacote: \"%1\" precisa de %2 MB, há "
                            "%3 MB livres e o disco deve manter %4 MB de reserva. Nada foi extraído; libere espaço e "
                            "tente novamente.")
                 .arg(rel)
                 .arg(need >> 20)
-                .arg(std::max<qint64>(0, free) >> 20)
+                .arg(std::max<qint64>(0, freeBytes) >> 20)
                 .arg(margin >> 20));
     };
     auto oversized = [&](const QString &rel) {
@@ -230,9 +230,9 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
         const bool declared = archive_entry_size_is_set(e) != 0;
         const qint64 declaredSize = declared ? std::max<qint64>(0, archive_entry_size(e)) : -1;
         if (declared) {
-            const qint64 free = available();
-            if (free >= 0 && declaredSize > free - margin)
-                return noSpace(rel, declaredSize, free);
+            const qint64 freeBytes = available();
+            if (freeBytes >= 0 && declaredSize > freeBytes - margin)
+                return noSpace(rel, declaredSize, freeBytes);
         }
         // Unbuffered: libarchive hands its own blocks over, written as they come.
         QFile out(dest);
@@ -264,9 +264,9 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
                 // Nothing says how large it grows: the free space is watched as it does.
                 if (blockEnd - spaceCheckedAt >= (qint64(16) << 20)) {
                     spaceCheckedAt = blockEnd;
-                    const qint64 free = available();
-                    if (free >= 0 && free < margin)
-                        return noSpace(rel, blockEnd, free);
+                    const qint64 freeBytes = available();
+                    if (freeBytes >= 0 && freeBytes < margin)
+                        return noSpace(rel, blockEnd, freeBytes);
                 }
             }
             // A gap before the block (a sparse entry) reads as zeros.

@@ -878,7 +878,7 @@ void TestSegmentedDownloader::tricklingServerEndsTheTries()
     AppSettings::setValue(TransferTimeouts::LowSpeedSetting, 4096);
     AppSettings::setValue(TransferTimeouts::LowSpeedWindowSetting, 20);
     TUMPDownloader d;
-    QCOMPARE(d.DownLoader->LowSpeedBytesPerSecond, 4096);
+    QCOMPARE(d.DownLoader->LowSpeedBytesPerSecond, qint64(4096));
     QCOMPARE(d.DownLoader->LowSpeedWindowMs, 20000);
     d.DownLoader->TryCount = 2;
     d.SetDownload(m_server->url(QStringLiteral("/fw.zip")), file(QStringLiteral("fw.zip")));
@@ -936,7 +936,7 @@ void TestSegmentedDownloader::savedSegmentCountNeverFloodsTheServer()
     QVERIFY2(most <= 10, qPrintable(QString::number(most)));
     const QList<qint64> starts = rangeStarts("/fw.zip");
     if (obeyed)
-        QCOMPARE(starts.size(), count);
+        QCOMPARE(int(starts.size()), count);
     else
         QVERIFY2(starts.size() <= 10, qPrintable(QString::number(starts.size())));
 }

@@ -218,7 +218,7 @@ void TestSimpleDownloader::tricklingServerFails()
     AppSettings::setValue(TransferTimeouts::LowSpeedSetting, 4096);
     AppSettings::setValue(TransferTimeouts::LowSpeedWindowSetting, 30);
     TDownloader d;
-    QCOMPARE(d.LowSpeedBytesPerSecond, 4096);
+    QCOMPARE(d.LowSpeedBytesPerSecond, qint64(4096));
     QCOMPARE(d.LowSpeedWindowMs, 30000);
     int errors = 0;
     d.OnError = [&](TDownloader *) { ++errors; };
