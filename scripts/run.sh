@@ -49,7 +49,10 @@ export RESTOVO_STANDIN_DIR="${RESTOVO_STANDIN_DIR:-$repo/build/standin}"
 export RESTOVO_STANDIN_RATE="${RESTOVO_STANDIN_RATE:-32k}"
 mkdir -p "$RESTOVO_HOME"
 build/tools/lab/restovo-lab init > /dev/null
-build/tools/lab/restovo-lab install-adb "$RESTOVO_HOME" > /dev/null
+# The lab's adb and diskpart stand in for the installed helpers (the program
+# never takes its helpers from the working folder when they are installed).
+build/tools/lab/restovo-lab install-adb "$RESTOVO_LAB_ROOT/bin" > /dev/null
+export RESTOVO_HELPER_DIRS="$RESTOVO_LAB_ROOT/bin"
 # The simulated machine has the USB access rules installed, so the rewrite
 # flows go straight on; remove this file to see the program ask for them.
 mkdir -p "$RESTOVO_LAB_ROOT/etc/udev/rules.d"

@@ -16,6 +16,7 @@ namespace {
 const QString kIsAt = QStringLiteral("IsAt");
 const QString kCnpj = QStringLiteral("Cnpj");
 const QString kNomeFantasia = QStringLiteral("NomeFantasia");
+const QString kErroCriacao = QStringLiteral("Atenção, erro ao acessar registro para criação de posto de coleta");
 
 // Present with any value and type.
 bool exists(const Registry &reg, const QString &name)
@@ -60,33 +61,41 @@ void TRvAT::Encerrar(const QString &mensagem)
 
 void TRvAT::AtStartit()
 {
+    // Said to be on only when the value is there to be read at the next start.
     Registry &reg = Platform::registry();
-    if (!reg.createKey(RegistryKeys::restovo)) {
-        Encerrar(QStringLiteral("Atenção, erro ao acessar registro para criação de posto de coleta"));
+    if (!reg.writeFlag(RegistryKeys::restovo, kIsAt, true) || !exists(reg, kIsAt)) {
+        Encerrar(kErroCriacao);
         return;
     }
-    reg.writeFlag(RegistryKeys::restovo, kIsAt, true);
     Encerrar(QStringLiteral("Posto de coleta ativado com sucesso.\r\n\r\nFavor chamar o sistema novamente"));
 }
 
 void TRvAT::GravaDadosAT(const QString &Nome, const QString &CNPJ)
 {
+    // Registered only when both values read back as written.
     Registry &reg = Platform::registry();
-    if (!reg.createKey(RegistryKeys::restovo)) {
-        Encerrar(QStringLiteral("Atenção, erro ao acessar registro para criação de posto de coleta"));
+    const bool stored = reg.createKey(RegistryKeys::restovo) && reg.writeText(RegistryKeys::restovo, kCnpj, CNPJ)
+        && reg.writeText(RegistryKeys::restovo, kNomeFantasia, Nome)
+        && reg.readText(RegistryKeys::restovo, kCnpj) == CNPJ
+        && reg.readText(RegistryKeys::restovo, kNomeFantasia) == Nome;
+    if (!stored) {
+        Encerrar(kErroCriacao);
         return;
     }
-    reg.writeText(RegistryKeys::restovo, kCnpj, CNPJ);
-    reg.writeText(RegistryKeys::restovo, kNomeFantasia, Nome);
     Encerrar(QStringLiteral("Sucesso, posto cadastrado.\r\n\r\nFavor abrir o sistema novamente"));
 }
 
 void TRvAT::DesfazAt()
 {
     Registry &reg = Platform::registry();
+    bool removed = true;
     for (const QString &name : {kIsAt, kCnpj, kNomeFantasia})
         if (exists(reg, name))
-            reg.deleteValue(RegistryKeys::restovo, name);
+            removed = reg.deleteValue(RegistryKeys::restovo, name) && !exists(reg, name) && removed;
+    if (!removed) {
+        Encerrar(QStringLiteral("Atenção, erro ao acessar registro para Desabilitar posto de coleta"));
+        return;
+    }
     Encerrar(QStringLiteral("Posto de coleta Desativado com sucesso.\r\n\r\nFavor chamar o sistema novamente"));
 }
 

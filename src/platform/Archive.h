@@ -5,7 +5,11 @@
 
 // Reading ZIP and RAR archives (libarchive). Extraction keeps the stored
 // folders and never writes outside the target folder: absolute names, ".."
-// and links are refused.
+// and links are refused. It never fills the disk either: an entry is begun
+// only when its declared size fits the free space with a margin, and stopped
+// when it writes more than it declared (or, with no size declared, more
+// than a sane multiple of the package bytes it came from). An extraction
+// that fails or is cancelled removes what it wrote.
 namespace Archive {
 
 struct Entry {
@@ -34,9 +38,31 @@ struct Progress {
 // Return false to stop the extraction.
 using ProgressFn = std::function<bool(const Progress &)>;
 
+// Why an extraction stopped.
+enum class Failure {
+    None,
+    Unreadable, // the package cannot be opened or read
+    Write, // a file could not be written
+    NoSpace, // an entry does not fit the free space (with the margin)
+    Oversized, // an entry wrote more than it declared, or than any sane package gives
+    Cancelled, // the progress callback stopped it
+};
+
+struct Limits {
+    // Free space left on the target's disk after any entry.
+    qint64 marginBytes = qint64(256) << 20;
+    // An entry without a declared size may write this many bytes per
+    // package byte it read (plus a first megabyte); deflate reaches about
+    // 1030 at best, so only a crafted package goes past.
+    qint64 maxRatio = 2048;
+    // The free space to assume; -1: ask the disk (tests set it).
+    qint64 availableBytes = -1;
+};
+
 struct Result {
     bool ok = false;
-    QString error; // why it stopped, empty when ok
+    Failure failure = Failure::None;
+    QString error; // why it stopped, in words for the user; empty when ok
     QStringList written; // files written, relative to the target
     QStringList refused; // entries refused as unsafe
 };
@@ -44,7 +70,8 @@ struct Result {
 // Lists the entries; an empty list and `error` set when the file cannot be read.
 QList<Entry> entries(const QString &archivePath, QString *error = nullptr);
 
-Result extract(const QString &archivePath, const QString &targetDir, const ProgressFn &progress = {});
+Result extract(
+    const QString &archivePath, const QString &targetDir, const ProgressFn &progress = {}, const Limits &limits = {});
 
 // The stored name as a safe relative path, or empty when it must be refused.
 QString safeRelativePath(const QString &storedName);

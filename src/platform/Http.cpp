@@ -14,10 +14,14 @@ struct Transfer {
     bool sinkFailed = false;
     bool accepted = false;
     bool stalled = false;
+    bool tooSlow = false;
     bool headerTooLarge = false;
     qint64 headerBytes = 0;
     qint64 lastBytes = -1;
     std::chrono::steady_clock::time_point lastChange = std::chrono::steady_clock::now();
+    // The low-speed window under way: when it began and the bytes at that moment.
+    std::chrono::steady_clock::time_point windowStart = std::chrono::steady_clock::now();
+    qint64 windowBytes = 0;
 };
 
 // Asks the caller about the answer once, before its first body byte.
@@ -105,6 +109,15 @@ int onProgress(void *user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
         t->stalled = true;
         return 1;
     }
+    if (t->request->lowSpeedBytes > 0 && t->request->lowSpeedWindowMs > 0
+        && now - t->windowStart >= std::chrono::milliseconds(t->request->lowSpeedWindowMs)) {
+        if (dlnow - t->windowBytes < t->request->lowSpeedBytes) {
+            t->tooSlow = true;
+            return 1;
+        }
+        t->windowStart = now;
+        t->windowBytes = dlnow;
+    }
     if (t->request->progress && !t->request->progress(dlnow, dltotal)) {
         t->response->aborted = true;
         return 1;
@@ -116,6 +129,8 @@ Failure classify(CURLcode rc, const Transfer &t)
 {
     if (t.stalled)
         return Failure::Stalled;
+    if (t.tooSlow)
+        return Failure::TooSlow;
     if (t.response->refused)
         return Failure::Refused;
     if (t.headerTooLarge)
@@ -245,6 +260,11 @@ Response perform(const Request &request)
     case Failure::None: break;
     case Failure::Stalled:
         response.error = QStringLiteral("nenhum dado recebido por %1 s").arg((request.stallTimeoutMs + 999) / 1000);
+        break;
+    case Failure::TooSlow:
+        response.error = QStringLiteral("menos de %1 bytes recebidos em %2 s")
+                             .arg(request.lowSpeedBytes)
+                             .arg((request.lowSpeedWindowMs + 999) / 1000);
         break;
     case Failure::Refused: response.error = QStringLiteral("resposta recusada (status %1)").arg(response.status); break;
     case Failure::HeaderTooLarge:

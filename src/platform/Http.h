@@ -26,6 +26,13 @@ struct Request {
     int stallTimeoutMs = 30000;
     // 0: no limit on the whole request.
     int totalTimeoutMs = 0;
+    // Lowest speed: fewer than lowSpeedBytes arriving within any window of
+    // lowSpeedWindowMs (counted from the start of the request) ends the
+    // transfer (Failure::TooSlow), as libcurl's low-speed limit does; a
+    // server that trickles a byte now and then never trips the stall limit.
+    // 0 in either: no such limit.
+    qint64 lowSpeedBytes = 0;
+    int lowSpeedWindowMs = 0;
     // Byte range (inclusive); rangeFrom < 0 asks for the whole resource.
     qint64 rangeFrom = -1;
     qint64 rangeTo = -1;
@@ -56,6 +63,7 @@ enum class Failure {
     None,
     Connect, // no connection (refused, unknown host, connect time-out)
     Stalled, // no byte for stallTimeoutMs
+    TooSlow, // fewer than lowSpeedBytes in a window of lowSpeedWindowMs
     Timeout, // totalTimeoutMs reached
     HeaderTooLarge, // the answer's header passed maxHeaderBytes
     Dropped, // the connection ended before the announced end of the body

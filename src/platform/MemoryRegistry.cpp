@@ -6,6 +6,21 @@ static QString norm(const QString &s)
     return s.toLower();
 }
 
+template <typename Change>
+bool MemoryRegistry::apply(Change change)
+{
+    if (failWrites)
+        return false;
+    if (loseWrites)
+        return true;
+    const Keys before = m_keys;
+    change(m_keys);
+    if (changed())
+        return true;
+    m_keys = before;
+    return false;
+}
+
 bool MemoryRegistry::keyExists(const QString &key) const
 {
     return m_keys.contains(norm(key));
@@ -13,21 +28,14 @@ bool MemoryRegistry::keyExists(const QString &key) const
 
 bool MemoryRegistry::createKey(const QString &key)
 {
-    if (failWrites)
-        return false;
-    if (!m_keys.contains(norm(key))) {
-        m_keys.insert(norm(key), {});
-        changed();
-    }
-    return true;
+    if (m_keys.contains(norm(key)) && !failWrites)
+        return true;
+    return apply([&](Keys &keys) { keys.insert(norm(key), {}); });
 }
 
-void MemoryRegistry::deleteKey(const QString &key)
+bool MemoryRegistry::deleteKey(const QString &key)
 {
-    if (failWrites)
-        return;
-    if (m_keys.remove(norm(key)) > 0)
-        changed();
+    return apply([&](Keys &keys) { keys.remove(norm(key)); });
 }
 
 std::optional<qint32> MemoryRegistry::readInt(const QString &key, const QString &name) const
@@ -52,26 +60,23 @@ std::optional<QString> MemoryRegistry::readText(const QString &key, const QStrin
     return v->toString();
 }
 
-void MemoryRegistry::writeInt(const QString &key, const QString &name, qint32 value)
+bool MemoryRegistry::writeInt(const QString &key, const QString &name, qint32 value)
 {
-    if (failWrites || !m_keys.contains(norm(key)))
-        return;
-    m_keys[norm(key)][norm(name)] = QVariant::fromValue<int>(value);
-    changed();
+    if (!m_keys.contains(norm(key)))
+        return false;
+    return apply([&](Keys &keys) { keys[norm(key)][norm(name)] = QVariant::fromValue<int>(value); });
 }
 
-void MemoryRegistry::writeText(const QString &key, const QString &name, const QString &value)
+bool MemoryRegistry::writeText(const QString &key, const QString &name, const QString &value)
 {
-    if (failWrites || !m_keys.contains(norm(key)))
-        return;
-    m_keys[norm(key)][norm(name)] = QVariant::fromValue<QString>(value);
-    changed();
+    if (!m_keys.contains(norm(key)))
+        return false;
+    return apply([&](Keys &keys) { keys[norm(key)][norm(name)] = QVariant::fromValue<QString>(value); });
 }
 
-void MemoryRegistry::deleteValue(const QString &key, const QString &name)
+bool MemoryRegistry::deleteValue(const QString &key, const QString &name)
 {
-    if (failWrites || !m_keys.contains(norm(key)))
-        return;
-    if (m_keys[norm(key)].remove(norm(name)) > 0)
-        changed();
+    if (!m_keys.contains(norm(key)))
+        return !failWrites;
+    return apply([&](Keys &keys) { keys[norm(key)].remove(norm(name)); });
 }

@@ -1,4 +1,5 @@
 #include "platform/ProgramLookup.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -33,7 +34,28 @@ QString inFolder(const QString &dir, const QStringList &names, bool caseInsensit
 }
 } // namespace
 
-QString resolve(const QString &name, const QString &workingDir, const QStringList &pathDirs, bool mustExecute)
+bool isHelperProgram(const QString &name)
+{
+    static const QStringList helpers = {QStringLiteral("adb"), QStringLiteral("diskpart"), QStringLiteral("updater"),
+        QStringLiteral("certutil"), QStringLiteral("pnputil"), QStringLiteral("dpinst"), QStringLiteral("dpinst64"),
+        QStringLiteral("bootsect")};
+    QString base = name;
+    if (base.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        base.chop(4);
+    return helpers.contains(base, Qt::CaseInsensitive);
+}
+
+QStringList installFolders()
+{
+    QStringList out;
+    if (QCoreApplication::instance())
+        out << QCoreApplication::applicationDirPath();
+    out << qEnvironmentVariable("RESTOVO_HELPER_DIRS").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    return out;
+}
+
+QString resolve(const QString &name, const QString &workingDir, const QStringList &pathDirs, bool mustExecute,
+    const QStringList &installDirs)
 {
     if (name.isEmpty())
         return {};
@@ -45,9 +67,15 @@ QString resolve(const QString &name, const QString &workingDir, const QStringLis
         const QFileInfo given(base.isEmpty() ? name : QDir(base).filePath(name));
         return inFolder(given.absolutePath(), {given.fileName()}, true, mustExecute);
     }
-    if (const QString found =
-            inFolder(workingDir.isEmpty() ? QDir::currentPath() : workingDir, names, true, mustExecute);
-        !found.isEmpty())
+    const QString here = workingDir.isEmpty() ? QDir::currentPath() : workingDir;
+    if (isHelperProgram(name)) {
+        for (const QStringList &folders : {installDirs, pathDirs})
+            for (const QString &dir : folders)
+                if (const QString found = inFolder(dir, names, false, mustExecute); !found.isEmpty())
+                    return found;
+        return inFolder(here, names, true, mustExecute);
+    }
+    if (const QString found = inFolder(here, names, true, mustExecute); !found.isEmpty())
         return found;
     for (const QString &dir : pathDirs)
         if (const QString found = inFolder(dir, names, false, mustExecute); !found.isEmpty())

@@ -6,10 +6,9 @@ bool Registry::readFlag(const QString &key, const QString &name) const
     return value.has_value() && *value != 0;
 }
 
-void Registry::writeFlag(const QString &key, const QString &name, bool value)
+bool Registry::writeFlag(const QString &key, const QString &name, bool value)
 {
-    createKey(key);
-    writeInt(key, name, value ? 1 : 0);
+    return createKey(key) && writeInt(key, name, value ? 1 : 0);
 }
 
 QString Registry::readTextOrEmpty(const QString &key, const QString &name) const

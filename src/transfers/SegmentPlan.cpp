@@ -19,7 +19,7 @@ QList<ResourceStateItem> split(qint64 size, int count)
 
 bool canContinue(const ResourceState &saved, qint64 remoteSize, bool serverHasRanges, qint64 localFileSize)
 {
-    if (!serverHasRanges || saved.items.isEmpty() || saved.ResourceSize <= 0)
+    if (!serverHasRanges || saved.items.isEmpty() || saved.items.size() > MaxSegments || saved.ResourceSize <= 0)
         return false;
     if (remoteSize != saved.ResourceSize || localFileSize != saved.ResourceSize)
         return false;

@@ -63,7 +63,9 @@ QString reasonOf(const Http::Response &a, int stallMs, const QString &refusal)
 
 SegmentedDownloader::SegmentedDownloader()
     : ConnectTimeoutMs(TransferTimeouts::ConnectMs), StallTimeoutMs(TransferTimeouts::StallMs),
-      NoProgressLimitMs(TransferTimeouts::NoProgressMs)
+      NoProgressLimitMs(TransferTimeouts::NoProgressMs),
+      LowSpeedBytesPerSecond(TransferTimeouts::LowSpeedBytesPerSecond),
+      LowSpeedWindowMs(TransferTimeouts::LowSpeedWindowMs)
 {
 }
 
@@ -237,6 +239,13 @@ void SegmentedDownloader::giveUp(const QString &reason)
     m_giveUp = true;
 }
 
+QString SegmentedDownloader::tooSlow() const
+{
+    return QStringLiteral("o servidor enviou menos de %1 bytes por segundo durante %2 s")
+        .arg(LowSpeedBytesPerSecond)
+        .arg(seconds(LowSpeedWindowMs));
+}
+
 void SegmentedDownloader::noteProgress()
 {
     m_lastProgressTick = tick();
@@ -271,6 +280,7 @@ void SegmentedDownloader::prepareRequest(Http::Request &r)
     r.followRedirects = true;
     r.connectTimeoutMs = TransferTimeouts::realMs(ConnectTimeoutMs);
     r.stallTimeoutMs = TransferTimeouts::realMs(StallTimeoutMs);
+    TransferTimeouts::setLowSpeed(r, LowSpeedBytesPerSecond, LowSpeedWindowMs);
     r.progress = [this](qint64, qint64) { return keepGoing(); };
 }
 
@@ -387,10 +397,21 @@ void SegmentedDownloader::run()
         if (whole) {
             ok = runWhole();
         } else {
-            const int n = static_cast<int>(resourceState().items.size());
+            // One connection per thread, ThreadCount at most; each takes
+            // segments until none is left.
+            int n;
+            {
+                std::lock_guard lock(m_mutex);
+                n = static_cast<int>(std::min<qsizetype>(m_state.items.size(), std::max(1, ThreadCount)));
+                m_claimed.assign(static_cast<size_t>(m_state.items.size()), false);
+            }
             std::vector<std::thread> workers;
             for (int i = 0; i < n; ++i)
-                workers.emplace_back([this, i] { runSegment(i); });
+                workers.emplace_back([this] {
+                    int index = -1;
+                    if (nextSegment(index))
+                        runSegment(index);
+                });
             for (auto &w : workers)
                 w.join();
             ok = complete();
@@ -434,7 +455,7 @@ void SegmentedDownloader::runSegment(int index)
                 validator = m_state.LastModified.toLatin1();
         }
         if (seg.complete()) {
-            if (!takeOver(index))
+            if (!nextSegment(index))
                 return;
             failures = 0;
             cause.clear();
@@ -523,19 +544,28 @@ void SegmentedDownloader::runSegment(int index)
             giveUp(QStringLiteral("falha ao gravar %1 (%2)").arg(file.fileName(), file.errorString()));
             return;
         }
-        if (received > 0) {
-            failures = 0; // progress was made: the connection is worth trying again
+        // Progress was made: the connection is worth trying again; not when
+        // it came too slowly, or a trickling server would be tried for ever.
+        if (received > 0 && a.failure != Http::Failure::TooSlow) {
+            failures = 0;
             continue;
         }
         ++failures;
-        const QString why = reasonOf(a, StallTimeoutMs, refusal);
+        const QString why = a.failure == Http::Failure::TooSlow ? tooSlow() : reasonOf(a, StallTimeoutMs, refusal);
         cause = why.isEmpty() ? QStringLiteral("o servidor não enviou dados") : why;
     }
 }
 
-bool SegmentedDownloader::takeOver(int &index)
+bool SegmentedDownloader::nextSegment(int &index)
 {
     std::lock_guard lock(m_mutex);
+    m_claimed.resize(static_cast<size_t>(m_state.items.size()), false);
+    for (qsizetype i = 0; i < m_state.items.size(); ++i)
+        if (!m_claimed[static_cast<size_t>(i)] && !m_state.items[i].complete()) {
+            m_claimed[static_cast<size_t>(i)] = true;
+            index = static_cast<int>(i);
+            return true;
+        }
     if (m_state.items.size() >= MaxSegments)
         return false;
     const qint64 margin = std::max<qint64>(MinSplitBytes, ReceiveBuffer);
@@ -557,6 +587,7 @@ bool SegmentedDownloader::takeOver(int &index)
     const qint64 length = v.ResourcePos + v.BytesToProceed - pos;
     v.BytesToProceed -= length;
     m_state.items.append({pos, length, 0});
+    m_claimed.push_back(true);
     index = static_cast<int>(m_state.items.size() - 1);
     return true;
 }
@@ -643,7 +674,7 @@ bool SegmentedDownloader::runWhole()
             }
             cause = QStringLiteral("o servidor enviou %1 de %2 bytes").arg(written).arg(expected);
         } else {
-            const QString why = reasonOf(a, StallTimeoutMs, refusal);
+            const QString why = a.failure == Http::Failure::TooSlow ? tooSlow() : reasonOf(a, StallTimeoutMs, refusal);
             cause = why.isEmpty() ? QStringLiteral("o servidor não enviou o arquivo") : why;
         }
         if (written > 0)

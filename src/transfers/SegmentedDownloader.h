@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Http.h"
 #include "transfers/ResourceState.h"
+#include "transfers/SegmentPlan.h"
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -10,7 +11,8 @@
 
 // Downloads one file over HTTP in parallel segments, each on its own thread
 // and connection, writing straight into the local file at the segment's
-// offset. The resource state (segments, size) can be read at any time and
+// offset, never on more connections than ThreadCount (however many segments
+// a saved state has). The resource state (segments, size) can be read at any time and
 // set before a start: a start with segments continues each one at
 // ResourcePos + BytesProceed in the existing file, when the server and the
 // file still fit the state; otherwise the file is downloaded again from zero.
@@ -43,12 +45,17 @@ public:
     // Program time without a single new byte (in any segment) after which
     // the whole download fails, whatever tries are left.
     int NoProgressLimitMs;
+    // Lowest speed of one connection's try: fewer bytes than this per second
+    // on average over the window (program time) ends the try, and such a
+    // try counts as failed even when it brought some bytes. 0: no such rule.
+    qint64 LowSpeedBytesPerSecond;
+    int LowSpeedWindowMs;
     // A connection whose segment is done takes over the second half of the
     // largest remaining one, when each half keeps at least this many bytes
     // (never less than the receive buffer). The new segment is appended to
     // the state, so the next checkpoint saves the new count.
     qint64 MinSplitBytes = 1 << 20;
-    static constexpr int MaxSegments = 256;
+    static constexpr int MaxSegments = SegmentPlan::MaxSegments;
     // Called once on the download's own thread when a run has ended (for
     // any reason), after isBusy() turned false: a way to notice the end
     // without polling. Set before start().
@@ -98,9 +105,10 @@ private:
     Probe probe();
     bool prepareFile(qint64 size);
     void runSegment(int index);
-    // Splits the largest remaining segment for a connection that is free;
-    // false when none is worth splitting.
-    bool takeOver(int &index);
+    // The next segment for a connection that is free: one no connection
+    // works on yet, else the second half of the largest remaining one; false
+    // when there is none worth taking.
+    bool nextSegment(int &index);
     bool runWhole();
     bool complete() const;
     bool pause(int programMs);
@@ -111,6 +119,8 @@ private:
     // Called from every request's progress: false once the run must end.
     bool keepGoing();
     void noteProgress();
+    // Why a try ended under the lowest speed, in words for the user.
+    QString tooSlow() const;
     qint64 tick() const;
     // The headers and settings every request of this download shares.
     void prepareRequest(Http::Request &r);
@@ -119,6 +129,7 @@ private:
     QString m_url;
     QString m_localFile;
     ResourceState m_state;
+    std::vector<bool> m_claimed; // per segment: a connection works on it
     QString m_error;
     qint64 m_startTick = 0;
     qint64 m_endTick = -1;

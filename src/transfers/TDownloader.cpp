@@ -11,7 +11,9 @@ constexpr int ReceiveBuffer = 256 * 1024;
 }
 
 TDownloader::TDownloader(QObject *AOwner)
-    : QObject(AOwner), ConnectTimeoutMs(TransferTimeouts::ConnectMs), StallTimeoutMs(TransferTimeouts::StallMs)
+    : QObject(AOwner), ConnectTimeoutMs(TransferTimeouts::ConnectMs), StallTimeoutMs(TransferTimeouts::StallMs),
+      LowSpeedBytesPerSecond(TransferTimeouts::lowSpeedBytesPerSecond()),
+      LowSpeedWindowMs(TransferTimeouts::lowSpeedWindowMs())
 {
 }
 
@@ -55,6 +57,7 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
     r.bufferSize = ReceiveBuffer;
     r.connectTimeoutMs = TransferTimeouts::realMs(ConnectTimeoutMs);
     r.stallTimeoutMs = TransferTimeouts::realMs(StallTimeoutMs);
+    TransferTimeouts::setLowSpeed(r, LowSpeedBytesPerSecond, LowSpeedWindowMs);
     // Only a 200's body is worth reading.
     r.accept = [](int status, const Http::Response &) { return status == 200; };
     // The counts of the worker's transfer come back to the window thread.
@@ -122,9 +125,14 @@ bool TDownloader::attempt(const QString &url, const QString &filename)
     if (!answer.transportOk && !answer.refused) {
         // A request that failed or stalled is a failed attempt, even after a
         // 200 status line: the body would be incomplete.
-        m_error = answer.failure == Http::Failure::Stalled
-            ? QStringLiteral("nenhum dado recebido do servidor por %1 s").arg((StallTimeoutMs + 999) / 1000)
-            : answer.error;
+        if (answer.failure == Http::Failure::Stalled)
+            m_error = QStringLiteral("nenhum dado recebido do servidor por %1 s").arg((StallTimeoutMs + 999) / 1000);
+        else if (answer.failure == Http::Failure::TooSlow)
+            m_error = QStringLiteral("o servidor enviou menos de %1 bytes por segundo durante %2 s")
+                          .arg(LowSpeedBytesPerSecond)
+                          .arg((LowSpeedWindowMs + 999) / 1000);
+        else
+            m_error = answer.error;
         FProgress = 0;
         raiseProgress();
         return false;

@@ -35,6 +35,11 @@ public:
     // Waits of one attempt (program time); the defaults are TransferTimeouts'.
     int ConnectTimeoutMs;
     int StallTimeoutMs;
+    // Lowest speed of an attempt: fewer bytes than this per second on
+    // average over the window (program time) ends it. From restovo.ini
+    // (TransferTimeouts); 0 bytes per second: no such rule.
+    qint64 LowSpeedBytesPerSecond;
+    int LowSpeedWindowMs;
 
     static QString userAgent();
 

@@ -205,6 +205,9 @@ void TFormBaixaInstalaDrivers::ExtrairPacotes()
             qWarning().noquote() << "pacote" << name << "- entradas recusadas:" << r.refused.join(QStringLiteral(", "));
         if (!r.ok) {
             qWarning().noquote() << "pacote" << name << "não descompactado:" << r.error;
+            // A package too large for the disk, or larger than it declares, says so.
+            if (m_rv && (r.failure == Archive::Failure::NoSpace || r.failure == Archive::Failure::Oversized))
+                m_rv->MsgPadrao(r.error, false);
             continue;
         }
         if (!aDescompDirSimNao.value(i, true))

@@ -72,6 +72,15 @@ bool TFormDescompactaFirmwares::event(QEvent *e)
     return ModalScreen::event(e);
 }
 
+namespace {
+// The guards of the extraction (disk space, declared sizes) stop it with a
+// reason the user can act on.
+bool tellsTheUser(const Archive::Result &r)
+{
+    return r.failure == Archive::Failure::NoSpace || r.failure == Archive::Failure::Oversized;
+}
+} // namespace
+
 void TFormDescompactaFirmwares::Descompactar()
 {
     if (m_started || !isVisible())
@@ -114,7 +123,7 @@ void TFormDescompactaFirmwares::DescompactaRar()
                              << "- entradas recusadas:" << r.refused.join(QStringLiteral(", "));
     if (!r.ok) {
         qWarning().noquote() << "pacote" << FirmwareFilename << "não descompactado:" << r.error;
-        m_rv->MsgPadrao(QStringLiteral("problemas na imagem de firmware"), false);
+        m_rv->MsgPadrao(tellsTheUser(r) ? r.error : QStringLiteral("problemas na imagem de firmware"), false);
     }
 }
 
@@ -141,8 +150,13 @@ void TFormDescompactaFirmwares::DescompactaZip()
     if (!r.refused.isEmpty())
         qWarning().noquote() << "pacote" << FirmwareFilename
                              << "- entradas recusadas:" << r.refused.join(QStringLiteral(", "));
-    if (!r.ok)
+    if (!r.ok) {
         qWarning().noquote() << "pacote" << FirmwareFilename << "não descompactado:" << r.error;
+        // Unreadable packages stay silent here; a package too large for the
+        // disk, or larger than it declares, says so.
+        if (tellsTheUser(r))
+            m_rv->MsgPadrao(r.error, false);
+    }
 }
 
 void TFormDescompactaFirmwares::tickcloseTimer()

@@ -3,9 +3,11 @@
 #include "platform/Environment.h"
 #include "platform/Platform.h"
 #include "transfers/IniFile.h"
+#include "transfers/SegmentPlan.h"
 #include "transfers/SegmentedDownloader.h"
 #include "transfers/TransferTexts.h"
 #include "transfers/TransferTimeouts.h"
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -26,6 +28,8 @@ TUMPDownloader::TUMPDownloader() : DownLoader(std::make_unique<SegmentedDownload
     DownLoader->UserName.clear();
     DownLoader->Password.clear();
     DownLoader->NoProgressLimitMs = TransferTimeouts::noProgressLimitMs();
+    DownLoader->LowSpeedBytesPerSecond = TransferTimeouts::lowSpeedBytesPerSecond();
+    DownLoader->LowSpeedWindowMs = TransferTimeouts::lowSpeedWindowMs();
     VTotalDeBytesInt = 0;
 }
 
@@ -166,10 +170,15 @@ void TUMPDownloader::ResumeDownload()
     const bool requested = !DownLoader->url().isEmpty() || !DownLoader->localFile().isEmpty();
     if (requested && !stateFits(ini, DownLoader->url(), DownLoader->localFile()))
         return;
+    // A count no download of ours writes (a damaged or planted file) is not
+    // obeyed: the download starts over, on its own segments.
+    const qint64 n = ini.integer(State, QStringLiteral("Count"), 0);
+    if (n < 0 || n > SegmentPlan::MaxSegments) {
+        qWarning().noquote() << "estado de retomada descartado: número de segmentos" << n;
+        return;
+    }
     DownLoader->setUrl(ini.value(Download, QStringLiteral("URL"), DownLoader->url()));
     DownLoader->setLocalFile(ini.value(Download, QStringLiteral("LocalFile"), DownLoader->localFile()));
-    // A damaged file must not make the loop run for ever.
-    const qint64 n = std::clamp<qint64>(ini.integer(State, QStringLiteral("Count"), 0), 0, 4096);
     DownLoader->setResourceSize(ini.integer(State, QStringLiteral("ResourceSize"), 0));
     for (qint64 i = 0; i < n; ++i) {
         const QString section = Item + QString::number(i);

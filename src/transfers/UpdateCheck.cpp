@@ -9,7 +9,8 @@ bool isChanged(const std::optional<QString> &localDigest, const QString &serverD
 {
     if (!localDigest)
         return true;
-    return *localDigest != serverDigest;
+    // A digest is a hexadecimal number: its letters may come in either case.
+    return localDigest->compare(serverDigest, Qt::CaseInsensitive) != 0;
 }
 
 QStringList packagesToFetch(const UpdateManifest &manifest, const LocalDigest &localDigest)

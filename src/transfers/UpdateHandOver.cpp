@@ -26,7 +26,7 @@ Verification verifyDownloaded(const QString &updateFolder, const UpdateManifest 
             continue;
         }
         const QString expected = manifest.digest(name);
-        if (digest && !expected.isEmpty() && *digest == expected) {
+        if (digest && !expected.isEmpty() && digest->compare(expected, Qt::CaseInsensitive) == 0) {
             v.verified << name;
             continue;
         }

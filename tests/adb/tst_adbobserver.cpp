@@ -38,6 +38,7 @@ private:
     };
     ThAdbObserver *start(Reports &r);
     bool lab(const QStringList &args) const;
+    QString helpers() const { return m_dir->filePath(QStringLiteral("bin")); }
     QStringList adbRuns() const; // first argument of each adb run the lab logged
 
     std::unique_ptr<TestPlatform> m_platform;
@@ -58,12 +59,16 @@ void TestAdbObserver::init()
     qputenv("ANDROID_ADB_SERVER_PORT", "15137");
     qputenv("RESTOVO_LAB_ROOT", m_lab.toUtf8());
     QVERIFY(lab({QStringLiteral("init")}));
+    // The lab's adb stands in for the installed one (the program's own
+    // helpers are never taken from the working folder when installed).
+    qputenv("RESTOVO_HELPER_DIRS", helpers().toUtf8());
     m_label = std::make_unique<QLabel>();
     m_label->hide();
 }
 
 void TestAdbObserver::cleanup()
 {
+    qunsetenv("RESTOVO_HELPER_DIRS");
     m_label.reset();
     m_dir.reset();
     m_platform.reset();
@@ -137,7 +142,7 @@ void TestAdbObserver::missingListingIsNone()
 void TestAdbObserver::readyDeviceIsReportedOnceAndEndsTheObserver()
 {
     QVERIFY(lab({QStringLiteral("adb"), QStringLiteral("device")}));
-    QVERIFY(lab({QStringLiteral("install-adb"), m_platform->workingFolder()}));
+    QVERIFY(lab({QStringLiteral("install-adb"), helpers()}));
     Reports r;
     QPointer<ThAdbObserver> observer = start(r);
     QTRY_COMPARE_WITH_TIMEOUT(r.prontos, 1, 20000);
@@ -163,7 +168,7 @@ void TestAdbObserver::unauthorizedWarnsOnEveryPassUntilAccepted()
 {
     QFETCH(QString, state);
     QVERIFY(lab({QStringLiteral("adb"), state}));
-    QVERIFY(lab({QStringLiteral("install-adb"), m_platform->workingFolder()}));
+    QVERIFY(lab({QStringLiteral("install-adb"), helpers()}));
     Reports r;
     QPointer<ThAdbObserver> observer = start(r);
     QTRY_VERIFY_WITH_TIMEOUT(r.avisos >= 3, 20000);
@@ -242,7 +247,7 @@ void TestAdbObserver::withoutAdbPollingGoesOn()
 void TestAdbObserver::leavingTheScreenEndsTheObserver()
 {
     QVERIFY(lab({QStringLiteral("adb"), QStringLiteral("unauthorized")}));
-    QVERIFY(lab({QStringLiteral("install-adb"), m_platform->workingFolder()}));
+    QVERIFY(lab({QStringLiteral("install-adb"), helpers()}));
     Reports r;
     QPointer<ThAdbObserver> observer = start(r);
     QTRY_VERIFY_WITH_TIMEOUT(r.avisos >= 1, 20000);
@@ -262,7 +267,7 @@ void TestAdbObserver::leavingTheScreenEndsTheObserver()
 void TestAdbObserver::programQuitEndsTheObserver()
 {
     QVERIFY(lab({QStringLiteral("adb"), QStringLiteral("absent")}));
-    QVERIFY(lab({QStringLiteral("install-adb"), m_platform->workingFolder()}));
+    QVERIFY(lab({QStringLiteral("install-adb"), helpers()}));
     Reports r;
     QPointer<ThAdbObserver> observer = start(r);
     QList<int> passes;

@@ -5,6 +5,7 @@
 #include "assistance/TFormColheDadosClienteAT.h"
 #include "assistance/TRvAT.h"
 #include "platform/AppSettings.h"
+#include "platform/MemoryRegistry.h"
 #include "platform/Registry.h"
 #include "protocol/IDmRestovo.h"
 #include "protocol/TProtocol.h"
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void registration();
     void cancellingTheRegistrationUndoesThePoint_data();
     void cancellingTheRegistrationUndoesThePoint();
+    void registryChangesAreCheckedBeforeSuccess_data();
+    void registryChangesAreCheckedBeforeSuccess();
     void customerDataChecksInOrder_data();
     void customerDataChecksInOrder();
     void successfulServiceSendsTheRecord();
@@ -287,6 +290,55 @@ void TestCollectionPoint::cancellingTheRegistrationUndoesThePoint()
     const Registry &reg = *m_platform->registry;
     QCOMPARE(reg.readInt(kKey, QStringLiteral("IsAt")).has_value(), !yes);
     QCOMPARE(reg.readText(kKey, QStringLiteral("NomeFantasia")).has_value(), !yes);
+}
+
+void TestCollectionPoint::registryChangesAreCheckedBeforeSuccess_data()
+{
+    QTest::addColumn<QString>("step"); // activate, register, cancel
+    QTest::addColumn<QString>("store"); // how the settings store misbehaves
+    QTest::addColumn<QString>("message");
+    const QString criacao = QStringLiteral("Atenção, erro ao acessar registro para criação de posto de coleta");
+    const QString desabilitar = QStringLiteral("Atenção, erro ao acessar registro para Desabilitar posto de coleta");
+    for (const char *store : {"fails", "loses"}) {
+        QTest::addRow("activate, store %s", store) << "activate" << store << criacao;
+        QTest::addRow("register, store %s", store) << "register" << store << criacao;
+        QTest::addRow("cancel, store %s", store) << "cancel" << store << desabilitar;
+    }
+}
+
+void TestCollectionPoint::registryChangesAreCheckedBeforeSuccess()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, store);
+    QFETCH(QString, message);
+    make(step != QLatin1String("activate"), false);
+    formPrincipal->show();
+    MemoryRegistry &reg = *m_platform->registry;
+    (store == QLatin1String("fails") ? reg.failWrites : reg.loseWrites) = true;
+    ModalAnswerer modal;
+    if (step == QLatin1String("activate")) {
+        modal.click(QStringLiteral("BtnOk"));
+        const QString letter =
+            AppSettings::text(AppSettings::Keys::shortcutLetter, AppSettings::Defaults::shortcutLetter).toUpper();
+        formPrincipal->AppShortCut(letter.at(0).unicode(), Qt::ControlModifier | Qt::AltModifier);
+    } else if (step == QLatin1String("register")) {
+        modal.click(QStringLiteral("BtnOk"));
+        FormColetaDadosAT->nome->setText(QStringLiteral("Loja Ponto Certo"));
+        FormColetaDadosAT->cnpj->setText(kCnpjValido);
+        QTest::mouseClick(FormColetaDadosAT->BtContinuar, Qt::LeftButton);
+    } else {
+        modal.click(QStringLiteral("BtnSim"));
+        modal.click(QStringLiteral("BtnOk"));
+        QTest::mouseClick(FormColetaDadosAT->Image1, Qt::LeftButton);
+    }
+    QTRY_VERIFY(AppLifetime::terminateRequested());
+    QCOMPARE(modal.unexpected, QStringList());
+    QCOMPARE(modal.messages.last(), message);
+    // what the next start reads is what was there before
+    reg.failWrites = reg.loseWrites = false;
+    QCOMPARE(reg.readInt(kKey, QStringLiteral("IsAt")).has_value(), step != QLatin1String("activate"));
+    QVERIFY(!reg.readText(kKey, QStringLiteral("Cnpj")).has_value());
+    QVERIFY(!rvUtils->CloseprocessAlreadyCalled);
 }
 
 void TestCollectionPoint::customerDataChecksInOrder_data()

@@ -60,7 +60,10 @@ void TestCustomTransfer::init()
     qputenv("RESTOVO_LAB_ROOT", m_lab.toUtf8());
     QVERIFY(lab({QStringLiteral("init")}));
     QVERIFY(lab({QStringLiteral("adb"), QStringLiteral("device")}));
-    QVERIFY(lab({QStringLiteral("install-adb"), m_platform->workingFolder()}));
+    // The lab's adb stands in for the installed one.
+    const QString helpers = m_dir->filePath(QStringLiteral("bin"));
+    QVERIFY(lab({QStringLiteral("install-adb"), helpers}));
+    qputenv("RESTOVO_HELPER_DIRS", helpers.toUtf8());
     CreateScreens();
     Platform::setShell(std::make_unique<LinuxShell>());
     Platform::setClock(std::make_unique<ScaledClock>(50));
@@ -70,6 +73,7 @@ void TestCustomTransfer::init()
 
 void TestCustomTransfer::cleanup()
 {
+    qunsetenv("RESTOVO_HELPER_DIRS");
     DestroyScreens();
     m_dir.reset();
     m_platform.reset();

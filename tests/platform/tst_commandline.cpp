@@ -18,6 +18,7 @@ private Q_SLOTS:
     void taskKill_data();
     void taskKill();
     void lookup();
+    void helpersAreNotTakenFromTheWorkingFolder();
 };
 
 void TestCommandLine::splitArguments_data()
@@ -174,6 +175,39 @@ void TestCommandLine::lookup()
     QCOMPARE(ProgramLookup::resolve(bin.filePath("adb"), work.path(), {}), bin.filePath("adb"));
     QCOMPARE(ProgramLookup::resolve("./FLASH_TOOL.EXE", work.path(), {}), work.filePath("Flash_Tool.exe"));
     QCOMPARE(ProgramLookup::resolve("nothing.exe", work.path(), path), QString());
+}
+
+void TestCommandLine::helpersAreNotTakenFromTheWorkingFolder()
+{
+    // A downloaded package unpacked into the working folder brought its own
+    // "adb" and "diskpart.exe"; the installed ones run, wherever they are.
+    QTemporaryDir work;
+    QTemporaryDir install;
+    QTemporaryDir bin;
+    auto make = [](const QString &path) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    };
+    for (const char *planted : {"adb", "adb.exe", "diskpart.exe", "updater", "flash_tool.exe"})
+        make(work.filePath(QLatin1String(planted)));
+    make(install.filePath("diskpart"));
+    make(bin.filePath("adb"));
+    make(bin.filePath("flash_tool.exe"));
+    const QStringList path{bin.path()};
+    const QStringList installed{install.path()};
+    QCOMPARE(ProgramLookup::resolve("adb", work.path(), path, true, installed), bin.filePath("adb"));
+    QCOMPARE(ProgramLookup::resolve("ADB.EXE", work.path(), path, true, installed), bin.filePath("adb"));
+    QCOMPARE(ProgramLookup::resolve("diskpart.exe", work.path(), path, true, installed), install.filePath("diskpart"));
+    // not installed anywhere: the working folder's is all there is
+    QCOMPARE(ProgramLookup::resolve("updater", work.path(), path, true, installed), work.filePath("updater"));
+    // a vendor tool runs from its own tool folder, as before
+    QCOMPARE(
+        ProgramLookup::resolve("flash_tool.exe", work.path(), path, true, installed), work.filePath("flash_tool.exe"));
+    QVERIFY(ProgramLookup::isHelperProgram(QStringLiteral("Adb.exe")));
+    QVERIFY(!ProgramLookup::isHelperProgram(QStringLiteral("flash_tool.exe")));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,4 +1,5 @@
 #include "support/RarWriter.h"
+#include "support/ZipWriter.h"
 #include "platform/Archive.h"
 #include "platform/Clock.h"
 #include "platform/FileVersionMarker.h"
@@ -7,6 +8,7 @@
 #include "platform/linux/FileRegistry.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +21,8 @@ private Q_SLOTS:
     void registryNamesAreCaseInsensitive();
     void fileRegistryKeepsValuesAcrossInstancesAndDeletesKey();
     void fileRegistryUnreadableFileReadsEmpty();
+    void fileRegistryIsPrivateToItsOwner();
+    void fileRegistryChangeThatCannotBeWrittenIsUndone();
     void scaledClockShrinksIntervals();
     void manualClockMovesOnlyWhenTold();
     void versionMarker_data();
@@ -31,6 +35,8 @@ private Q_SLOTS:
     void safeRelativePath_data();
     void safeRelativePath();
     void unreadableArchiveIsAnError();
+    void packageThatWouldFillTheDiskIsStopped_data();
+    void packageThatWouldFillTheDiskIsStopped();
 };
 
 void TestPlatformLayer::registryFlags_data()
@@ -116,6 +122,42 @@ void TestPlatformLayer::fileRegistryUnreadableFileReadsEmpty()
     f.close();
     FileRegistry reg(file);
     QVERIFY(!reg.readFlag(RegistryKeys::restovo, QStringLiteral("Driver-Instalado")));
+}
+
+void TestPlatformLayer::fileRegistryIsPrivateToItsOwner()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("cfg/Bel-Restovo/registry.json"));
+    {
+        FileRegistry reg(file);
+        QVERIFY(reg.createKey(RegistryKeys::restovo));
+        QVERIFY(reg.writeText(RegistryKeys::restovo, QStringLiteral("DadosClienteCPF"), QStringLiteral("52998224725")));
+    }
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFileInfo(file).permissions() & (owner | others), owner);
+    QCOMPARE(QFileInfo(QFileInfo(file).absolutePath()).permissions() & others, QFileDevice::Permissions());
+    // a file left readable by an older version is made private when read
+    QVERIFY(QFile::setPermissions(file, owner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    FileRegistry again(file);
+    QCOMPARE(QFileInfo(file).permissions() & others, QFileDevice::Permissions());
+    QCOMPARE(
+        again.readTextOrEmpty(RegistryKeys::restovo, QStringLiteral("DadosClienteCPF")), QStringLiteral("52998224725"));
+}
+
+void TestPlatformLayer::fileRegistryChangeThatCannotBeWrittenIsUndone()
+{
+    QTemporaryDir dir;
+    // the settings folder's place is taken by a file: nothing can be written
+    QFile blocker(dir.filePath(QStringLiteral("cfg")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    FileRegistry reg(dir.filePath(QStringLiteral("cfg/registry.json")));
+    QVERIFY(!reg.createKey(RegistryKeys::restovo));
+    QVERIFY(!reg.keyExists(RegistryKeys::restovo));
+    QVERIFY(!reg.writeFlag(RegistryKeys::restovo, QStringLiteral("IsAt"), true));
+    QVERIFY(!reg.readInt(RegistryKeys::restovo, QStringLiteral("IsAt")).has_value());
 }
 
 void TestPlatformLayer::scaledClockShrinksIntervals()
@@ -289,6 +331,49 @@ void TestPlatformLayer::unreadableArchiveIsAnError()
     const auto r = Archive::extract(f.fileName(), dir.filePath(QStringLiteral("out")));
     QVERIFY(!r.ok);
     QVERIFY(!r.error.isEmpty());
+}
+
+void TestPlatformLayer::packageThatWouldFillTheDiskIsStopped_data()
+{
+    QTest::addColumn<qint64>("declared"); // what the bomb's header says it holds
+    QTest::addColumn<int>("failure");
+    // 48 MiB of zeros deflate to some 50 KB.
+    QTest::newRow("holds more than it declares") << (qint64(1) << 20) << int(Archive::Failure::Oversized);
+    QTest::newRow("declares more than the disk has") << (qint64(3) << 30) << int(Archive::Failure::NoSpace);
+}
+
+void TestPlatformLayer::packageThatWouldFillTheDiskIsStopped()
+{
+    QFETCH(qint64, declared);
+    QFETCH(int, failure);
+    QTemporaryDir dir;
+    ZipWriter zip;
+    zip.addFile(QStringLiteral("leia-me.txt"), "firmware de teste");
+    zip.addDeflated(QStringLiteral("imagens/system.img"), QByteArray(48 << 20, '\0'), declared);
+    const QString package = dir.filePath(QStringLiteral("bomba.zip"));
+    QVERIFY(zip.save(package));
+    QVERIFY(QFileInfo(package).size() < (1 << 20));
+    const QString target = dir.filePath(QStringLiteral("bomba/"));
+    Archive::Limits limits;
+    limits.availableBytes = qint64(1) << 30; // 1 GiB free
+    limits.marginBytes = qint64(64) << 20;
+    const Archive::Result r = Archive::extract(package, target, {}, limits);
+    QVERIFY(!r.ok);
+    QCOMPARE(int(r.failure), failure);
+    QVERIFY2(r.error.contains(QStringLiteral("imagens/system.img")), qPrintable(r.error));
+    QVERIFY(r.error.contains(failure == int(Archive::Failure::NoSpace) ? QStringLiteral("Espaço em disco insuficiente")
+                                                                       : QStringLiteral("pacote está danificado")));
+    // nothing of it stays: not the partial image, not the file before it, not the folder it made
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(r.written, QStringList());
+
+    // the same entry, honest about its size, fits and is written
+    ZipWriter honest;
+    honest.addDeflated(QStringLiteral("imagens/system.img"), QByteArray(48 << 20, '\0'));
+    QVERIFY(honest.save(package));
+    const Archive::Result ok = Archive::extract(package, target, {}, limits);
+    QVERIFY2(ok.ok, qPrintable(ok.error));
+    QCOMPARE(QFileInfo(target + QStringLiteral("imagens/system.img")).size(), qint64(48) << 20);
 }
 
 QTEST_GUILESS_MAIN(TestPlatformLayer)

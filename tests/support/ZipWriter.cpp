@@ -41,22 +41,30 @@ void put32(QByteArray &out, quint32 v)
 
 void ZipWriter::addFile(const QString &name, const QByteArray &data)
 {
-    m_items.append({name, data, 0100644});
+    m_items.append({name, data, 0100644, {}, -1});
 }
 
 void ZipWriter::addExecutable(const QString &name, const QByteArray &data)
 {
-    m_items.append({name, data, 0100755});
+    m_items.append({name, data, 0100755, {}, -1});
 }
 
 void ZipWriter::addDirectory(const QString &name)
 {
-    m_items.append({name.endsWith(QLatin1Char('/')) ? name : name + QLatin1Char('/'), {}, 040755});
+    m_items.append({name.endsWith(QLatin1Char('/')) ? name : name + QLatin1Char('/'), {}, 040755, {}, -1});
 }
 
 void ZipWriter::addSymlink(const QString &name, const QString &target)
 {
-    m_items.append({name, target.toUtf8(), 0120777});
+    m_items.append({name, target.toUtf8(), 0120777, {}, -1});
+}
+
+void ZipWriter::addDeflated(const QString &name, const QByteArray &data, qint64 declaredSize)
+{
+    // qCompress gives a 4-byte length and a zlib stream; ZIP takes the raw
+    // deflate data between the zlib header (2 bytes) and its checksum (4).
+    const QByteArray z = qCompress(data, 9);
+    m_items.append({name, data, 0100644, z.mid(6, z.size() - 10), declaredSize});
 }
 
 QByteArray ZipWriter::bytes() const
@@ -67,30 +75,34 @@ QByteArray ZipWriter::bytes() const
         const QByteArray name = it.name.toUtf8();
         const quint32 crc = crc32(it.data);
         const quint32 offset = static_cast<quint32>(out.size());
+        const bool deflated = !it.deflated.isEmpty();
+        const QByteArray &payload = deflated ? it.deflated : it.data;
+        const quint32 size = static_cast<quint32>(it.declaredSize >= 0 ? it.declaredSize : it.data.size());
+        const quint16 method = deflated ? 8 : 0;
         put32(out, 0x04034b50);
         put16(out, 20);
         put16(out, 0x0800); // UTF-8 names
-        put16(out, 0); // stored
+        put16(out, method);
         put16(out, time);
         put16(out, date);
         put32(out, crc);
-        put32(out, static_cast<quint32>(it.data.size()));
-        put32(out, static_cast<quint32>(it.data.size()));
+        put32(out, static_cast<quint32>(payload.size()));
+        put32(out, size);
         put16(out, static_cast<quint16>(name.size()));
         put16(out, 0);
         out += name;
-        out += it.data;
+        out += payload;
 
         put32(central, 0x02014b50);
         put16(central, (3 << 8) | 20); // made on Unix: the mode is in the external attributes
         put16(central, 20);
         put16(central, 0x0800);
-        put16(central, 0);
+        put16(central, method);
         put16(central, time);
         put16(central, date);
         put32(central, crc);
-        put32(central, static_cast<quint32>(it.data.size()));
-        put32(central, static_cast<quint32>(it.data.size()));
+        put32(central, static_cast<quint32>(payload.size()));
+        put32(central, size);
         put16(central, static_cast<quint16>(name.size()));
         put16(central, 0);
         put16(central, 0);

@@ -12,6 +12,9 @@ public:
     void addExecutable(const QString &name, const QByteArray &data); // mode 0755
     void addDirectory(const QString &name); // a trailing "/" is added
     void addSymlink(const QString &name, const QString &target);
+    // Deflated; the headers declare `declaredSize` as the size when it is
+    // given (a package that lies about its content), else the real one.
+    void addDeflated(const QString &name, const QByteArray &data, qint64 declaredSize = -1);
     QByteArray bytes() const;
     bool save(const QString &path) const;
 
@@ -20,6 +23,8 @@ private:
         QString name;
         QByteArray data;
         quint32 mode;
+        QByteArray deflated; // empty: stored
+        qint64 declaredSize = -1;
     };
     QList<Item> m_items;
 };

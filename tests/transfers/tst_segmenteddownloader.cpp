@@ -54,6 +54,10 @@ private Q_SLOTS:
     void noProgressLimitEndsAStalledDownload();
     void missingWorkingFolderStillKeepsTheState();
     void finishedConnectionTakesOverTheLargestSegment();
+    void tricklingServerEndsTheTries_data();
+    void tricklingServerEndsTheTries();
+    void savedSegmentCountNeverFloodsTheServer_data();
+    void savedSegmentCountNeverFloodsTheServer();
 
 private:
     QString file(const QString &name) const { return m_platform->dir.filePath(name); }
@@ -853,6 +857,88 @@ void TestSegmentedDownloader::finishedConnectionTakesOverTheLargestSegment()
             expected << i.ResourcePos + i.BytesProceed;
     std::sort(expected.begin(), expected.end());
     QCOMPARE(rangeStarts("/fw.zip"), expected);
+}
+
+void TestSegmentedDownloader::tricklingServerEndsTheTries_data()
+{
+    QTest::addColumn<bool>("ranges");
+    QTest::newRow("segments") << true;
+    QTest::newRow("whole file") << false;
+}
+
+void TestSegmentedDownloader::tricklingServerEndsTheTries()
+{
+    QFETCH(bool, ranges);
+    // A few hundred bytes a second on every connection: never a silence
+    // long enough for the stall or the no-progress limit, and far below
+    // the lowest speed. Each try ends after its window and counts as failed.
+    Resource r = pattern(1024 * 1024, 400);
+    r.ranges = ranges;
+    m_server->setResource(QStringLiteral("/fw.zip"), r);
+    AppSettings::setValue(TransferTimeouts::LowSpeedSetting, 4096);
+    AppSettings::setValue(TransferTimeouts::LowSpeedWindowSetting, 20);
+    TUMPDownloader d;
+    QCOMPARE(d.DownLoader->LowSpeedBytesPerSecond, qint64(4096));
+    QCOMPARE(d.DownLoader->LowSpeedWindowMs, 20000);
+    d.DownLoader->TryCount = 2;
+    d.SetDownload(m_server->url(QStringLiteral("/fw.zip")), file(QStringLiteral("fw.zip")));
+    QTimer timer;
+    d.StarDownload(timer);
+    QVERIFY(QTest::qWaitFor([&] { return !d.DownLoader->isBusy() && d.GetUltimoStatus() != psProcess; }, 30000));
+    d.StopDownload(timer);
+    QCOMPARE(d.GetUltimoStatus(), psErrors);
+    QVERIFY2(d.GetUltimoErro().contains(QStringLiteral("menos de 4096 bytes por segundo durante 20 s")),
+        qPrintable(d.GetUltimoErro()));
+}
+
+void TestSegmentedDownloader::savedSegmentCountNeverFloodsTheServer_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("obeyed"); // the saved segments are continued
+    QTest::newRow("4096 segments: not ours, started over") << 4096 << false;
+    QTest::newRow("200 segments: continued, ten at a time") << 200 << true;
+}
+
+void TestSegmentedDownloader::savedSegmentCountNeverFloodsTheServer()
+{
+    QFETCH(int, count);
+    QFETCH(bool, obeyed);
+    const qint64 size = qint64(count) * 1024;
+    m_server->setResource(QStringLiteral("/fw.zip"), pattern(size, 256 * 1024));
+    const QString url = m_server->url(QStringLiteral("/fw.zip"));
+    const QString target = file(QStringLiteral("fw.zip"));
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(size));
+    }
+    IniFile ini(TUMPDownloader::ResumeStateFile());
+    ini.setValue(QStringLiteral("Download"), QStringLiteral("URL"), url);
+    ini.setValue(QStringLiteral("Download"), QStringLiteral("LocalFile"), target);
+    ini.setValue(QStringLiteral("ResourceState"), QStringLiteral("Count"), QString::number(count));
+    ini.setValue(QStringLiteral("ResourceState"), QStringLiteral("ResourceSize"), QString::number(size));
+    for (int i = 0; i < count; ++i) {
+        const QString section = QStringLiteral("ResourceStateItem%1").arg(i);
+        ini.setValue(section, QStringLiteral("ResourcePos"), QString::number(qint64(i) * 1024));
+        ini.setValue(section, QStringLiteral("BytesToProceed"), QStringLiteral("1024"));
+        ini.setValue(section, QStringLiteral("BytesProceed"), QStringLiteral("0"));
+    }
+    QVERIFY(ini.save());
+    TUMPDownloader d;
+    d.SetDownload(url, target);
+    int most = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] { most = std::max(most, m_server->openConnections()); });
+    watch.start(5);
+    QVERIFY(runToCompletion(d));
+    watch.stop();
+    QCOMPARE(md5(target), LoopbackHttpServer::patternMd5(size));
+    QVERIFY2(most <= 10, qPrintable(QString::number(most)));
+    const QList<qint64> starts = rangeStarts("/fw.zip");
+    if (obeyed)
+        QCOMPARE(int(starts.size()), count);
+    else
+        QVERIFY2(starts.size() <= 10, qPrintable(QString::number(starts.size())));
 }
 
 QTEST_MAIN(TestSegmentedDownloader)

@@ -77,7 +77,7 @@ private Q_SLOTS:
 
     void equalDigestsMeanNoUpdate();
     void changedAndMissingPackagesAreMarked();
-    void lowerCaseDigestIsFetchedAtEveryStart();
+    void lowerCaseDigestIsFetchedOnlyOnce();
     void checkRunsOncePerRun();
     void unreachableServerContinues_data();
     void unreachableServerContinues();
@@ -195,7 +195,8 @@ void TestSelfUpdate::changed_data()
     const QString d = QStringLiteral("0CC175B9C0F1B6A831C399E269772661");
     QTest::newRow("equal") << true << d << d << false;
     QTest::newRow("different") << true << d << "92EB5FFEE6AE2FEC3AD71C777531578F" << true;
-    QTest::newRow("server in lower case") << true << d << d.toLower() << true;
+    QTest::newRow("server in lower case") << true << d << d.toLower() << false;
+    QTest::newRow("server in mixed case, other digest") << true << d << "92eb5FFEE6AE2FEC3AD71C777531578F" << true;
     QTest::newRow("no local copy, listed") << true << "" << d << true;
     QTest::newRow("local copy, not listed") << true << d << "" << true;
     QTest::newRow("neither") << true << ""
@@ -282,8 +283,10 @@ void TestSelfUpdate::changedAndMissingPackagesAreMarked()
         (QStringList{"https://u.example/rvdesktop/restovo.bak", "https://u.example/rvdesktop/suportfiles.bak"}));
 }
 
-void TestSelfUpdate::lowerCaseDigestIsFetchedAtEveryStart()
+void TestSelfUpdate::lowerCaseDigestIsFetchedOnlyOnce()
 {
+    // The local copies equal the server's; one digest is written in lower
+    // case: it is the same number, so nothing is fetched, start after start.
     QMap<QString, QString> digests;
     for (const QString &name : UpdateManifest::packageNames()) {
         QVERIFY(writeFile(updateDir() + name, name.toUtf8()));
@@ -296,9 +299,15 @@ void TestSelfUpdate::lowerCaseDigestIsFetchedAtEveryStart()
         TrvUtils run;
         RunStartUp(run);
         run.ServerSystemUpdateUrl = server.url(QStringLiteral("rvdesktop/restovo.txt"));
-        QVERIFY(UpdateAvailability::IsUpdateAvaliable(run));
-        QCOMPARE(run.AfilaAtualizacao, QStringList{"restovodb.bak"});
+        QVERIFY(!UpdateAvailability::IsUpdateAvaliable(run));
+        QCOMPARE(run.AfilaAtualizacao, QStringList());
     }
+    // a package fetched against a lower-case digest is verified, not removed
+    UpdateManifest m = UpdateManifest::parse(manifestFor(digests));
+    m.setHaveUpdate(QStringLiteral("restovodb.bak"), true);
+    const auto v = UpdateHandOver::verifyDownloaded(updateDir(), m);
+    QCOMPARE(v.verified, QStringList{"restovodb.bak"});
+    QCOMPARE(v.removed, QStringList());
 }
 
 void TestSelfUpdate::checkRunsOncePerRun()

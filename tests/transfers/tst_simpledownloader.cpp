@@ -2,7 +2,9 @@
 #include "support/TestPlatform.h"
 #include "platform/Http.h"
 #include "transfers/Md5Digest.h"
+#include "platform/AppSettings.h"
 #include "transfers/TDownloader.h"
+#include "transfers/TransferTimeouts.h"
 #include "transfers/UrlOperations.h"
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void failedDownloadLeavesNoFile_data();
     void failedDownloadLeavesNoFile();
     void refusedConnectionFails();
+    void tricklingServerFails();
     void fetchToolPrintsTheReason();
     void checkUrl_data();
     void checkUrl();
@@ -202,6 +205,29 @@ void TestSimpleDownloader::fetchToolPrintsTheReason()
     QCOMPARE(p.exitCode(), 1);
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY2(out.contains(QStringLiteral("nada gravado: o servidor respondeu 404")), qPrintable(out));
+}
+
+void TestSimpleDownloader::tricklingServerFails()
+{
+    // A body that keeps coming, a few hundred bytes a second: never silent
+    // long enough for the stall limit, far below the lowest speed.
+    Resource r;
+    r.patternSize = 96000;
+    r.bytesPerSecond = 800;
+    m_server->setResource(QStringLiteral("/tools/MTK.zip"), r);
+    AppSettings::setValue(TransferTimeouts::LowSpeedSetting, 4096);
+    AppSettings::setValue(TransferTimeouts::LowSpeedWindowSetting, 30);
+    TDownloader d;
+    QCOMPARE(d.LowSpeedBytesPerSecond, qint64(4096));
+    QCOMPARE(d.LowSpeedWindowMs, 30000);
+    int errors = 0;
+    d.OnError = [&](TDownloader *) { ++errors; };
+    const QString target = file(QStringLiteral("MTK.zip"));
+    QVERIFY(!d.Download(m_server->url(QStringLiteral("/tools/MTK.zip")), target));
+    QCOMPARE(errors, 1);
+    QCOMPARE(d.UltimoErro(), QStringLiteral("o servidor enviou menos de 4096 bytes por segundo durante 30 s"));
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(m_server->hits().size(), 2); // the retry, no more
 }
 
 void TestSimpleDownloader::refusedConnectionFails()

@@ -256,6 +256,14 @@ void TestTransferRules::canContinue_data()
     ResourceState big;
     big.ResourceSize = qint64(5) << 30;
     big.items = {{0, qint64(3) << 30, qint64(1) << 31}, {qint64(3) << 30, qint64(2) << 30, 0}};
+    ResourceState flood;
+    flood.ResourceSize = 4096;
+    for (qint64 i = 0; i < 4096; ++i)
+        flood.items.append({i, 1, 0});
+    QTest::newRow("4096 segments") << flood << qint64(4096) << true << qint64(4096) << false;
+    flood.items = flood.items.mid(0, 256);
+    flood.items.last().BytesToProceed = 4096 - 255;
+    QTest::newRow("256 segments") << flood << qint64(4096) << true << qint64(4096) << true;
     QTest::newRow("5 GiB") << big << (qint64(5) << 30) << true << (qint64(5) << 30) << true;
 }
 

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void otherExtensionIsNotUnpacked();
     void brokenRarShowsOneMessage();
     void brokenZipIsSilent();
+    void zipBombIsRemovedAndExplained();
     void hostileZipWritesNothingOutside();
     void linkOnDiskDoesNotLeadOutside();
     void packageIsReadOnce_data();
@@ -201,6 +202,25 @@ void TestUnpack::brokenZipIsSilent()
     FormDescompactaFirmwares->ShowModal();
     QVERIFY(again.unexpected.isEmpty());
     QCOMPARE(rvUtils->ItemIsoPlace, iso() + QStringLiteral("missing/"));
+}
+
+void TestUnpack::zipBombIsRemovedAndExplained()
+{
+    // A package that declares 1 MiB for an image it holds 48 MiB of.
+    ZipWriter zip;
+    zip.addFile(QStringLiteral("leia-me.txt"), "firmware de teste");
+    zip.addDeflated(QStringLiteral("system.img"), QByteArray(48 << 20, '\0'), 1 << 20);
+    QVERIFY(zip.save(iso() + QStringLiteral("bomba.zip")));
+    rvUtils->ItemIsoLink = QStringLiteral("http://h/bomba.zip");
+    ModalAnswerer answers;
+    answers.then([](QDialog *) {}).click(QStringLiteral("BtnOk"));
+    FormDescompactaFirmwares->ShowModal();
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY2(
+        answers.messages[0].startsWith(QStringLiteral("O pacote está danificado")), qPrintable(answers.messages[0]));
+    QVERIFY(answers.unexpected.isEmpty());
+    QCOMPARE(rvUtils->ItemIsoPlace, iso() + QStringLiteral("bomba/"));
+    QCOMPARE(QDir(rvUtils->ItemIsoPlace).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestUnpack::hostileZipWritesNothingOutside()

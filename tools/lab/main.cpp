@@ -167,8 +167,9 @@ int main(int argc, char **argv)
                         | fs::perms::others_exec);
             }
             std::printf("adb simulado instalado em %s\n", args[1].c_str());
-            // the wizard runs "diskpart.exe" by name from its working folder:
-            // our work-alike, which acts on the lab's drive images
+            // the wizard runs "diskpart.exe" by name, found among its helpers
+            // (RESTOVO_HELPER_DIRS) or its working folder: our work-alike,
+            // which acts on the lab's drive images
             const fs::path diskpart = fs::path(args[1]) / "diskpart";
             std::error_code ec;
             fs::remove(diskpart, ec);

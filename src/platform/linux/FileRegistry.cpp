@@ -26,6 +26,8 @@ void FileRegistry::load()
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly))
         return;
+    // A file written before it was kept private is made so now.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QJsonObject root = QJsonDocument::fromJson(f.readAll()).object();
     for (auto k = root.begin(); k != root.end(); ++k) {
         QMap<QString, QVariant> values;
@@ -41,7 +43,7 @@ void FileRegistry::load()
     }
 }
 
-void FileRegistry::changed()
+bool FileRegistry::changed()
 {
     QJsonObject root;
     for (auto k = m_keys.cbegin(); k != m_keys.cend(); ++k) {
@@ -56,10 +58,17 @@ void FileRegistry::changed()
         }
         root.insert(k.key(), obj);
     }
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(folder))
+            return false;
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.write(QJsonDocument(root).toJson());
-    f.commit();
+    // Owner only before the first byte is written (the mode goes with the
+    // temporary file to its final name).
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    const QByteArray text = QJsonDocument(root).toJson();
+    return f.write(text) == text.size() && f.commit();
 }
