@@ -1,4 +1,5 @@
 #include "platform/ProgramLookup.h"
+#include "platform/CaseBlindPath.h"
 #include <QDir>
 #include <QFileInfo>
 
@@ -21,14 +22,12 @@ QString inFolder(const QString &dir, const QStringList &names, bool caseInsensit
     }
     if (!caseInsensitive)
         return {};
-    const QStringList entries = QDir(dir).entryList(QDir::Files);
-    for (const QString &n : names)
-        for (const QString &e : entries)
-            if (e.compare(n, Qt::CaseInsensitive) == 0) {
-                const QFileInfo f(QDir(dir).filePath(e));
-                if (usable(f, mustExecute))
-                    return QDir::cleanPath(f.absoluteFilePath());
-            }
+    for (const QString &n : names) {
+        const QString e = CaseBlindPath::findIgnoringCase(dir, n);
+        const QFileInfo f(QDir(dir).filePath(e));
+        if (!e.isEmpty() && usable(f, mustExecute))
+            return QDir::cleanPath(f.absoluteFilePath());
+    }
     return {};
 }
 } // namespace
@@ -42,11 +41,12 @@ QString resolve(const QString &name, const QString &workingDir, const QStringLis
         names << name.chopped(4);
     if (name.contains(QLatin1Char('/'))) {
         const QString base = QDir::isAbsolutePath(name) ? QString() : workingDir;
-        const QFileInfo given(base.isEmpty() ? name : QDir(base).filePath(name));
+        const QFileInfo given(CaseBlindPath::resolveIgnoringCase(base.isEmpty() ? name : QDir(base).filePath(name)));
         return inFolder(given.absolutePath(), {given.fileName()}, true, mustExecute);
     }
     if (const QString found =
-            inFolder(workingDir.isEmpty() ? QDir::currentPath() : workingDir, names, true, mustExecute);
+            inFolder(workingDir.isEmpty() ? QDir::currentPath() : CaseBlindPath::resolveIgnoringCase(workingDir), names,
+                true, mustExecute);
         !found.isEmpty())
         return found;
     for (const QString &dir : pathDirs)
