@@ -808,14 +808,15 @@ void TestDispatcher::linkNamedOutOfTheFirmwareFolderEndsWith010()
     QVERIFY2(m_server->hits().isEmpty(), "nothing is asked of the server");
     QVERIFY(!QFile::exists(work() + QStringLiteral("adb")));
     QVERIFY(QDir(rvUtils->ISODir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-    // The run's own records aside, the working folder is as it was.
-    QStringList after = listing();
+    // The run's own records (operation log, catalogue) aside, the working folder is as it was.
+    const auto record = [](const QString &entry) {
+        return entry.startsWith(QLatin1String("Restovologs")) || entry.startsWith(QLatin1String("restovo.mdb"));
+    };
+    const QStringList after = listing();
     for (const QString &kept : before)
-        QVERIFY2(after.contains(kept) || kept.startsWith(QLatin1String("Restovologs")), qPrintable(kept));
+        QVERIFY2(after.contains(kept) || record(kept), qPrintable(kept));
     for (const QString &now : after)
-        QVERIFY2(before.contains(now) || now.startsWith(QLatin1String("Restovologs"))
-                || now.startsWith(QLatin1String("protocolo")),
-            qPrintable(now));
+        QVERIFY2(before.contains(now) || record(now), qPrintable(now));
 }
 
 void TestDispatcher::displayMediaNeverRecordsRewrite()
