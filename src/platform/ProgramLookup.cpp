@@ -1,4 +1,5 @@
 #include "platform/ProgramLookup.h"
+#include "platform/CaseBlindPath.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -22,14 +23,12 @@ QString inFolder(const QString &dir, const QStringList &names, bool caseInsensit
     }
     if (!caseInsensitive)
         return {};
-    const QStringList entries = QDir(dir).entryList(QDir::Files);
-    for (const QString &n : names)
-        for (const QString &e : entries)
-            if (e.compare(n, Qt::CaseInsensitive) == 0) {
-                const QFileInfo f(QDir(dir).filePath(e));
-                if (usable(f, mustExecute))
-                    return QDir::cleanPath(f.absoluteFilePath());
-            }
+    for (const QString &n : names) {
+        const QString e = CaseBlindPath::findIgnoringCase(dir, n);
+        const QFileInfo f(QDir(dir).filePath(e));
+        if (!e.isEmpty() && usable(f, mustExecute))
+            return QDir::cleanPath(f.absoluteFilePath());
+    }
     return {};
 }
 } // namespace
@@ -64,10 +63,10 @@ QString resolve(const QString &name, const QString &workingDir, const QStringLis
         names << name.chopped(4);
     if (name.contains(QLatin1Char('/'))) {
         const QString base = QDir::isAbsolutePath(name) ? QString() : workingDir;
-        const QFileInfo given(base.isEmpty() ? name : QDir(base).filePath(name));
+        const QFileInfo given(CaseBlindPath::resolveIgnoringCase(base.isEmpty() ? name : QDir(base).filePath(name)));
         return inFolder(given.absolutePath(), {given.fileName()}, true, mustExecute);
     }
-    const QString here = workingDir.isEmpty() ? QDir::currentPath() : workingDir;
+    const QString here = workingDir.isEmpty() ? QDir::currentPath() : CaseBlindPath::resolveIgnoringCase(workingDir);
     if (isHelperProgram(name)) {
         for (const QStringList &folders : {installDirs, pathDirs})
             for (const QString &dir : folders)

@@ -1,6 +1,7 @@
 #include "recovery/BurnModeRouting.h"
 #include "protocol/ProtocolCodes.h"
-#include "transfers/UrlOperations.h"
+#include "platform/CaseBlindPath.h"
+#include "platform/UrlFileName.h"
 
 namespace BurnModeRouting {
 
@@ -102,6 +103,11 @@ std::optional<Win7Refusal> win7Refusal(int burnMode)
     }
 }
 
+bool linkNamesAreSafe(const QString &isoLink)
+{
+    return IsSafeChildName(FileNameFromUrlText(isoLink)) && !SafeFolderNameFromUrlText(isoLink).isEmpty();
+}
+
 bool recordsRewrite(int burnMode)
 {
     return burnMode != 15;
@@ -109,18 +115,14 @@ bool recordsRewrite(int burnMode)
 
 QString isoDirPath(const QString &isoDir, const QString &isoLink)
 {
-    QString name = UrlOperations::ExtractFileNameFromURL(isoLink);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0) {
-        const QString extension = name.mid(dot);
-        name.remove(extension);
-    }
-    return isoDir + name + QLatin1Char('/');
+    const QString name = SafeFolderNameFromUrlText(isoLink);
+    return name.isEmpty() ? QString() : CaseBlindPath::join(isoDir, name) + QLatin1Char('/');
 }
 
 QString rewriterPlace(const QString &execPath, const QString &downloadName)
 {
-    return execPath + QStringLiteral("Rewriters/_") + downloadName + QLatin1Char('/');
+    return CaseBlindPath::resolveIgnoringCase(
+        CaseBlindPath::join(execPath, QStringLiteral("Rewriters/_") + downloadName) + QLatin1Char('/'));
 }
 
 QString noPortStatus(Flow flow)

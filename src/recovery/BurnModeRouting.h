@@ -55,14 +55,21 @@ struct Win7Refusal {
 };
 std::optional<Win7Refusal> win7Refusal(int burnMode);
 
+// Can the package link be served? Its file name and the unpack folder's
+// name (isoDirPath) must stay inside the firmware folder.
+bool linkNamesAreSafe(const QString &isoLink);
+
 // Display media is not a firmware rewrite: the rewrite operation is not recorded.
 bool recordsRewrite(int burnMode);
 
 // ISODir + the link's file name with every occurrence of its extension
-// removed + separator ("a.zip.zip" gives ISODir + "a/").
+// removed + separator ("a.zip.zip" gives ISODir + "a/"). Empty when that
+// name would not stay inside ISODir (empty, ".", "..": "...zip" gives "..").
+// The unpacked folder may differ in case; lookups go through CaseBlindPath.
 QString isoDirPath(const QString &isoDir, const QString &isoLink);
 
-// ExecPath + "Rewriters/_" + package file name + separator.
+// ExecPath + "Rewriters/_" + package file name + separator, spelled as the
+// extracted folder is on disk when it exists in another letter case.
 QString rewriterPlace(const QString &execPath, const QString &downloadName);
 
 // Spreadtrum and Qualcomm: the failure texts when no port was found.
@@ -82,6 +89,15 @@ inline const QString DeteccaoPortaSpd = QStringLiteral("Detecção de porta de r
 inline const QString PortaDetectada = QStringLiteral("Porta detectada com sucesso:");
 inline const QString NenhumaPorta = QStringLiteral("Nenhuma porta foi detectada para regravação");
 inline const QString DefaultDownloadAgent = QStringLiteral("MTK_AllInOne_DA.bin");
+// A burn mode with no flow (3, unknown): the run ends instead of waiting.
+inline const QString SemRegravador = QStringLiteral("Firmware não regravado");
+inline const QString SemRegravadorLog =
+    QStringLiteral("Produto sem regravador neste programa (modo de gravação sem pacote de regravador)");
+inline const QString SemRegravadorMsg =
+    QStringLiteral("Atenção, este produto não pode ser recuperado por este programa: não há regravador "
+                   "disponível para ele. Favor entrar em contato com o SAC");
+// A link whose file or folder name would leave the firmware folder.
+inline const QString LinkNomeRecusado = QStringLiteral("Link com nome de arquivo inválido --> ");
 } // namespace Texts
 
 } // namespace BurnModeRouting

@@ -116,8 +116,13 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
         logLine(log, refusal->logLine);
         return;
     }
-    // 6. the program's internet check
-    if (!BackgroundCall::run([link = u.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); })) {
+    // 6. the program's internet check; a link whose names would leave the
+    // firmware folder is not served either (nothing is asked of its server)
+    const bool safeNames = linkNamesAreSafe(u.ItemIsoLink);
+    if (!safeNames)
+        logLine(log, Texts::LinkNomeRecusado + u.ItemIsoLink);
+    if (!safeNames
+        || !BackgroundCall::run([link = u.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); })) {
         statusAndAction(log, Texts::LinkInvalido);
         logLine(log, Texts::LinkInvalido);
         TProtocol::SetStatus(QString::fromLatin1(ProtocolStatus::NaoConcluido));
@@ -162,7 +167,16 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
         openPortFlow(u, log, r.flow);
         break;
     case Flow::Qualcomm: openPortFlow(u, log, r.flow); break;
-    case Flow::None: break; // nothing is opened; the waiting screen stays
+    case Flow::None:
+        // No flow serves this product: say so and end the run rather than
+        // leave the waiting screen up for ever.
+        TProtocol::SetStatus(QString::fromLatin1(ProtocolStatus::Falhou));
+        TProtocol::SetCodigoErro(QString::fromLatin1(CodigoErro::FirmwareNaoRegravado));
+        statusAndAction(log, Texts::SemRegravador);
+        logLine(log, Texts::SemRegravadorLog);
+        u.MsgPadrao(Texts::SemRegravadorMsg, false);
+        u.FecharSistema();
+        break;
     }
 }
 

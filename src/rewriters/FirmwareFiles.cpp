@@ -1,6 +1,7 @@
 #include "rewriters/FirmwareFiles.h"
 #include "transfers/FirmwareSearch.h"
-#include "transfers/UrlOperations.h"
+#include "platform/CaseBlindPath.h"
+#include "platform/UrlFileName.h"
 #include <QFileInfo>
 
 namespace FirmwareFiles {
@@ -15,24 +16,22 @@ QString firstInLastFolder(const QString &root, const QString &pattern)
     if (folder.isEmpty())
         return QString();
     const QString name = FirmwareSearch::localizaArquivos(folder, pattern);
-    if (name.isEmpty() || !QFileInfo(folder + name).isFile())
+    const QString path = CaseBlindPath::join(folder, name);
+    if (name.isEmpty() || !QFileInfo(path).isFile())
         return QString();
-    return folder + name;
+    return path;
 }
 } // namespace
 
 QString folderName(const QString &isoLink)
 {
-    QString name = UrlOperations::ExtractFileNameFromURL(isoLink);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        name.remove(name.mid(dot));
-    return name;
+    return SafeFolderNameFromUrlText(isoLink);
 }
 
 QString folder(const QString &isoDir, const QString &isoLink)
 {
-    return isoDir + folderName(isoLink) + QLatin1Char('/');
+    const QString name = folderName(isoLink);
+    return name.isEmpty() ? QString() : CaseBlindPath::join(isoDir, name) + QLatin1Char('/');
 }
 
 QString scatterFile(const QString &firmwareFolder)

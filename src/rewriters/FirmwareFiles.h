@@ -7,9 +7,11 @@
 namespace FirmwareFiles {
 
 // The firmware folder name: the last segment of the firmware address with
-// every occurrence of its own extension removed ("fw_v12.zip" gives "fw_v12").
+// every occurrence of its own extension removed ("fw_v12.zip" gives "fw_v12");
+// empty when it would not stay inside its folder ("...zip").
 QString folderName(const QString &isoLink);
-// The unpacked firmware's folder: ISODir + that name + separator.
+// The unpacked firmware's folder: ISODir + that name + separator (empty for
+// a refused name). The searches below find it whatever its letter case.
 QString folder(const QString &isoDir, const QString &isoLink);
 
 // The scatter file: in the folder of the last "mt*.txt" found in

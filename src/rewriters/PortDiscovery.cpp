@@ -1,4 +1,5 @@
 #include "rewriters/PortDiscovery.h"
+#include "platform/SerialPortName.h"
 
 void PortDiscovery::read(QStringList &into)
 {
@@ -43,7 +44,5 @@ bool PortDiscovery::compare()
 
 QString PortDiscovery::portNumber(const QString &portName)
 {
-    QString number = portName;
-    number.remove(QStringLiteral("COM"), Qt::CaseInsensitive);
-    return number;
+    return SerialPortName::portNumber(portName);
 }

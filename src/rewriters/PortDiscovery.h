@@ -22,8 +22,8 @@ public:
 
     QString portFound() const { return m_portFound; }
 
-    // The port number a tool is given: the port name with every "COM"
-    // removed, without regard to case ("COM7" gives "7").
+    // The port a tool is given: the port name with every "COM" removed,
+    // without regard to case ("COM7" gives "7"); a device node stays whole.
     static QString portNumber(const QString &portName);
 
     QStringList aGetValueNames;

@@ -1,4 +1,5 @@
 #include "transfers/FirmwareSearch.h"
+#include "platform/CaseBlindPath.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -28,9 +29,10 @@ void collect(const QString &folder, const QString &pattern, QStringList &out)
             collect(dir.filePath(sub), pattern, out);
 }
 
-QString lastMatch(const QString &root, const QString &pattern, QString *error)
+QString lastMatch(const QString &given, const QString &pattern, QString *error)
 {
-    if (root.trimmed().isEmpty() || !QFileInfo(root).isDir()) {
+    const QString root = CaseBlindPath::resolveIgnoringCase(given.trimmed());
+    if (root.isEmpty() || !QFileInfo(root).isDir()) {
         if (error)
             *error = QStringLiteral("The specified path was not found");
         return {};
@@ -61,9 +63,9 @@ bool matchesWildcard(const QString &pattern, const QString &name)
 
 QString localizaArquivos(const QString &diretorio, const QString &arquivo)
 {
-    QString folder = diretorio.trimmed();
-    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
-        folder += QLatin1Char('/');
+    const QString folder = CaseBlindPath::resolveIgnoringCase(diretorio.trimmed());
+    if (folder.isEmpty())
+        return {};
     const QDir dir(folder);
     if (!dir.exists())
         return {};

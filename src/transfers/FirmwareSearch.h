@@ -2,7 +2,9 @@
 #include <QString>
 
 // Finding the files a vendor tool needs in an unpacked firmware. Patterns
-// use "*" and "?" and ignore letter case, as the maker's file names do.
+// use "*" and "?" and ignore letter case, as the maker's file names do; the
+// folders searched are found without regard to letter case as well (the
+// unpacked folder is lower case, the link's name may not be).
 namespace FirmwareSearch {
 
 // Does `name` match the wildcard `pattern`? "*.*" matches every name.

@@ -1,4 +1,5 @@
 #include "transfers/FirmwareUnpackPlan.h"
+#include "platform/UrlFileName.h"
 #include "transfers/UrlOperations.h"
 #include <QFileInfo>
 
@@ -6,6 +7,10 @@ FirmwareUnpackPlan FirmwareUnpackPlan::make(const QString &isoDir, const QString
 {
     FirmwareUnpackPlan p;
     const QString name = UrlOperations::ExtractFileNameFromURL(isoLink);
+    if (!IsSafeChildName(name)) {
+        p.refused = true;
+        return p;
+    }
     p.FirmwareFilename = isoDir + name;
     p.diretorioExtrair = isoDir;
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -20,6 +25,11 @@ FirmwareUnpackPlan FirmwareUnpackPlan::make(const QString &isoDir, const QString
     }
     if (p.kind != None) {
         p.NomeSemExtencao = name.toLower().remove(suffix, Qt::CaseInsensitive);
+        if (!IsSafeChildName(p.NomeSemExtencao)) {
+            p = FirmwareUnpackPlan{};
+            p.refused = true;
+            return p;
+        }
         p.diretorioExtrair += p.NomeSemExtencao + QLatin1Char('/');
     }
     return p;

@@ -13,7 +13,10 @@ struct FirmwareUnpackPlan {
     QString NomeSemExtencao; // lower-cased name without ".zip"/".rar"
     QString diretorioExtrair; // target folder, trailing separator
     Kind kind = None;
+    // The link's file name, or the folder made of it, would not stay inside
+    // the firmware folder ("", ".", "..", "...zip"): nothing may be written.
+    bool refused = false;
 
-    // `isoDir` ends with a separator.
+    // `isoDir` ends with a separator. A refused plan names no file or folder.
     static FirmwareUnpackPlan make(const QString &isoDir, const QString &isoLink);
 };

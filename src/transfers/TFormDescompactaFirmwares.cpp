@@ -92,6 +92,14 @@ void TFormDescompactaFirmwares::Descompactar()
     NomeSemExtencao = plan.NomeSemExtencao;
     diretorioExtrair = plan.diretorioExtrair;
     AbProgress->setValue(0);
+    if (plan.refused) {
+        // The dispatcher refuses such a link before any download; nothing is unpacked.
+        qWarning().noquote() << "pacote não descompactado: o nome do link sairia da pasta de firmware:"
+                             << m_rv->ItemIsoLink;
+        m_rv->ItemIsoPlace.clear();
+        tickclose.start(Platform::clock().timerInterval(2000));
+        return;
+    }
     QDir().mkpath(diretorioExtrair);
     m_rv->ItemIsoPlace = diretorioExtrair;
     if (plan.kind == FirmwareUnpackPlan::Rar)

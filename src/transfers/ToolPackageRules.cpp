@@ -1,4 +1,5 @@
 #include "transfers/ToolPackageRules.h"
+#include "platform/UrlFileName.h"
 
 namespace ToolPackageRules {
 
@@ -72,12 +73,7 @@ QString requestAddress(const QString &url)
 
 bool isSafeFileName(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
-            return false;
-    return true;
+    return IsSafeChildName(name);
 }
 
 bool hasHttpScheme(const QString &url)

@@ -26,7 +26,7 @@ bool skipsSizeProbe(int burnMode);
 QString requestAddress(const QString &url);
 
 // A package file name that stays inside its folder: not empty, not "." or
-// "..", without separators or drive colons.
+// "..", without separators or drive colons (IsSafeChildName).
 bool isSafeFileName(const QString &name);
 
 // Only plain and secure HTTP addresses are fetched.

@@ -1,9 +1,12 @@
 #include "support/RarWriter.h"
 #include "support/ZipWriter.h"
 #include "platform/Archive.h"
+#include "platform/CaseBlindPath.h"
 #include "platform/Clock.h"
 #include "platform/FileVersionMarker.h"
 #include "platform/MemoryRegistry.h"
+#include "platform/SerialPortName.h"
+#include "platform/UrlFileName.h"
 #include "platform/Wmi.h"
 #include "platform/linux/FileRegistry.h"
 #include <QDir>
@@ -37,6 +40,14 @@ private Q_SLOTS:
     void unreadableArchiveIsAnError();
     void packageThatWouldFillTheDiskIsStopped_data();
     void packageThatWouldFillTheDiskIsStopped();
+    void caseBlindLookups_data();
+    void caseBlindLookups();
+    void caseBlindJoins_data();
+    void caseBlindJoins();
+    void urlDerivedNames_data();
+    void urlDerivedNames();
+    void toolPorts_data();
+    void toolPorts();
 };
 
 void TestPlatformLayer::registryFlags_data()
@@ -374,6 +385,142 @@ void TestPlatformLayer::packageThatWouldFillTheDiskIsStopped()
     const Archive::Result ok = Archive::extract(package, target, {}, limits);
     QVERIFY2(ok.ok, qPrintable(ok.error));
     QCOMPARE(QFileInfo(target + QStringLiteral("imagens/system.img")).size(), qint64(48) << 20);
+}
+
+// The unpacked firmware as the demo content leaves it: "TB1004G.zip"
+// unpacked into "tb1004g/", entries keeping the package's own case.
+void TestPlatformLayer::caseBlindLookups_data()
+{
+    QTest::addColumn<QString>("asked"); // below the temporary root ("~")
+    QTest::addColumn<QString>("found");
+    QTest::newRow("exact") << "~/Iso/tb1004g/TB1004G/MT8321_Android_scatter.txt"
+                           << "~/Iso/tb1004g/TB1004G/MT8321_Android_scatter.txt";
+    QTest::newRow("folder in the link's case") << "~/Iso/TB1004G/"
+                                               << "~/Iso/tb1004g/";
+    QTest::newRow("every level") << "~/iso/TB1004G/tb1004g/mt8321_android_SCATTER.TXT"
+                                 << "~/Iso/tb1004g/TB1004G/MT8321_Android_scatter.txt";
+    QTest::newRow("exact name wins over another case") << "~/Iso/P5001/P5001_V1.0.pac"
+                                                       << "~/Iso/P5001/P5001_V1.0.pac";
+    QTest::newRow("missing tail kept as given") << "~/Iso/TB1004G/Nada/x.img"
+                                                << "~/Iso/tb1004g/Nada/x.img";
+    QTest::newRow("doubled separators collapse") << "~/Iso//TB1004G//TB1004G/"
+                                                 << "~/Iso/tb1004g/TB1004G/";
+    QTest::newRow("nothing there") << "~/Rewriters/_rvrgmtkold.zip/"
+                                   << "~/Rewriters/_rvrgmtkold.zip/";
+}
+
+void TestPlatformLayer::caseBlindLookups()
+{
+    QFETCH(QString, asked);
+    QFETCH(QString, found);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    for (const char *f : {"Iso/tb1004g/TB1004G/MT8321_Android_scatter.txt", "Iso/tb1004g/LEIA-ME.txt",
+             "Iso/P5001/P5001_V1.0.pac", "Iso/p5001/P5001_V1.0.PAC"}) {
+        const QString path = root + QLatin1Char('/') + QLatin1String(f);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(CaseBlindPath::resolveIgnoringCase(asked.replace(QLatin1Char('~'), root)),
+        found.replace(QLatin1Char('~'), root));
+    QCOMPARE(CaseBlindPath::findIgnoringCase(root + QStringLiteral("/Iso"), QStringLiteral("TB1004G")),
+        QStringLiteral("tb1004g"));
+    QCOMPARE(CaseBlindPath::findIgnoringCase(root + QStringLiteral("/Iso"), QStringLiteral("P5001")),
+        QStringLiteral("P5001"));
+    QCOMPARE(CaseBlindPath::findIgnoringCase(root + QStringLiteral("/Iso"), QStringLiteral("TB800W")), QString());
+    QCOMPARE(CaseBlindPath::resolveIgnoringCase(QString()), QString());
+}
+
+void TestPlatformLayer::caseBlindJoins_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("joined");
+    QTest::newRow("plain") << "/w/Iso/fw"
+                           << "boot.fls"
+                           << "/w/Iso/fw/boot.fls";
+    QTest::newRow("folder with its separator") << "/w/Iso/fw/"
+                                               << "boot.fls"
+                                               << "/w/Iso/fw/boot.fls";
+    QTest::newRow("separator on both sides") << "/w/Iso/fw//"
+                                             << "/prog_firehose_ddr.elf"
+                                             << "/w/Iso/fw/prog_firehose_ddr.elf";
+    QTest::newRow("Windows-style folder keeps its kind") << "C:\\bel-restovo\\iso\\fw\\"
+                                                         << "a.mbn"
+                                                         << "C:\\bel-restovo\\iso\\fw\\a.mbn";
+    QTest::newRow("empty name: the folder with one separator") << "/w/Iso/TB1000P//"
+                                                               << ""
+                                                               << "/w/Iso/TB1000P/";
+    QTest::newRow("empty folder") << ""
+                                  << "x.img"
+                                  << "x.img";
+}
+
+void TestPlatformLayer::caseBlindJoins()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, joined);
+    QCOMPARE(CaseBlindPath::join(folder, name), joined);
+}
+
+void TestPlatformLayer::urlDerivedNames_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("fileSafe");
+    QTest::addColumn<QString>("folder"); // empty: refused
+    QTest::newRow("demo package") << "http://127.0.0.1:8080/firmware/TB1004G.zip" << true << "TB1004G";
+    QTest::newRow("extension twice") << "http://h/fw/a.zip.zip" << true << "a";
+    QTest::newRow("no extension") << "http://h/fw/firmware" << true << "firmware";
+    QTest::newRow("...zip becomes ..") << "http://h/fw/...zip" << true << "";
+    QTest::newRow("..zip becomes .") << "http://h/fw/..zip" << true << "";
+    QTest::newRow(".zip becomes empty") << "http://h/fw/.zip" << true << "";
+    QTest::newRow("ends in a slash") << "http://h/fw/" << false << "";
+    QTest::newRow("ends in ..") << "http://h/fw/.." << false << "";
+    QTest::newRow("dots and blanks") << "http://h/fw/. ..zip" << true << "";
+}
+
+void TestPlatformLayer::urlDerivedNames()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, fileSafe);
+    QFETCH(QString, folder);
+    QCOMPARE(IsSafeChildName(FileNameFromUrlText(url)), fileSafe);
+    QCOMPARE(SafeFolderNameFromUrlText(url), folder);
+    for (const char *bad : {"", ".", "..", "...", " . ", "a/b", "a\\b", "c:x", "a\nb"})
+        QVERIFY2(!IsSafeChildName(QString::fromUtf8(bad)), bad);
+    QVERIFY(IsSafeChildName(QStringLiteral("P5001_V1.0.pac")));
+    QVERIFY(IsSafeChildName(QStringLiteral("...zip")));
+}
+
+void TestPlatformLayer::toolPorts_data()
+{
+    QTest::addColumn<QString>("mapName"); // the serial-port map's port name
+    QTest::addColumn<QString>("kept"); // ItemPort
+    QTest::addColumn<QString>("forTool");
+    QTest::newRow("Linux device node") << "/dev/ttyUSB0"
+                                       << "/dev/ttyUSB0"
+                                       << "/dev/ttyUSB0";
+    QTest::newRow("Linux modem node") << "/dev/ttyACM1"
+                                      << "/dev/ttyACM1"
+                                      << "/dev/ttyACM1";
+    QTest::newRow("Windows COM port") << "COM12"
+                                      << "12"
+                                      << "\\\\.\\com12";
+    QTest::newRow("none") << ""
+                          << ""
+                          << "";
+}
+
+void TestPlatformLayer::toolPorts()
+{
+    QFETCH(QString, mapName);
+    QFETCH(QString, kept);
+    QFETCH(QString, forTool);
+    QCOMPARE(SerialPortName::portNumber(mapName), kept);
+    QCOMPARE(SerialPortName::forTool(kept), forTool);
+    QVERIFY(!SerialPortName::forTool(kept).contains(QStringLiteral("com/")));
 }
 
 QTEST_GUILESS_MAIN(TestPlatformLayer)

@@ -20,6 +20,8 @@
 #include "support/TestPlatform.h"
 #include "support/ZipWriter.h"
 #include "transfers/FirmwareAcquisition.h"
+#include "transfers/FirmwareUnpackPlan.h"
+#include "rewriters/FirmwareFiles.h"
 #include "transfers/RemoteSizeProbe.h"
 #include "transfers/TDownloadMultiThread.h"
 #include "transfers/TFormBaixaInstalaDrivers.h"
@@ -71,7 +73,9 @@ private Q_SLOTS:
     void firmwareEnds();
     void lowerCaseCatalogueDigestKeepsTheDownload();
     void failedDownloadSaysWhyAndEndsWith010();
-    void burnMode3OpensNothing();
+    void burnMode3EndsSayingThereIsNoTool();
+    void linkNamedOutOfTheFirmwareFolderEndsWith010_data();
+    void linkNamedOutOfTheFirmwareFolderEndsWith010();
     void displayMediaNeverRecordsRewrite();
     void oldWindowsRefusesMediaBeforeAnyDownload();
     void portFlows_data();
@@ -378,6 +382,15 @@ void TestDispatcher::isoDirPath_data()
                                      << "I/A/";
     QTest::newRow("no extension") << "http://h/fw/firmware"
                                   << "I/firmware/";
+    QTest::newRow("demo package") << "http://127.0.0.1:8080/firmware/TB1004G.zip"
+                                  << "I/TB1004G/";
+    // A name that would leave the firmware folder gives no folder at all.
+    QTest::newRow("...zip would be ..") << "http://h/fw/...zip"
+                                        << "";
+    QTest::newRow("..zip would be .") << "http://h/fw/..zip"
+                                      << "";
+    QTest::newRow(".zip would be empty") << "http://h/fw/.zip"
+                                         << "";
 }
 
 void TestDispatcher::isoDirPath()
@@ -385,6 +398,14 @@ void TestDispatcher::isoDirPath()
     QFETCH(QString, link);
     QFETCH(QString, path);
     QCOMPARE(BurnModeRouting::isoDirPath(QStringLiteral("I/"), link), path);
+    // The two other derivations of the same name refuse it alike.
+    QCOMPARE(FirmwareFiles::folder(QStringLiteral("I/"), link), path);
+    const FirmwareUnpackPlan plan = FirmwareUnpackPlan::make(QStringLiteral("I/"), link);
+    QCOMPARE(plan.refused, path.isEmpty());
+    if (path.isEmpty())
+        QVERIFY(plan.diretorioExtrair.isEmpty() && plan.FirmwareFilename.isEmpty());
+    else
+        QCOMPARE(plan.diretorioExtrair.toLower(), path.toLower());
 }
 
 void TestDispatcher::firmwareTitles_data()
@@ -716,7 +737,7 @@ void TestDispatcher::failedDownloadSaysWhyAndEndsWith010()
     QCOMPARE(m_screens.last(), QStringLiteral("ShowProtocol"));
 }
 
-void TestDispatcher::burnMode3OpensNothing()
+void TestDispatcher::burnMode3EndsSayingThereIsNoTool()
 {
     const QString md5 = serveZip(QStringLiteral("/fw/a.zip.zip"), {{QStringLiteral("system.img"), "firmware"}});
     choose(30, 3, m_server->url(QStringLiteral("/fw/a.zip.zip")), md5);
@@ -724,7 +745,16 @@ void TestDispatcher::burnMode3OpensNothing()
     answerScreens();
     RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
     QVERIFY(m_entries.isEmpty());
-    QVERIFY(!AppLifetime::terminateRequested());
+    // No flow serves the product: the user is told and the run ends (it
+    // used to leave the waiting screen up with only the window's close).
+    QVERIFY(AppLifetime::terminateRequested());
+    QCOMPARE(m_messages, QStringList{Texts::SemRegravadorMsg});
+    QCOMPARE(m_screens.last(), QStringLiteral("ShowProtocol"));
+    QCOMPARE(TProtocol::Status(), QStringLiteral("02"));
+    QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("003"));
+    QCOMPARE(Log->record().status, Texts::SemRegravador);
+    QCOMPARE(Log->record().ultimaacao, Texts::SemRegravador);
+    QVERIFY(logHas(Texts::SemRegravadorLog));
     QCOMPARE(rvUtils->ItemIsoDirPath, rvUtils->ISODir + QStringLiteral("a/"));
     QVERIFY(QFile::exists(rvUtils->ItemIsoPlace + QStringLiteral("system.img")));
     QCOMPARE(rvUtils->RewriterName, QStringLiteral("before.exe"));
@@ -733,6 +763,60 @@ void TestDispatcher::burnMode3OpensNothing()
     for (const auto &h : m_server->hits())
         QVERIFY2(h.path.startsWith("/fw/"), h.path.constData());
     QCOMPARE(TProtocol::TipoOperacao(), QStringLiteral("02"));
+}
+
+// A catalogue row whose link names a file or folder outside the firmware
+// folder ("...zip" unpacks into "..", the working folder itself, where the
+// package's "adb" and "restovo.ini" would replace the program's own) ends
+// as a link that cannot be served, before anything is asked of its server
+// or written.
+void TestDispatcher::linkNamedOutOfTheFirmwareFolderEndsWith010_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("...zip") << "/fw/...zip";
+    QTest::newRow("..rar") << "/fw/..rar";
+    QTest::newRow(".zip") << "/fw/.zip";
+    QTest::newRow("no file name") << "/fw/";
+}
+
+void TestDispatcher::linkNamedOutOfTheFirmwareFolderEndsWith010()
+{
+    QFETCH(QString, path);
+    const QString md5 = serveZip(path, {{QStringLiteral("adb"), "planted adb"}, {QStringLiteral("restovo.ini"), "x"}});
+    serveZip(QStringLiteral("/restovo/sistema/rvrgallwinner.zip"), {{QStringLiteral("LiveConsole.exe"), "tool"}});
+    const auto listing = [this] {
+        QStringList out;
+        QDir dir(work());
+        for (const QFileInfo &f : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            out << f.fileName() + QLatin1Char(' ') + QString::number(f.size());
+        return out;
+    };
+    choose(40, 0, m_server->url(path), md5);
+    const QStringList before = listing();
+    answerScreens();
+    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
+
+    QVERIFY(AppLifetime::terminateRequested());
+    QVERIFY(m_entries.isEmpty());
+    QCOMPARE(TProtocol::Status(), QStringLiteral("00"));
+    QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("010"));
+    QCOMPARE(Log->record().status, Texts::LinkInvalido.left(50));
+    QCOMPARE(m_messages, QStringList{Texts::LinkInvalidoMsg});
+    QCOMPARE(m_screens.last(), QStringLiteral("ShowProtocol"));
+    QVERIFY(!m_screens.contains(QStringLiteral("DownloadMultiThread")));
+    QVERIFY(!m_screens.contains(QStringLiteral("FormDescompactaFirmwares")));
+    QVERIFY2(m_server->hits().isEmpty(), "nothing is asked of the server");
+    QVERIFY(!QFile::exists(work() + QStringLiteral("adb")));
+    QVERIFY(QDir(rvUtils->ISODir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    // The run's own records (operation log, catalogue) aside, the working folder is as it was.
+    const auto record = [](const QString &entry) {
+        return entry.startsWith(QLatin1String("Restovologs")) || entry.startsWith(QLatin1String("restovo.mdb"));
+    };
+    const QStringList after = listing();
+    for (const QString &kept : before)
+        QVERIFY2(after.contains(kept) || record(kept), qPrintable(kept));
+    for (const QString &now : after)
+        QVERIFY2(before.contains(now) || record(now), qPrintable(now));
 }
 
 void TestDispatcher::displayMediaNeverRecordsRewrite()

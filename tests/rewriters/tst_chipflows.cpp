@@ -6,6 +6,7 @@
 #include "platform/Wmi.h"
 #include "protocol/TProtocol.h"
 #include "protocol/Tlog.h"
+#include "recovery/BurnModeRouting.h"
 #include "rewriters/framework/RewriteServices.h"
 #include "rewriters/framework/TFormRegravacaoSucesso.h"
 #include "rewriters/intel/TFormRegravaIntelStep1.h"
@@ -241,12 +242,15 @@ void TestChipFlows::rockchip()
     TrvUtils &u = *m_rv;
     u.ItemModelo = QStringLiteral("Tab 8 Wi-Fi");
     u.ItemBurnmode = 1;
-    u.ItemIsoDirPath = u.ISODir + QStringLiteral("TB800W_v2/");
+    // The demo package TB800W.zip, unpacked into "tb800w/".
+    u.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/TB800W.zip");
+    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.ISODir, u.ItemIsoLink);
+    const QString image = u.ISODir + QStringLiteral("tb800w/update.img");
     u.RewriterName = QStringLiteral("act.exe");
     u.RewriterParam = QStringLiteral(" uf");
     u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvrgrc/");
     QDir().mkpath(u.RewriterPlace);
-    TestFiles::writeFile(u.ItemIsoDirPath + QStringLiteral("update.img"), "img");
+    TestFiles::writeFile(image, "img");
     m_device->id = QStringLiteral("USB\\VID_2207&PID_310C\\6&1");
     m_device->caption = QStringLiteral("Rockusb Device");
     m_tools->names = {QStringLiteral("act.exe")};
@@ -268,7 +272,7 @@ void TestChipFlows::rockchip()
     m_plugAfterWaitMs = plugAt;
     run(step2, &step1, code == QLatin1String("000"), toolRunMs);
     QCOMPARE(TProtocol::CodigoErro(), code);
-    const QString line = QStringLiteral("act.exe  uf \"") + u.ItemIsoDirPath + QStringLiteral("update.img\" ");
+    const QString line = QStringLiteral("act.exe  uf \"") + image + QStringLiteral("\" ");
     if (code == QLatin1String("002")) {
         // No tool was started; the not-found kill shows its console.
         QCOMPARE(executions(QStringLiteral("RgRockchip.bat")).size(), 0);
@@ -327,8 +331,9 @@ void TestChipFlows::intel()
     QCOMPARE(TProtocol::CodigoErro(), code);
     // regrava.bat in the working folder: one line naming the 13 images in order.
     const QByteArray bat = TestFiles::readFile(u.ExecPath + QStringLiteral("regrava.bat"));
-    QVERIFY(bat.startsWith("DownloadTool.exe -c USB1 --erase-mode=2 \"" + (u.ItemIsoPlace + "/boot.fls\"").toUtf8()));
-    QVERIFY(bat.endsWith((u.ItemIsoPlace + "/userdata.fls\"\r\n").toUtf8()));
+    QVERIFY(bat.startsWith("DownloadTool.exe -c USB1 --erase-mode=2 \"" + (u.ItemIsoPlace + "boot.fls\"").toUtf8()));
+    QVERIFY(bat.endsWith((u.ItemIsoPlace + "userdata.fls\"\r\n").toUtf8()));
+    QVERIFY(!bat.contains("//"));
     QCOMPARE(bat.count(".fls\""), 13);
     const auto started = executions(u.ExecPath + QStringLiteral("regrava.bat"));
     QCOMPARE(started.size(), 1);
@@ -367,7 +372,7 @@ void TestChipFlows::intelMode4WaitsForCflasher()
     run(step2, nullptr, false, 0);
     const auto ran = executions(QStringLiteral("cflasher.exe"));
     QCOMPARE(ran.size(), 1);
-    QCOMPARE(ran.first().parameters, QStringLiteral(" -f  \"") + u.ItemIsoDirPath + QStringLiteral("/\" "));
+    QCOMPARE(ran.first().parameters, QStringLiteral(" -f  \"") + u.ItemIsoDirPath + QStringLiteral("\" "));
     QCOMPARE(ran.first().workingDir, u.RewriterPlace);
     QVERIFY(!QFile::exists(u.ExecPath + QStringLiteral("regrava.bat")));
     // cflasher.exe has ended before the device is looked for: the judge fails it early.

@@ -20,6 +20,8 @@
 #include "state/TrvUtils.h"
 #include "support/TestFiles.h"
 #include "support/TestPlatform.h"
+#include "transfers/FirmwareUnpackPlan.h"
+#include "transfers/ToolPackageRules.h"
 #include "widgets/ModalScreen.h"
 #include "widgets/PictureButton.h"
 #include <QAbstractButton>
@@ -129,10 +131,13 @@ void TestLabFlows::prepare(const QString &tool, int mode, const QString &codigo)
     u.ItemCodigo = codigo;
     u.ItemIDdispositivo = QStringLiteral("104");
     u.ItemBurnmode = mode;
-    u.ItemIsoLink = QStringLiteral("http://127.0.0.1/fw/") + codigo + QStringLiteral("_v1.zip");
-    u.ItemIsoDirPath = u.ISODir + codigo + QStringLiteral("_v1/");
-    u.ItemIsoPlace = u.ItemIsoDirPath;
-    u.RewriterPlace = BurnModeRouting::rewriterPlace(u.ExecPath, QStringLiteral("pacote"));
+    // As the dispatcher leaves a product of the demo content: the link's
+    // name in its own case, the package unpacked into its lower-cased folder.
+    u.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/") + codigo + QStringLiteral(".zip");
+    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.ISODir, u.ItemIsoLink);
+    u.ItemIsoPlace = FirmwareUnpackPlan::make(u.ISODir, u.ItemIsoLink).diretorioExtrair;
+    QDir().mkpath(u.ItemIsoPlace);
+    u.RewriterPlace = BurnModeRouting::rewriterPlace(u.ExecPath, ToolPackageRules::downloadName(mode, true, QString()));
     const BurnModeRouting::Route r = BurnModeRouting::route(mode);
     u.RewriterName = r.rewriterName;
     u.RewriterParam = u.RewriterName == QLatin1String("flash_tool.exe")
@@ -229,6 +234,8 @@ void TestLabFlows::checkEnd(const QString &status, const QString &code, const QS
 void TestLabFlows::mediatek_data()
 {
     QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("scatterEntry"); // the demo package's scatter file
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<bool>("plug");
@@ -238,17 +245,25 @@ void TestLabFlows::mediatek_data()
     QTest::addColumn<QString>("message"); // empty: the success screen
     const QString erro = QStringLiteral("Houve um erro no processo de recuperação, favor tentar novamente");
     QTest::newRow("flash_tool: the tool writes and the device leaves: success")
-        << 7 << "flash_tool.exe"
+        << 7 << "TB1000W"
+        << "images/MT8163_Android_scatter.txt"
+        << "flash_tool.exe"
         << "success" << true << qint64(-1) << 50.0 << "000"
         << "";
     QTest::newRow("SpDT: the device leaves at 30 s: failure")
-        << 2 << "SpDT.exe"
+        << 2 << "TB1004G"
+        << "TB1004G/MT8321_Android_scatter.txt"
+        << "SpDT.exe"
         << "hang" << true << qint64(30000) << 25.0 << "003" << erro;
     QTest::newRow("flash_tool: the device stays past 720 s: failure")
-        << 13 << "flash_tool.exe"
+        << 13 << "P6502"
+        << "MT6739_Android_scatter.txt"
+        << "flash_tool.exe"
         << "hang" << true << qint64(-1) << 400.0 << "003" << erro;
     QTest::newRow("flash_tool: never plugged: not found")
-        << 16 << "flash_tool.exe"
+        << 16 << "P6503"
+        << "imagens/MT6765_Android_scatter.txt"
+        << "flash_tool.exe"
         << "success" << false << qint64(-1) << 400.0 << "002"
         << "Dispositivo não encontrado para regravação, tente novamente";
 }
@@ -256,6 +271,8 @@ void TestLabFlows::mediatek_data()
 void TestLabFlows::mediatek()
 {
     QFETCH(int, mode);
+    QFETCH(QString, codigo);
+    QFETCH(QString, scatterEntry);
     QFETCH(QString, tool);
     QFETCH(QString, scenario);
     QFETCH(bool, plug);
@@ -263,8 +280,8 @@ void TestLabFlows::mediatek()
     QFETCH(double, scale);
     QFETCH(QString, code);
     QFETCH(QString, message);
-    prepare(tool, mode, QStringLiteral("TB1000W"));
-    const QString scatter = rvUtils->ISODir + QStringLiteral("TB1000W_v1/images/MT8163_Android_scatter.txt");
+    prepare(tool, mode, codigo);
+    const QString scatter = rvUtils->ItemIsoPlace + scatterEntry;
     TestFiles::writeFile(scatter, "scatter");
 
     Script s;
@@ -327,7 +344,7 @@ void TestLabFlows::allwinner()
     QFETCH(QString, code);
     QFETCH(QString, message);
     prepare(QStringLiteral("LiveConsole.exe"), 0, QStringLiteral("TB700K"));
-    const QString image = rvUtils->ItemIsoDirPath + QStringLiteral("TB700K_v1.0.img");
+    const QString image = rvUtils->ItemIsoPlace + QStringLiteral("TB700K_v1.0.img");
     TestFiles::writeFile(image, "image");
 
     Script s;

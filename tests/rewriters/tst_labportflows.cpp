@@ -10,6 +10,7 @@
 #include "platform/linux/LinuxWmi.h"
 #include "platform/linux/SysfsSerialPortMap.h"
 #include "protocol/TProtocol.h"
+#include "protocol/Tlog.h"
 #include "recovery/FlowEntryPoints.h"
 #include "rewriters/framework/TFormRegravaStep2.h"
 #include "rewriters/framework/TFormRegravacaoSucesso.h"
@@ -19,6 +20,9 @@
 #include "support/ModalAnswerer.h"
 #include "support/TestFiles.h"
 #include "support/TestPlatform.h"
+#include "recovery/BurnModeRouting.h"
+#include "transfers/FirmwareUnpackPlan.h"
+#include "transfers/ToolPackageRules.h"
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -131,11 +135,14 @@ void TestLabPortFlows::spreadtrumMode6()
     u.ItemCodigo = QStringLiteral("P5001");
     u.ItemIDdispositivo = QStringLiteral("301");
     u.ItemBurnmode = 6;
-    u.ItemIsoDirPath = u.ISODir + QStringLiteral("P5001/");
-    TestFiles::writeFile(u.ItemIsoDirPath + QStringLiteral("P5001_V1.0.pac"), "pac");
+    // The demo package P5001.zip as the dispatcher leaves it: unpacked into "p5001/".
+    u.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/P5001.zip");
+    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.ISODir, u.ItemIsoLink);
+    const QString pac = FirmwareUnpackPlan::make(u.ISODir, u.ItemIsoLink).diretorioExtrair + "P5001_V1.0.pac";
+    TestFiles::writeFile(pac, "pac");
     u.RewriterName = QStringLiteral("CmdDloader.exe");
     u.RewriterParam = QStringLiteral(" -C -pac");
-    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvspd/");
+    u.RewriterPlace = BurnModeRouting::rewriterPlace(u.ExecPath, ToolPackageRules::downloadName(6, true, QString()));
     installTools({QStringLiteral("CmdDloader.exe"), QStringLiteral("UpgradeDownload.exe")});
     lab({QStringLiteral("scenario"), QStringLiteral("spreadtrum"), QStringLiteral("success")});
 
@@ -174,6 +181,9 @@ void TestLabPortFlows::spreadtrumMode6()
     QTRY_COMPARE_WITH_TIMEOUT(answers.pending(), 0, 60000);
     QCOMPARE(TProtocol::Status(), QStringLiteral("01"));
     QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("000"));
+    QVERIFY2(Log->record().log.contains(
+                 QStringLiteral("Command: CmdDloader.exe  -C -pac \"") + pac + QStringLiteral("\" -port /dev/ttyUSB0")),
+        qPrintable(Log->record().log));
     // The tool writes its last line as it ends, which may be just after the run's end.
     const QString toolsLog = m_lab + QStringLiteral("/tools.log");
     QTRY_VERIFY2_WITH_TIMEOUT(TestFiles::readFile(toolsLog).contains("\"tool\": \"cmddloader\"")
@@ -188,12 +198,15 @@ void TestLabPortFlows::qualcomm()
     u.ItemCodigo = QStringLiteral("P6501");
     u.ItemIDdispositivo = QStringLiteral("304");
     u.ItemBurnmode = 9;
-    u.ItemIsoDirPath = u.ISODir + QStringLiteral("P6501/");
+    // The demo package P6501.zip as the dispatcher leaves it: unpacked into "p6501/".
+    u.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/P6501.zip");
+    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.ISODir, u.ItemIsoLink);
+    const QString unpacked = FirmwareUnpackPlan::make(u.ISODir, u.ItemIsoLink).diretorioExtrair;
     for (const char *f : {"prog_emmc_firehose_8953_ddr.mbn", "rawprogram_unsparse.xml", "patch0.xml"})
-        TestFiles::writeFile(u.ItemIsoDirPath + QLatin1String(f), "x");
+        TestFiles::writeFile(unpacked + QLatin1String(f), "x");
     u.RewriterName = QStringLiteral("fh_loader.exe");
     u.RewriterParam.clear();
-    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvqcom/");
+    u.RewriterPlace = BurnModeRouting::rewriterPlace(u.ExecPath, ToolPackageRules::downloadName(9, true, QString()));
     installTools({QStringLiteral("QSaharaServer.exe"), QStringLiteral("fh_loader.exe")});
     lab({QStringLiteral("scenario"), QStringLiteral("qualcomm"), QStringLiteral("success")});
 
@@ -220,7 +233,11 @@ void TestLabPortFlows::qualcomm()
     const QByteArray tools = TestFiles::readFile(m_lab + QStringLiteral("/tools.log"));
     QVERIFY2(
         tools.contains("\"tool\": \"qsaharaserver\"") && tools.contains("\"tool\": \"fh_loader\""), tools.constData());
-    QVERIFY(!tools.contains("recusado"));
+    QVERIFY2(!tools.contains("recusado"), tools.constData());
+    // the port as the device node, the folder as unpacked
+    QVERIFY2(
+        tools.contains("\"-p\", \"/dev/ttyUSB0\"") && tools.contains("\"--port=/dev/ttyUSB0\""), tools.constData());
+    QVERIFY(tools.contains(("--search_path=" + unpacked).toUtf8()));
 }
 
 QTEST_MAIN(TestLabPortFlows)

@@ -60,10 +60,16 @@ void TestQualcommFlow::programmer()
 void TestQualcommFlow::loader()
 {
     QCOMPARE(QualcommCommand::programmerFor(QStringLiteral("QELF")), Programmer::Elf);
-    // The ELF programmer's path has the separator twice (folder's and its own).
+    // The ELF programmer's path is joined with one separator.
     const auto elf =
         QualcommCommand::programmerArguments(Programmer::Elf, QStringLiteral("/w/Iso/fw/"), QStringLiteral("3"));
-    QVERIFY(elf && elf->contains(QStringLiteral("\"13:/w/Iso/fw//prog_firehose_ddr.elf\" -b \"/w/Iso/fw/\"")));
+    QVERIFY(elf && elf->contains(QStringLiteral("\"13:/w/Iso/fw/prog_firehose_ddr.elf\" -b \"/w/Iso/fw/\"")));
+    // On Linux the port is the device node the serial-port map gave, with no Windows prefix.
+    const auto node = QualcommCommand::programmerArguments(
+        Programmer::Msm8953, QStringLiteral("/w/Iso/fw/"), QStringLiteral("/dev/ttyUSB0"));
+    QVERIFY(node && node->startsWith(QStringLiteral(" -p /dev/ttyUSB0 -s ")));
+    QVERIFY(QualcommCommand::loaderArguments(QStringLiteral("/w/Iso/fw/"), QStringLiteral("/dev/ttyUSB0"))
+                ->startsWith(QStringLiteral("--port=/dev/ttyUSB0 --sendxml=")));
     QCOMPARE(QualcommCommand::loaderArguments(QStringLiteral("/w/Iso/Max 6/"), QStringLiteral("12")),
         std::optional<QString>(QStringLiteral(
             "--port=\\\\.\\com12 --sendxml=rawprogram_unsparse.xml,patch0.xml --search_path=\"/w/Iso/Max 6/\" "

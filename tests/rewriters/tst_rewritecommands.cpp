@@ -1,5 +1,18 @@
 #include "platform/WindowsCommandLine.h"
+#include "recovery/BurnModeRouting.h"
 #include "rewriters/RewriterCommandLine.h"
+#include "rewriters/allwinner/AllwinnerFlow.h"
+#include "rewriters/intel/IntelCommand.h"
+#include "rewriters/intel/IntelFlow.h"
+#include "rewriters/mtk/MtkFlow.h"
+#include "rewriters/qualcomm/QualcommFlow.h"
+#include "rewriters/rockchip/RockchipFlow.h"
+#include "rewriters/spreadtrum/SpreadtrumFlow.h"
+#include "rewriters/spreadtrum/SpreadtrumPackage.h"
+#include "state/TrvUtils.h"
+#include "support/TestFiles.h"
+#include "support/TestPlatform.h"
+#include "transfers/FirmwareUnpackPlan.h"
 #include <QTest>
 
 // The command files of the MediaTek and Allwinner flows: the exact lines,
@@ -14,6 +27,8 @@ private Q_SLOTS:
     void quotedPath();
     void downloadAgent_data();
     void downloadAgent();
+    void flowsNameTheUnpackedFiles_data();
+    void flowsNameTheUnpackedFiles();
 };
 
 namespace {
@@ -186,5 +201,111 @@ void TestRewriteCommands::downloadAgent()
     QCOMPARE(RewriterCommandLine::downloadAgent(secureModel, found), agent);
 }
 
-QTEST_GUILESS_MAIN(TestRewriteCommands)
+// Each flow's command line for a product of the demo content, as the
+// dispatcher leaves it: ItemIsoDirPath keeps the link's case ("TB1004G/"),
+// the package is unpacked into its lower-cased folder ("tb1004g/"), the
+// entries keep the package's own names. Every path the tool gets must name
+// the unpacked file itself, joined with single separators, and a port must
+// be the device node the serial-port map gave.
+void TestRewriteCommands::flowsNameTheUnpackedFiles_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("entries"); // the package's entries (the generator's names)
+    QTest::addColumn<QStringList>("arguments"); // as the batch runner splits the line; "@" is the unpack folder
+
+    QTest::newRow("MediaTek SpDT (2)") << 2 << "TB1004G"
+                                       << QStringList{"LEIA-ME.txt", "TB1004G/MT8321_Android_scatter.txt",
+                                              "TB1004G/system.img"}
+                                       << QStringList{"SpDT.exe", "-dl_type", "firmware_upgrade", "-scatter",
+                                              "@TB1004G/MT8321_Android_scatter.txt"};
+    QTest::newRow("MediaTek flash_tool (7)")
+        << 7 << "TB1000W" << QStringList{"LEIA-ME.txt", "images/MT8163_Android_scatter.txt", "images/boot.img"}
+        << QStringList{"flash_tool.exe", "-d", "MTK_AllInOne_DA.bin", "-c", "firmware-upgrade", "-s",
+               "@images/MT8163_Android_scatter.txt"};
+    QTest::newRow("Allwinner (11)") << 11 << "TB800P" << QStringList{"LEIA-ME.txt", "firmware/TB800P_v2.img"}
+                                    << QStringList{"LiveConsole.exe", "@firmware/TB800P_v2.img", "/f"};
+    QTest::newRow("Rockchip (1)") << 1 << "TB800W" << QStringList{"LEIA-ME.txt", "update.img"}
+                                  << QStringList{"act.exe", "uf", "@update.img"};
+    QStringList downloadTool{"DownloadTool.exe", "-c", "USB1", "--erase-mode=2"};
+    for (const QString &img : IntelCommand::partitionImages())
+        downloadTool << QStringLiteral("@") + img;
+    QTest::newRow("Intel DownloadTool (8)")
+        << 8 << "P4001" << (QStringList{"LEIA-ME.txt"} + IntelCommand::partitionImages()) << downloadTool;
+    QTest::newRow("Intel cflasher (4)") << 4 << "TB1000P" << QStringList{"LEIA-ME.txt", "flash.xml", "boot.fls"}
+                                        << QStringList{"cflasher.exe", "-f", "@"};
+    QTest::newRow("Spreadtrum (6)") << 6 << "P5001" << QStringList{"LEIA-ME.txt", "P5001_V1.0.pac"}
+                                    << QStringList{
+                                           "CmdDloader.exe", "-C", "-pac", "@P5001_V1.0.pac", "-port", "/dev/ttyUSB0"};
+    QTest::newRow("Spreadtrum worker (14)")
+        << 14 << "P6001" << QStringList{"LEIA-ME.txt", "pac/P6001_V1.0.pac"}
+        << QStringList{"CmdDloader.exe", "-C", "-pac", "@pac/P6001_V1.0.pac", "-port", "/dev/ttyUSB0"};
+    const QStringList qualcomm{"prog_emmc_firehose_8953_ddr.mbn", "rawprogram_unsparse.xml", "patch0.xml"};
+    QTest::newRow("Qualcomm programmer (9)") << 9 << "P6501" << qualcomm
+                                             << QStringList{"QSaharaServer.exe", "-p", "/dev/ttyUSB0", "-s",
+                                                    "13:@prog_emmc_firehose_8953_ddr.mbn", "-b", "@"};
+    QTest::newRow("Qualcomm loader (9)") << 9 << "P6501" << qualcomm
+                                         << QStringList{"fh_loader.exe", "--port=/dev/ttyUSB0",
+                                                "--sendxml=rawprogram_unsparse.xml,patch0.xml", "--search_path=@",
+                                                "--noprompt", "--showpercentagecomplete", "--memoryname=eMMC",
+                                                "--reset"};
+}
+
+void TestRewriteCommands::flowsNameTheUnpackedFiles()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, code);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, arguments);
+    TestPlatform platform;
+    TrvUtils u;
+    u.ItemCodigo = code;
+    u.ItemBurnmode = mode;
+    u.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/") + code + QStringLiteral(".zip");
+    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.ISODir, u.ItemIsoLink);
+    const QString unpacked = FirmwareUnpackPlan::make(u.ISODir, u.ItemIsoLink).diretorioExtrair;
+    QCOMPARE(unpacked, u.ISODir + code.toLower() + QLatin1Char('/'));
+    QVERIFY(u.ItemIsoDirPath != unpacked); // the lookups must bridge the case
+    for (const QString &e : entries)
+        TestFiles::writeFile(unpacked + e, "x");
+    u.ItemIsoPlace = unpacked;
+    u.ItemPort = QStringLiteral("/dev/ttyUSB0");
+    const BurnModeRouting::Route r = BurnModeRouting::route(mode);
+    u.RewriterName = r.rewriterName;
+    u.RewriterParam = mode == 7 ? BurnModeRouting::rewriterParam(mode, BurnModeRouting::Texts::DefaultDownloadAgent)
+                                : r.rewriterParam;
+
+    QString line;
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    switch (r.flow) {
+    case BurnModeRouting::Flow::MediaTek: line = MtkFlow().commandLine(u).text; break;
+    case BurnModeRouting::Flow::Allwinner: line = AllwinnerFlow().commandLine(u).text; break;
+    case BurnModeRouting::Flow::Rockchip: line = RockchipFlow().commandLine(u).text; break;
+    case BurnModeRouting::Flow::Intel:
+        line = mode == 8 ? IntelFlow().commandLine(u).text
+                         : u.RewriterName + IntelCommand::cflasherArguments(u.RewriterParam, u.ItemIsoDirPath).value();
+        break;
+    case BurnModeRouting::Flow::Spreadtrum: line = SpreadtrumFlow().commandLine(u).text; break;
+    case BurnModeRouting::Flow::SpreadtrumThread:
+        // The worker runs the tool directly with these arguments.
+        line = QStringLiteral("CmdDloader.exe -C -pac \"") + SpreadtrumPackage::deepSearch(u.ItemIsoDirPath)
+            + QStringLiteral("\" -port ") + u.ItemPort;
+        break;
+    case BurnModeRouting::Flow::Qualcomm:
+        line = tag.contains(QLatin1String("programmer")) ? QualcommFlow::programmerLine(u)
+                                                         : QualcommFlow().commandLine(u).text;
+        break;
+    default: QFAIL("no flow");
+    }
+    const auto parsed = WindowsCommandLine::parseBatchLine(line.trimmed());
+    QVERIFY2(parsed.has_value(), qPrintable(line));
+    QStringList expected;
+    for (const QString &a : std::as_const(arguments))
+        expected << QString(a).replace(QLatin1Char('@'), unpacked);
+    QCOMPARE(parsed->arguments, expected);
+    for (const QString &a : parsed->arguments)
+        QVERIFY2(!a.contains(QStringLiteral("//")), qPrintable(a));
+}
+
+QTEST_MAIN(TestRewriteCommands)
 #include "tst_rewritecommands.moc"

@@ -121,6 +121,17 @@ void TestSpreadtrumFlow::packageSearch()
     QCOMPARE(SpreadtrumPackage::topLevelName(fw), QString());
     TestFiles::writeFile(fw + QStringLiteral("top level.pac"), "x");
     QCOMPARE(SpreadtrumPackage::topLevelName(fw), QStringLiteral("top level.pac"));
+
+    // The demo packages P5001.zip and P6001.zip unpack into lower-cased
+    // folders; the flows ask for them in the link's case.
+    const QString iso = dir.path() + QStringLiteral("/Iso/");
+    QCOMPARE(SpreadtrumPackage::topLevelPath(iso + QStringLiteral("P5001/")), iso + QStringLiteral("P5001/"));
+    TestFiles::writeFile(iso + QStringLiteral("p5001/P5001_V1.0.pac"), "x");
+    QCOMPARE(
+        SpreadtrumPackage::topLevelPath(iso + QStringLiteral("P5001/")), iso + QStringLiteral("p5001/P5001_V1.0.pac"));
+    TestFiles::writeFile(iso + QStringLiteral("p6001/pac/P6001_V1.0.pac"), "x");
+    QCOMPARE(SpreadtrumPackage::deepSearch(iso + QStringLiteral("P6001/")),
+        iso + QStringLiteral("p6001/pac/P6001_V1.0.pac"));
 }
 
 void TestSpreadtrumFlow::commandLine()

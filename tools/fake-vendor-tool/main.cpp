@@ -54,8 +54,17 @@ std::string roleOf(const char *argv0)
     return name;
 }
 
+// A path names each folder once: a doubled separator ("Iso/x//boot.fls")
+// is a joining fault of the caller, and the real tools refuse such paths.
+bool wellFormed(const std::string &text)
+{
+    std::string t = text;
+    std::replace(t.begin(), t.end(), '\\', '/');
+    return t.find("//") == std::string::npos;
+}
+
 // A path as the program writes it on this system: backslashes the Windows
-// forms put in become separators, doubled separators collapse.
+// forms put in become separators.
 fs::path asPath(const std::string &text)
 {
     std::string t = text;
@@ -69,7 +78,12 @@ fs::path asPath(const std::string &text)
 
 bool isFile(const std::string &text)
 {
-    return !text.empty() && fs::is_regular_file(asPath(text));
+    return !text.empty() && wellFormed(text) && fs::is_regular_file(asPath(text));
+}
+
+bool isFolder(const std::string &text)
+{
+    return !text.empty() && wellFormed(text) && fs::is_directory(asPath(text));
 }
 
 bool endsWithCi(const std::string &text, const std::string &suffix)
@@ -266,7 +280,7 @@ int act(Run &run)
 int cflasher(Run &run)
 {
     const Args &a = run.args;
-    if (a.size() != 2 || a[0] != "-f" || a[1].empty() || !fs::is_directory(asPath(a[1])))
+    if (a.size() != 2 || a[0] != "-f" || !isFolder(a[1]))
         return refuse(run, "cflasher.exe -f <pasta do firmware>");
     run.log("iniciado");
     say("verificando firmware em " + a[1]);
@@ -439,12 +453,27 @@ std::string comPort(const std::string &text, const std::string &prefix)
     return startsWith(text, prefix) ? text.substr(prefix.size()) : std::string();
 }
 
+// A port as the Qualcomm programs open it: a device node on Linux
+// ("/dev/ttyUSB0"), or the Windows device namespace with a port number
+// ("\\.\com12"). The Windows prefix glued to a device node is neither.
+std::string openablePort(const std::string &text)
+{
+    if (startsWith(text, "/dev/") && text.size() > 5)
+        return text;
+    const std::string number = comPort(text, "\\\\.\\com");
+    if (number.empty() || !std::all_of(number.begin(), number.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        }))
+        return std::string();
+    return number;
+}
+
 int qSaharaServer(Run &run)
 {
     const Args &a = run.args;
-    const char *form =
-        "QSaharaServer.exe -p \\\\.\\com<porta> -s 13:<pasta>prog_emmc_firehose_89xx_ddr.mbn [-b <pasta>]";
-    const std::string port = a.size() >= 4 ? comPort(a[1], "\\\\.\\com") : std::string();
+    const char *form = "QSaharaServer.exe -p </dev/ttyXXX | \\\\.\\com<número>> -s "
+                       "13:<pasta>prog_emmc_firehose_89xx_ddr.mbn [-b <pasta>]";
+    const std::string port = a.size() >= 4 ? openablePort(a[1]) : std::string();
     if (!(a.size() == 4 || a.size() == 6) || a[0] != "-p" || port.empty() || a[2] != "-s" || !startsWith(a[3], "13:"))
         return refuse(run, form);
     const std::string programmer = a[3].substr(3);
@@ -453,7 +482,7 @@ int qSaharaServer(Run &run)
             && name != "prog_firehose_ddr.elf")
         || !isFile(programmer))
         return refuse(run, std::string(form) + " (programador inexistente)");
-    if (a.size() == 6 && (a[4] != "-b" || !fs::is_directory(asPath(a[5]))))
+    if (a.size() == 6 && (a[4] != "-b" || !isFolder(a[5])))
         return refuse(run, form);
     run.log("iniciado");
     lab::Tree &t = *run.tree;
@@ -472,14 +501,16 @@ int fhLoader(Run &run)
 {
     const Args &a = run.args;
     const char *form =
-        "fh_loader.exe --port=\\\\.\\com<porta> --sendxml=rawprogram_unsparse.xml,patch0.xml --search_path=<pasta> "
+        "fh_loader.exe --port=</dev/ttyXXX | \\\\.\\com<número>> --sendxml=rawprogram_unsparse.xml,patch0.xml "
+        "--search_path=<pasta> "
         "--noprompt --showpercentagecomplete --memoryname=eMMC --reset";
     if (a.size() != 7)
         return refuse(run, form);
-    const std::string port = comPort(a[0], "--port=\\\\.\\com");
+    const std::string port = openablePort(comPort(a[0], "--port="));
     const std::string folder = comPort(a[2], "--search_path=");
-    if (port.empty() || a[1] != "--sendxml=rawprogram_unsparse.xml,patch0.xml" || folder.empty() || a[3] != "--noprompt"
-        || a[4] != "--showpercentagecomplete" || a[5] != "--memoryname=eMMC" || a[6] != "--reset")
+    if (port.empty() || a[1] != "--sendxml=rawprogram_unsparse.xml,patch0.xml" || !isFolder(folder)
+        || a[3] != "--noprompt" || a[4] != "--showpercentagecomplete" || a[5] != "--memoryname=eMMC"
+        || a[6] != "--reset")
         return refuse(run, form);
     if (!fs::is_regular_file(asPath(folder) / "rawprogram_unsparse.xml")
         || !fs::is_regular_file(asPath(folder) / "patch0.xml"))

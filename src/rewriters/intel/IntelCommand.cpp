@@ -1,4 +1,5 @@
 #include "rewriters/intel/IntelCommand.h"
+#include "platform/CaseBlindPath.h"
 #include "rewriters/RewriterCommandLine.h"
 #include <QDir>
 
@@ -16,9 +17,11 @@ const QStringList &partitionImages()
 
 std::optional<QString> downloadToolArguments(const QString &unpackFolder)
 {
+    const QString folder = CaseBlindPath::resolveIgnoringCase(unpackFolder);
     QStringList quoted;
     for (const QString &image : partitionImages()) {
-        const auto q = RewriterCommandLine::quotedPath(unpackFolder + QDir::separator() + image);
+        const auto q =
+            RewriterCommandLine::quotedPath(CaseBlindPath::resolveIgnoringCase(CaseBlindPath::join(folder, image)));
         if (!q)
             return std::nullopt;
         quoted << *q;
@@ -28,7 +31,8 @@ std::optional<QString> downloadToolArguments(const QString &unpackFolder)
 
 std::optional<QString> cflasherArguments(const QString &rewriterParam, const QString &firmwareFolder)
 {
-    const auto q = RewriterCommandLine::quotedPath(firmwareFolder + QDir::separator());
+    const auto q = RewriterCommandLine::quotedPath(
+        CaseBlindPath::withTrailingSeparator(CaseBlindPath::resolveIgnoringCase(firmwareFolder)));
     if (!q)
         return std::nullopt;
     return rewriterParam + QLatin1Char(' ') + *q + QLatin1Char(' ');

@@ -10,9 +10,9 @@ namespace IntelCommand {
 const QStringList &partitionImages();
 
 // Burn mode 8 ("DownloadTool.exe"): " -c USB1 --erase-mode=2 " and the
-// quoted image paths (unpack folder, a separator, the file name) separated
-// by one blank. They replace RewriterParam. nullopt when a path cannot be
-// quoted safely.
+// quoted image paths (unpack folder, one separator, the file name, each
+// found whatever its letter case) separated by one blank. They replace
+// RewriterParam. nullopt when a path cannot be quoted safely.
 std::optional<QString> downloadToolArguments(const QString &unpackFolder);
 // The whole line of "regrava.bat".
 inline QString regravaLine(const QString &arguments)
@@ -21,7 +21,8 @@ inline QString regravaLine(const QString &arguments)
 }
 
 // Burn mode 4 ("cflasher.exe"): RewriterParam, a blank, the quoted firmware
-// folder followed by a separator, a blank. nullopt when it cannot be quoted.
+// folder (found whatever its letter case) ending in one separator, a blank.
+// nullopt when it cannot be quoted.
 std::optional<QString> cflasherArguments(const QString &rewriterParam, const QString &firmwareFolder);
 
 // The log line of both modes.

@@ -19,7 +19,7 @@ void IntelFlow::launch(TFormRegravaStep2 &screen)
 {
     TrvUtils &u = screen.rv();
     if (u.ItemBurnmode == 4) {
-        // The firmware folder (ItemIsoDirPath ends in a separator) and one more.
+        // The firmware folder, as it lies on disk, ending in one separator.
         const auto args = IntelCommand::cflasherArguments(u.RewriterParam, u.ItemIsoDirPath);
         if (!args) {
             qWarning().noquote() << "cflasher.exe not started: the firmware folder cannot be quoted";

@@ -1,4 +1,6 @@
 #include "rewriters/qualcomm/QualcommCommand.h"
+#include "platform/CaseBlindPath.h"
+#include "platform/SerialPortName.h"
 #include "rewriters/RewriterCommandLine.h"
 #include <QDir>
 #include <QRegularExpression>
@@ -43,14 +45,16 @@ std::optional<QString> programmerArguments(Programmer p, const QString &firmware
         searchPath = false;
         break;
     case Programmer::Msm8953: file = QStringLiteral("prog_emmc_firehose_8953_ddr.mbn"); break;
-    // The folder ends in a separator and this name begins with one.
-    case Programmer::Elf: file = QDir::separator() + QStringLiteral("prog_firehose_ddr.elf"); break;
+    // Written with a separator of its own; the join keeps one.
+    case Programmer::Elf: file = QStringLiteral("/prog_firehose_ddr.elf"); break;
     }
-    const auto programmer = RewriterCommandLine::quotedPath(QStringLiteral("13:") + firmwareFolder + file);
-    const auto folder = RewriterCommandLine::quotedPath(firmwareFolder);
+    const QString resolved = CaseBlindPath::withTrailingSeparator(CaseBlindPath::resolveIgnoringCase(firmwareFolder));
+    const auto programmer = RewriterCommandLine::quotedPath(
+        QStringLiteral("13:") + CaseBlindPath::resolveIgnoringCase(CaseBlindPath::join(resolved, file)));
+    const auto folder = RewriterCommandLine::quotedPath(resolved);
     if (!programmer || !folder || !plainPort(port))
         return std::nullopt;
-    QString args = QStringLiteral(" -p \\\\.\\com") + port + QStringLiteral(" -s ") + *programmer;
+    QString args = QStringLiteral(" -p ") + SerialPortName::forTool(port) + QStringLiteral(" -s ") + *programmer;
     if (searchPath)
         args += QStringLiteral(" -b ") + *folder;
     return args;
@@ -58,10 +62,11 @@ std::optional<QString> programmerArguments(Programmer p, const QString &firmware
 
 std::optional<QString> loaderArguments(const QString &firmwareFolder, const QString &port)
 {
-    const auto folder = RewriterCommandLine::quotedPath(firmwareFolder);
+    const auto folder = RewriterCommandLine::quotedPath(
+        CaseBlindPath::withTrailingSeparator(CaseBlindPath::resolveIgnoringCase(firmwareFolder)));
     if (!folder || !plainPort(port))
         return std::nullopt;
-    return QStringLiteral("--port=\\\\.\\com") + port
+    return QStringLiteral("--port=") + SerialPortName::forTool(port)
         + QStringLiteral(" --sendxml=rawprogram_unsparse.xml,patch0.xml --search_path=") + *folder
         + QStringLiteral(" --noprompt --showpercentagecomplete --memoryname=eMMC --reset");
 }

@@ -17,12 +17,14 @@ const NamedModelSet &elfProgrammerModels();
 enum class Programmer { Msm8953, Msm8937, Elf };
 Programmer programmerFor(const QString &codigo);
 
-// " -p \\.\com" + port + " -s 13:" + the programmer in the firmware folder
-// (and " -b " + the folder for all but the 8937 models). nullopt when a path
-// cannot be quoted safely.
+// " -p " + the port as the tool opens it (SerialPortName::forTool: "\\.\com12"
+// on Windows, the device node on Linux) + " -s 13:" + the programmer in the
+// firmware folder (and " -b " + the folder for all but the 8937 models).
+// The folder is found whatever its letter case and joined with one
+// separator. nullopt when a path cannot be quoted safely.
 std::optional<QString> programmerArguments(Programmer p, const QString &firmwareFolder, const QString &port);
-// "--port=\\.\com" + port + the partition descriptions, the search path and
-// the fixed switches.
+// "--port=" + the port as above + the partition descriptions, the search
+// path and the fixed switches.
 std::optional<QString> loaderArguments(const QString &firmwareFolder, const QString &port);
 
 } // namespace QualcommCommand

@@ -1,4 +1,5 @@
 #include "rewriters/rockchip/RockchipCommand.h"
+#include "platform/CaseBlindPath.h"
 #include "transfers/FirmwareSearch.h"
 #include <QFileInfo>
 
@@ -6,14 +7,19 @@ namespace RockchipCommand {
 
 QString image(const QString &isoDir, const QString &firmwareName)
 {
-    const QString bare = isoDir + firmwareName + QStringLiteral(".img");
+    if (firmwareName.isEmpty())
+        return QString();
+    const QString bare =
+        CaseBlindPath::resolveIgnoringCase(CaseBlindPath::join(isoDir, firmwareName + QStringLiteral(".img")));
     if (QFileInfo(bare).isFile())
         return bare;
-    const QString folder = isoDir + firmwareName + QLatin1Char('/');
+    const QString folder =
+        CaseBlindPath::resolveIgnoringCase(CaseBlindPath::join(isoDir, firmwareName) + QLatin1Char('/'));
     const QString name = FirmwareSearch::localizaArquivos(folder, QStringLiteral("*img"));
-    if (name.size() <= 4 || !QFileInfo(folder + name).isFile())
+    const QString path = CaseBlindPath::join(folder, name);
+    if (name.size() <= 4 || !QFileInfo(path).isFile())
         return folder;
-    return folder + name;
+    return path;
 }
 
 RewriterCommandLine::Line line(const QString &rewriterName, const QString &rewriterParam, const QString &image)

@@ -6,7 +6,8 @@ namespace RockchipCommand {
 
 // The firmware image: isoDir + name + ".img" when the firmware came as a
 // bare image; otherwise, in isoDir + name + "/", the first "*img" whose name
-// is longer than 4 characters; the folder alone when there is none.
+// is longer than 4 characters; the folder alone when there is none. Both
+// are found whatever their letter case; an empty name gives empty.
 QString image(const QString &isoDir, const QString &firmwareName);
 
 // RewriterName, a blank, RewriterParam, a blank, the quoted image, a blank.

@@ -11,8 +11,9 @@ RewriteFlow::Instructions RockchipFlow::firstInstructions(const TrvUtils &) cons
 
 RewriterCommandLine::Line RockchipFlow::commandLine(const TrvUtils &u) const
 {
-    // The firmware folder's name: ItemIsoDirPath is ISODir + that name + "/".
-    const QString name = QDir(u.ItemIsoDirPath).dirName();
+    // The firmware folder's name: ItemIsoDirPath is ISODir + that name + "/"
+    // (empty when the link's name was refused).
+    const QString name = u.ItemIsoDirPath.isEmpty() ? QString() : QDir(u.ItemIsoDirPath).dirName();
     return RockchipCommand::line(u.RewriterName, u.RewriterParam, RockchipCommand::image(u.ISODir, name));
 }
 

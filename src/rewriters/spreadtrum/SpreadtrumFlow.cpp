@@ -19,9 +19,8 @@ RewriteFlow::Instructions SpreadtrumFlow::firstInstructions(const TrvUtils &u) c
 
 RewriterCommandLine::Line SpreadtrumFlow::commandLine(const TrvUtils &u) const
 {
-    const QString folder = u.ItemIsoDirPath;
     return SpreadtrumCommand::line(
-        u.RewriterName, u.RewriterParam, folder + SpreadtrumPackage::topLevelName(folder), u.ItemPort);
+        u.RewriterName, u.RewriterParam, SpreadtrumPackage::topLevelPath(u.ItemIsoDirPath), u.ItemPort);
 }
 
 std::optional<RewriteFlow::Pause> SpreadtrumFlow::pauseAfterLaunch(const TrvUtils &u) const
