@@ -82,6 +82,11 @@ inline const QString DeteccaoPortaSpd = QStringLiteral("Detecção de porta de r
 inline const QString PortaDetectada = QStringLiteral("Porta detectada com sucesso:");
 inline const QString NenhumaPorta = QStringLiteral("Nenhuma porta foi detectada para regravação");
 inline const QString DefaultDownloadAgent = QStringLiteral("MTK_AllInOne_DA.bin");
+// Media flows whose drive search found nothing: search again or end.
+inline const QString ProcurarPendrive =
+    QStringLiteral("Nenhum pendrive adequado foi encontrado. Plugue o pendrive no computador e clique em SIM para "
+                   "procurar novamente, ou em NÃO para encerrar o atendimento.");
+inline const QString PendriveNaoEncontrado = QStringLiteral("Pendrive não encontrado, atendimento encerrado");
 } // namespace Texts
 
 } // namespace BurnModeRouting
