@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <algorithm>
 
 namespace {
 const QString kErroZip = QStringLiteral("Houve um erro ao descompactar os arquivos para o pendrive");
