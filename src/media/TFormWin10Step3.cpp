@@ -1,5 +1,6 @@
 #include "media/TFormWin10Step3.h"
 #include "media/DriveOffer.h"
+#include "media/MediaFileSystem.h"
 #include "media/MediaPackage.h"
 #include "media/MediaVolumes.h"
 #include "media/PendriveDetection.h"
@@ -99,7 +100,13 @@ void TFormWin10Step3::Executar()
     in.letter = rv.UnidadeWin10SemPonto;
     in.burnMode = rv.ItemBurnmode;
     in.fixedPartition = m_s.settings.isFixedPartition(rv.ItemCodigo);
-    in.ntfs = m_s.settings.isNtfs(rv.ItemCodigo);
+    {
+        // FAT32 whenever every file of the package fits it (see MediaFileSystem)
+        QString listError;
+        const QList<Archive::Entry> entries =
+            BackgroundArchive::entries(MediaPackage::path(rv.ISODir, rv.ItemIsoLink), &listError);
+        in.ntfs = MediaFileSystem::useNtfs(m_s.settings.isNtfs(rv.ItemCodigo), entries, listError.isEmpty());
+    }
     in.windows64 = rv.IsWindows64;
     in.execPath = rv.ExecPath;
     in.workDir = rv.ExecPath;

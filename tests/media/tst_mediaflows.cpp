@@ -316,12 +316,16 @@ void TestMediaFlows::win10MediaOnALabDrive_data()
     QTest::addColumn<QString>("fs");
     QTest::addColumn<QString>("offered");
     QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("codigo");
     QTest::newRow("FAT32 drive") << "fat32"
-                                 << "media/PENDRIVE" << QStringList{};
+                                 << "media/PENDRIVE" << QStringList{} << "BNB99";
     // recovered: offered by its device, copied to where it is mounted afterwards
     QTest::newRow("drive without a file system, recovered")
         << "none"
-        << "/dev/sdb" << QStringList{QStringLiteral("Foi encontrado um pendrive Danificado")};
+        << "/dev/sdb" << QStringList{QStringLiteral("Foi encontrado um pendrive Danificado")} << "BNB99";
+    // an NTFS model whose files all fit FAT32 gets FAT32, which UEFI firmware reads
+    QTest::newRow("NTFS model, every file fits FAT32") << "fat32"
+                                                       << "media/PENDRIVE" << QStringList{} << "BNB21";
 }
 
 void TestMediaFlows::win10MediaOnALabDrive()
@@ -329,6 +333,7 @@ void TestMediaFlows::win10MediaOnALabDrive()
     QFETCH(QString, fs);
     QFETCH(QString, offered);
     QFETCH(QStringList, messages);
+    QFETCH(QString, codigo);
     // The whole flow as a user runs it on the lab: the real shell finds our
     // diskpart in the working folder, which prepares the drive's image file.
     for (const char *tool : {"sfdisk", "mkfs.fat", "mcopy", "blkid"})
@@ -357,7 +362,7 @@ void TestMediaFlows::win10MediaOnALabDrive()
     QVERIFY(z.save(rvUtils->ISODir + QStringLiteral("win10.zip")));
     rvUtils->ItemIsoLink = QStringLiteral("http://h/media/win10.zip");
     rvUtils->ItemBurnmode = 5;
-    rvUtils->ItemCodigo = QStringLiteral("BNB99");
+    rvUtils->ItemCodigo = codigo;
 
     QVERIFY(flowEntryPoints().DetectaPendriveWin10());
     flowEntryPoints().Win10MediaStep1();
@@ -371,7 +376,7 @@ void TestMediaFlows::win10MediaOnALabDrive()
     QVERIFY(!FormWin10Step1->Texto->toPlainText().contains(QStringLiteral("Meu Computador")));
     QVERIFY(FormWin10Step1->Texto->toPlainText().contains(QStringLiteral("gerenciador de arquivos")));
     QVERIFY(!FormWin10Step1->Exemplo->text().contains(QStringLiteral("(D:)")));
-    if (fs != QLatin1String("none"))
+    if (QTest::currentDataTag() == QLatin1String("FAT32 drive"))
         shot(QStringLiteral("38-confirmacao-pendrive-linux.png"));
     FormWin10Step1->btContinuar->click();
     FormWin10Step2->Bt01->click();

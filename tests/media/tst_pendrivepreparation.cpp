@@ -1,4 +1,5 @@
 #include "media/DiskPartScripts.h"
+#include "media/MediaFileSystem.h"
 #include "media/PendriveDetection.h"
 #include "media/PendrivePreparation.h"
 #include <QDir>
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void unwritableScriptStopsBeforeDiskpart();
     void failedScriptStopsThePreparation_data();
     void failedScriptStopsThePreparation();
+    void fat32WheneverEveryFileFits_data();
+    void fat32WheneverEveryFileFits();
 };
 
 namespace {
@@ -180,6 +183,29 @@ void TestPendrivePreparation::failedScriptStopsThePreparation()
     QCOMPARE(ran.size(), runs);
     QVERIFY(c.events.last().startsWith(QStringLiteral("run ")));
     QVERIFY(r.log.last().contains(QString::number(codes.last())));
+}
+
+void TestPendrivePreparation::fat32WheneverEveryFileFits_data()
+{
+    QTest::addColumn<bool>("ntfsModel");
+    QTest::addColumn<qint64>("largest");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<bool>("ntfs");
+    const qint64 fat32Largest = MediaFileSystem::kFat32LargestFile;
+    QTest::newRow("FAT32 model") << false << fat32Largest + 1 << true << false;
+    QTest::newRow("NTFS model, every file fits FAT32") << true << fat32Largest << true << false;
+    QTest::newRow("NTFS model, a file over 4 GiB") << true << fat32Largest + 1 << true << true;
+    QTest::newRow("NTFS model, package not readable") << true << qint64(1) << false << true;
+}
+
+void TestPendrivePreparation::fat32WheneverEveryFileFits()
+{
+    QFETCH(bool, ntfsModel);
+    QFETCH(qint64, largest);
+    QFETCH(bool, listed);
+    const QList<Archive::Entry> entries{{QStringLiteral("sources"), 0, true},
+        {QStringLiteral("sources/install.wim"), largest, false}, {QStringLiteral("setup.exe"), 1000, false}};
+    QTEST(MediaFileSystem::useNtfs(ntfsModel, entries, listed), "ntfs");
 }
 
 QTEST_GUILESS_MAIN(TestPendrivePreparation)
