@@ -137,10 +137,9 @@ QList<WmiRow> LogicalDisks::read(const QString &root)
         if (model.isEmpty()) {
             const QString udevDisk = SysfsText::read(
                 root + QStringLiteral("/run/udev/data/b") + SysfsText::read(diskDir + QStringLiteral("dev")));
-            model = (udevValue(udevDisk, QStringLiteral("ID_VENDOR")) + QLatin1Char(' ')
-                + udevValue(udevDisk, QStringLiteral("ID_MODEL")))
-                        .replace(QLatin1Char('_'), QLatin1Char(' '))
-                        .simplified();
+            model = udevValue(udevDisk, QStringLiteral("ID_VENDOR")) + QLatin1Char(' ')
+                + udevValue(udevDisk, QStringLiteral("ID_MODEL"));
+            model = model.replace(QLatin1Char('_'), QLatin1Char(' ')).simplified();
         }
         // A lab drive's content is a folder of this machine: its size is the
         // simulated one, and what its files take is used.
