@@ -68,7 +68,7 @@ PendriveDetection::Deps mediaDetection(DriveConfirmation *firstScreen)
     d.setUltimaAcao = [](const QString &acao) { Log->SetUltimaAcao(acao); };
     d.setStatus = [](const QString &status) { Log->SetStatus(status); };
     d.setLog = [](const QString &linha) { Log->SetLog(linha); };
-    d.fillCombo = [firstScreen](const QStringList &drives) { firstScreen->SetDrives(drives); };
+    d.fillCombo = [firstScreen](const QList<DriveOffer::Drive> &drives) { firstScreen->SetDrives(drives); };
     d.workDir = rvUtils->ExecPath;
     return d;
 }

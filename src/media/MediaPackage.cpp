@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace MediaPackage {
 
@@ -37,41 +38,35 @@ CopyResult copyNewerWins(const QString &source, const QString &folder, qint64 fr
         r.keptNewer = true;
         return r;
     }
-    const qint64 reclaimed = existing.exists() ? existing.size() : 0;
-    if (freeBytes >= 0 && src.size() > freeBytes + reclaimed) {
+    // the new file is written beside the old one, which stays whole until
+    // the new one replaces it in one step: both must fit at once
+    if (freeBytes >= 0 && src.size() > freeBytes) {
         r.error = QStringLiteral("espaço insuficiente no pendrive");
         return r;
     }
-    const QString partial = dest + QStringLiteral(".restovo-part");
-    QFile::remove(partial);
     QFile in(source);
-    QFile out(partial);
+    QSaveFile out(dest);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
-        r.error = QStringLiteral("não foi possível abrir ") + (in.isOpen() ? partial : source);
+        r.error = QStringLiteral("não foi possível abrir ") + (in.isOpen() ? dest : source);
         return r;
     }
     QByteArray buf;
     while (!(buf = in.read(1 << 20)).isEmpty()) {
         if (out.write(buf) != buf.size()) {
-            out.close();
-            QFile::remove(partial);
+            out.cancelWriting();
             r.error = QStringLiteral("falha ao gravar no pendrive: ") + out.errorString();
             return r;
         }
     }
-    if (!out.flush()) {
-        out.close();
-        QFile::remove(partial);
-        r.error = QStringLiteral("falha ao gravar no pendrive");
+    if (in.error() != QFileDevice::NoError) {
+        out.cancelWriting();
+        r.error = QStringLiteral("falha ao ler o pacote: ") + in.errorString();
         return r;
     }
     // the copy keeps the source's time, so a later copy can tell which is newer
     out.setFileTime(src.lastModified(), QFileDevice::FileModificationTime);
-    out.close();
-    QFile::remove(dest);
-    if (!QFile::rename(partial, dest)) {
-        QFile::remove(partial);
-        r.error = QStringLiteral("falha ao gravar no pendrive");
+    if (!out.commit()) {
+        r.error = QStringLiteral("falha ao gravar no pendrive: ") + out.errorString();
         return r;
     }
     r.ok = true;

@@ -1,5 +1,6 @@
 #include "media/MediaVolumes.h"
 #include "media/DiskPartScripts.h"
+#include "media/DriveOffer.h"
 #include "media/DriveSearch.h"
 #include "media/PendriveDetection.h"
 #include <QDir>
@@ -39,22 +40,44 @@ qint64 FreeSpace(Wmi &wmi, const QString &drive)
 
 QString CurrentRoot(Wmi &wmi, const QString &workDir, const QString &drive)
 {
+    if (drive.trimmed().isEmpty())
+        return {};
     QFile offer(QDir(workDir).filePath(PendriveDetection::kOfferFile));
     if (!offer.open(QIODevice::ReadOnly))
-        return drive;
+        return {};
+    bool offered = false;
     QString disk;
     for (const QByteArray &line : offer.readAll().split('\n')) {
         const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
-        if (f.size() >= 3 && f[0] == drive)
-            disk = f[2];
+        if (!f.isEmpty() && DriveOffer::sameName(f[0], drive)) {
+            offered = true;
+            disk = f.value(2);
+        }
     }
-    if (disk.isEmpty())
-        return drive;
+    if (!offered)
+        return {};
+    // the removable volume with a file system that is on the offered disk now
+    // (or, where drives are not known by their disk, the offered name itself)
+    for (const WmiRow &r : wmi.query(DriveSearch::kQuery)) {
+        if (r.value(QStringLiteral("FileSystem")).toString().isEmpty())
+            continue;
+        const QString name = r.value(QStringLiteral("Name")).toString();
+        if (disk.isEmpty() ? DriveOffer::sameName(name, drive)
+                           : r.value(QStringLiteral("DiskDevice")).toString() == disk && !name.isEmpty())
+            return name;
+    }
+    return {};
+}
+
+bool IsRemovableVolume(Wmi &wmi, const QString &drive)
+{
+    if (drive.trimmed().isEmpty())
+        return false;
     for (const WmiRow &r : wmi.query(DriveSearch::kQuery))
-        if (r.value(QStringLiteral("DiskDevice")).toString() == disk
-            && !r.value(QStringLiteral("FileSystem")).toString().isEmpty())
-            return r.value(QStringLiteral("Name")).toString();
-    return drive;
+        if (!r.value(QStringLiteral("FileSystem")).toString().isEmpty()
+            && DriveOffer::sameName(r.value(QStringLiteral("Name")).toString(), drive))
+            return true;
+    return false;
 }
 
 void Pause(int programMs)

@@ -16,11 +16,15 @@ bool SetLabel(TrvUtils &rv, const QString &root, const QString &label);
 // disk, else the file system holding it); negative when unknown.
 qint64 FreeSpace(Wmi &wmi, const QString &drive);
 
-// Where the chosen drive is mounted now. A drive offered by its device (one
-// without a file system) or mounted again elsewhere after the preparation is
-// found by its disk (DiskPartOffer.txt in `workDir`); otherwise the name
-// itself.
+// Where the prepared drive is mounted now: the removable volume with a file
+// system on the disk the search offered under this name (DiskPartOffer.txt
+// in `workDir`), so a drive offered by its device (one without a file
+// system) or mounted again elsewhere is found. Empty when the name was not
+// offered or its disk has no such volume now: nothing is copied then.
 QString CurrentRoot(Wmi &wmi, const QString &workDir, const QString &drive);
+
+// The name is a removable drive with a file system now.
+bool IsRemovableVolume(Wmi &wmi, const QString &drive);
 
 // Waits program time while window messages run.
 void Pause(int programMs);

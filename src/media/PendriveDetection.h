@@ -1,4 +1,5 @@
 #pragma once
+#include "media/DriveOffer.h"
 #include "media/DriveSearch.h"
 #include <QStringList>
 #include <functional>
@@ -18,11 +19,15 @@ inline const QString VariasUnidades = QStringLiteral(
     "Deixe somente o Pendrive a utilizar conectado ao computador");
 inline const QString Telemetria = QStringLiteral("Atualização Windows 10");
 inline const QString LogDeteccao = QStringLiteral("Detectando Pendrive para recuperacao windows");
+inline const QString OfertaNaoGravada =
+    QStringLiteral("Não foi possível gravar a lista de pendrives (%1) na pasta %2. O pendrive não foi alterado. "
+                   "Verifique o espaço livre e as permissões da pasta e tente novamente.");
 } // namespace Texts
 
 // The drives offered for erasing, with the disk each was on, kept in the
 // working folder for the diskpart work-alike (one "name TAB identity TAB
-// disk" line each).
+// disk" line each). Every search rewrites it or removes it, so an older
+// offer never governs a later preparation.
 inline const QString kOfferFile = QStringLiteral("DiskPartOffer.txt");
 
 struct Deps {
@@ -32,8 +37,8 @@ struct Deps {
     std::function<void(const QString &acao)> setUltimaAcao;
     std::function<void(const QString &status)> setStatus;
     std::function<void(const QString &linha)> setLog;
-    // Clears the flow's drive combo, adds the names in order, selects the first.
-    std::function<void(const QStringList &drives)> fillCombo;
+    // Clears the flow's drive combo, adds the drives in order, selects the first.
+    std::function<void(const QList<DriveOffer::Drive> &drives)> fillCombo;
     QString workDir; // where the offer file goes; empty: none written
 };
 
@@ -44,5 +49,9 @@ bool IsUsb16gbPlus(Wmi &wmi);
 
 // Writes the offer file; false when it could not be written.
 bool writeOffer(const QString &workDir, const QList<WmiRow> &rows);
+// Removes the offer file; false when one is left behind.
+bool removeOffer(const QString &workDir);
+// The drive names of the offer file; empty when there is none.
+QStringList offeredNames(const QString &workDir);
 
 } // namespace PendriveDetection

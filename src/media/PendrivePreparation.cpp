@@ -1,5 +1,6 @@
 #include "media/PendrivePreparation.h"
 #include "media/DiskPartScripts.h"
+#include "media/PendriveDetection.h"
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -53,11 +54,28 @@ Result run(const Input &in, const Deps &deps)
         }
         const quint32 code = deps.executeAndWait(DiskPartScripts::kProgram, script.parameters(), in.workDir);
         r.log << QStringLiteral("%1%2 -> %3").arg(DiskPartScripts::kProgram, script.parameters()).arg(code);
+        // a script refused, failed or never started: the next one would act
+        // on a drive in an unknown state, and nothing may be copied to it;
+        // for this flow the drive is then no usable drive (the search's message)
+        if (code != 0) {
+            r.ok = false;
+            r.message = PendriveDetection::Texts::Minimo8gb;
+            r.log << QStringLiteral("preparação interrompida: %1 terminou com o código %2%3")
+                         .arg(script.fileName)
+                         .arg(code)
+                         .arg(code == kNotStarted ? QStringLiteral(" (não iniciou)") : QString());
+            return r;
+        }
         deps.pause(script.pauseAfterMs);
     }
     const bool labelled = deps.setLabel(rootOf(in.drive), kLabel);
     r.log << QStringLiteral("rótulo %1 em %2: %3")
                  .arg(kLabel, rootOf(in.drive), labelled ? QStringLiteral("ok") : QStringLiteral("falhou"));
+    if (!labelled) {
+        r.ok = false;
+        r.message = PendriveDetection::Texts::Minimo8gb;
+        return r;
+    }
     if (in.burnMode == kBurnModeWin10) {
 #ifdef Q_OS_WIN
         const auto boot = bootSectorCommand(in.execPath, in.windows64, in.drive);

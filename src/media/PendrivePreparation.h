@@ -5,10 +5,12 @@
 
 // Prepares the chosen pendrive for Windows 10 or TV-box media
 // (PreparaPendriverGravacaoWin10): the four diskpart scripts, the "WINPE"
-// label and, for Windows 10 media, the boot sector.
+// label and, for Windows 10 media, the boot sector. It stops at the first
+// script that cannot be written or that diskpart refuses or fails.
 namespace PendrivePreparation {
 
 inline const QString kLabel = QStringLiteral("WINPE");
+constexpr quint32 kNotStarted = 999; // ExecuteAndWait's code for a program that did not start
 constexpr int kBurnModeWin10 = 5;
 
 struct Input {
@@ -33,7 +35,7 @@ struct Deps {
 
 struct Result {
     bool ok = true;
-    QString message; // pt-BR, when a script could not be written
+    QString message; // pt-BR, when a script could not be written or did not succeed
     QStringList log; // what was done, for the diagnostic log
 };
 

@@ -8,6 +8,7 @@ TFormTelasStep1::TFormTelasStep1(const MediaServices &s, QWidget *next, QWidget 
 
 void TFormTelasStep1::Continuar()
 {
-    DriveConfirmation::Continuar();
+    if (!GuardarUnidade())
+        return;
     m_s.exibirForm(this, m_next);
 }

@@ -1,5 +1,6 @@
 #include "media/TFormTelasStep2.h"
 #include "media/MediaPackage.h"
+#include "media/MediaVolumes.h"
 #include "media/PendrivePreparation.h"
 #include "media/TelasCopy.h"
 #include "platform/BackgroundCall.h"
@@ -42,10 +43,17 @@ void TFormTelasStep2::StartProcessTimer()
     TrvUtils &rv = *m_s.rv;
     const QString package = MediaPackage::path(rv.ISODir, rv.ItemIsoLink);
     const QString root = PendrivePreparation::rootOf(rv.UnidadeWin10DoisPontos);
-    const qint64 freeBytes = m_s.freeSpace ? m_s.freeSpace(rv.UnidadeWin10DoisPontos) : -1;
     QString detail;
-    const TelasCopy::Outcome outcome = BackgroundCall::run(
-        [package, root, freeBytes, &detail] { return TelasCopy::run(package, root, freeBytes, &detail); });
+    TelasCopy::Outcome outcome =
+        MediaPackage::isArchive(package) ? TelasCopy::Outcome::ExtractionFailed : TelasCopy::Outcome::CopyFailed;
+    // only onto a removable drive, as it is now: never into any other folder
+    if (!MediaVolumes::IsRemovableVolume(Platform::wmi(), rv.UnidadeWin10DoisPontos)) {
+        detail = QStringLiteral("não é um pendrive disponível: \"%1\"").arg(rv.UnidadeWin10DoisPontos);
+    } else {
+        const qint64 freeBytes = m_s.freeSpace ? m_s.freeSpace(rv.UnidadeWin10DoisPontos) : -1;
+        outcome = BackgroundCall::run(
+            [package, root, freeBytes, &detail] { return TelasCopy::run(package, root, freeBytes, &detail); });
+    }
     if (outcome == TelasCopy::Outcome::Success) {
         TProtocol::SetStatus(QStringLiteral("01"));
         if (m_s.log) {

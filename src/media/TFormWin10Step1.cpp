@@ -15,6 +15,7 @@ void TFormWin10Step1::Continuar()
         m_s.rv->MsgPadrao(QStringLiteral("Atenção caso seu notebook seja o ") + cfg.win10SsdSecondModel
                 + QStringLiteral(", RETIRE seu SSD externo antes de continuar"),
             false);
-    DriveConfirmation::Continuar();
+    if (!GuardarUnidade())
+        return;
     m_s.exibirForm(this, m_next);
 }

@@ -1,11 +1,15 @@
 #include "media/TFormWin10Step3.h"
+#include "media/DriveOffer.h"
+#include "media/MediaFileSystem.h"
 #include "media/MediaPackage.h"
 #include "media/MediaVolumes.h"
+#include "media/PendriveDetection.h"
 #include "media/PendrivePreparation.h"
 #include "platform/Archive.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "protocol/TProtocol.h"
+#include "protocol/Tlog.h"
 #include "state/TrvUtils.h"
 #include "transfers/BackgroundArchive.h"
 #include "widgets/WaitSpinner.h"
@@ -15,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <algorithm>
 
 namespace {
 const QString kErroZip = QStringLiteral("Houve um erro ao descompactar os arquivos para o pendrive");
@@ -80,12 +85,28 @@ void TFormWin10Step3::Executar()
     AbprogressItem->setValue(0);
     TProtocol::SetStatus(QStringLiteral("01"));
 
+    // only a drive the search offered is ever prepared; nothing runs otherwise
+    const QString drive = rv.UnidadeWin10DoisPontos;
+    const QStringList offered = PendriveDetection::offeredNames(rv.ExecPath);
+    if (std::none_of(offered.begin(), offered.end(),
+            [&drive](const QString &o) { return !drive.trimmed().isEmpty() && DriveOffer::sameName(o, drive); })) {
+        Falhou(QStringLiteral("unidade \"%1\" não oferecida pela busca de pendrives").arg(drive),
+            PendriveDetection::Texts::Minimo8gb);
+        return;
+    }
+
     PendrivePreparation::Input in;
     in.drive = rv.UnidadeWin10DoisPontos;
     in.letter = rv.UnidadeWin10SemPonto;
     in.burnMode = rv.ItemBurnmode;
     in.fixedPartition = m_s.settings.isFixedPartition(rv.ItemCodigo);
-    in.ntfs = m_s.settings.isNtfs(rv.ItemCodigo);
+    {
+        // FAT32 whenever every file of the package fits it (see MediaFileSystem)
+        QString listError;
+        const QList<Archive::Entry> entries =
+            BackgroundArchive::entries(MediaPackage::path(rv.ISODir, rv.ItemIsoLink), &listError);
+        in.ntfs = MediaFileSystem::useNtfs(m_s.settings.isNtfs(rv.ItemCodigo), entries, listError.isEmpty());
+    }
     in.windows64 = rv.IsWindows64;
     in.execPath = rv.ExecPath;
     in.workDir = rv.ExecPath;
@@ -99,26 +120,38 @@ void TFormWin10Step3::Executar()
     for (const QString &line : prepared.log)
         qInfo().noquote() << "preparação do pendrive:" << line;
     if (!prepared.ok) {
-        m_preparationFailed = true;
-        rv.MsgPadrao(prepared.message, false);
-        accept();
+        Falhou(prepared.log.value(prepared.log.size() - 1), prepared.message);
         return;
     }
 
     const QString package = MediaPackage::path(rv.ISODir, rv.ItemIsoLink);
     // a drive recovered from no file system, or mounted again elsewhere, is
-    // found by its disk; the copy never goes to a path that is not the drive
-    m_root =
-        PendrivePreparation::rootOf(MediaVolumes::CurrentRoot(Platform::wmi(), rv.ExecPath, rv.UnidadeWin10DoisPontos));
+    // found by its disk; the copy never goes anywhere but the prepared drive
+    const QString mounted = MediaVolumes::CurrentRoot(Platform::wmi(), rv.ExecPath, drive);
+    if (mounted.isEmpty() || !QDir(mounted).exists()) {
+        Falhou(
+            QStringLiteral("pendrive preparado não encontrado montado: ") + drive, PendriveDetection::Texts::Minimo8gb);
+        return;
+    }
+    m_root = PendrivePreparation::rootOf(mounted);
     const QString root = m_root;
-    // a drive unplugged since it was prepared: nothing is written in its place
-    if (!QDir(root).exists())
-        m_s.rv->MsgPadrao(MediaPackage::isZip(package) ? kErroZip : kErroRar, false);
-    else if (MediaPackage::isZip(package))
+    if (MediaPackage::isZip(package))
         CopiaZip(package, root);
     else
         CopiaRar(package, root);
     Timer1.start(Platform::clock().timerInterval(300));
+}
+
+void TFormWin10Step3::Falhou(const QString &reason, const QString &message)
+{
+    m_preparationFailed = true;
+    qWarning().noquote() << "preparação do pendrive falhou:" << reason;
+    TProtocol::SetStatus(QStringLiteral("02"));
+    TProtocol::SetCodigoErro(QStringLiteral("005"));
+    if (m_s.log)
+        m_s.log->SetLog(QStringLiteral("Pendrive não preparado: ") + reason);
+    m_s.rv->MsgPadrao(message, false);
+    accept();
 }
 
 void TFormWin10Step3::CopiaZip(const QString &package, const QString &root)

@@ -20,7 +20,8 @@ public:
     QProgressBar *AbProgress;
     QTimer Timer1;
 
-    // The preparation stopped before anything was copied (its message was shown).
+    // The preparation was refused, failed or stopped before anything was
+    // copied (its message was shown, the protocol holds the failure).
     bool PreparacaoFalhou() const { return m_preparationFailed; }
     // Highest overall-bar value and whether it was visible during the copy, for tests.
     bool OverallShown() const { return m_overallShown; }
@@ -31,6 +32,8 @@ protected:
 
 private:
     void Executar();
+    // Ends the screen before any copy: the run fails with error "005".
+    void Falhou(const QString &reason, const QString &message);
     void CopiaZip(const QString &package, const QString &root);
     void CopiaRar(const QString &package, const QString &root);
     void Timer1Timer();

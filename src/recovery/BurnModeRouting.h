@@ -98,6 +98,11 @@ inline const QString SemRegravadorMsg =
                    "disponível para ele. Favor entrar em contato com o SAC");
 // A link whose file or folder name would leave the firmware folder.
 inline const QString LinkNomeRecusado = QStringLiteral("Link com nome de arquivo inválido --> ");
+// Media flows whose drive search found nothing: search again or end.
+inline const QString ProcurarPendrive =
+    QStringLiteral("Nenhum pendrive adequado foi encontrado. Plugue o pendrive no computador e clique em SIM para "
+                   "procurar novamente, ou em NÃO para encerrar o atendimento.");
+inline const QString PendriveNaoEncontrado = QStringLiteral("Pendrive não encontrado, atendimento encerrado");
 } // namespace Texts
 
 } // namespace BurnModeRouting

@@ -45,13 +45,20 @@ void openMedia(TrvUtils &u, Tlog *log, const MediaTexts &texts)
     TProtocol::SetStatus(QString::fromLatin1(ProtocolStatus::NaoConcluido));
     TProtocol::SetTipoOperacao(texts.tipoOperacao);
     FlowEntryPoints &e = flowEntryPoints();
-    if (u.ItemBurnmode == 15) {
-        if (e.DetectaPendriveTelas())
-            runEntry(e.TelasStep1);
-    } else {
-        if (e.DetectaPendriveWin10())
-            runEntry(e.Win10MediaStep1);
+    const bool telas = u.ItemBurnmode == 15;
+    const auto &search = telas ? e.DetectaPendriveTelas : e.DetectaPendriveWin10;
+    // the pendrive may be plugged only now: the user searches again or ends
+    // the service (with the codes the search set); the wait never goes on unseen
+    while (!search()) {
+        if (!search.wired())
+            return; // no search here at all: nothing to ask
+        if (!u.MsgPadrao(Texts::ProcurarPendrive, true)) {
+            logLine(log, Texts::PendriveNaoEncontrado);
+            u.FecharSistema();
+            return;
+        }
     }
+    runEntry(telas ? e.TelasStep1 : e.Win10MediaStep1);
 }
 
 void openPortFlow(TrvUtils &u, Tlog *log, Flow flow)

@@ -1,3 +1,4 @@
+#include "DriveGuard.h"
 #include "media/DriveSearch.h"
 #include "media/MediaVolumes.h"
 #include "media/PendriveDetection.h"
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void refusesAndLeavesTheDiskAlone_data();
     void refusesAndLeavesTheDiskAlone();
     void udisks2CallsInOrder();
+    void usbBusIsAPathElement_data();
+    void usbBusIsAPathElement();
 
 private:
     QProcessEnvironment env() const;
@@ -227,6 +230,22 @@ void TestDiskPartWorkAlike::refusesAndLeavesTheDiskAlone_data()
                                                    << "mudou desde a busca";
     QTest::newRow("never offered") << "unoffered"
                                    << "não foi oferecido";
+    // the system reached through what is stacked on the disk
+    QTest::newRow("holds / through LUKS") << "luks-root"
+                                          << "contém /, montado do sistema";
+    QTest::newRow("holds /boot through md") << "md-boot"
+                                            << "contém /boot";
+    QTest::newRow("holds swap through LVM on LUKS") << "lvm-swap"
+                                                    << "swap";
+    // the lab never reaches past its own folder
+    QTest::newRow("lab image outside the lab folder") << "image-outside"
+                                                      << "arquivo de imagem";
+    QTest::newRow("lab image a link to outside") << "image-link"
+                                                 << "arquivo de imagem";
+    QTest::newRow("media folder a symlink") << "media-link"
+                                            << "link simbólico";
+    QTest::newRow("lab drive without image, usb in a folder name") << "usb-name"
+                                                                   << "arquivo de imagem";
 }
 
 void TestDiskPartWorkAlike::refusesAndLeavesTheDiskAlone()
@@ -255,6 +274,13 @@ void TestDiskPartWorkAlike::refusesAndLeavesTheDiskAlone()
         QVERIFY(f.open(QIODevice::Append));
         f.write(text);
     };
+    auto write = [](const QString &path, const QByteArray &text) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    QTemporaryDir outside; // a place of the machine outside the lab
+    QString protect; // a file there that must stay as it is
     if (change == QLatin1String("removable")) {
         QFile f(block + QStringLiteral("removable"));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -270,9 +296,47 @@ void TestDiskPartWorkAlike::refusesAndLeavesTheDiskAlone()
         QFile f(block + QStringLiteral("lab-id"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("OUTRO\n");
+    } else if (change == QLatin1String("luks-root")) {
+        QVERIFY(QDir().mkpath(block + QStringLiteral("sdb1/holders/dm-0")));
+        QVERIFY(QDir().mkpath(m_lab->filePath(QStringLiteral("sys/block/dm-0/dm"))));
+        write(m_lab->filePath(QStringLiteral("sys/block/dm-0/dm/name")), "luks-root\n");
+        append(m_lab->filePath(QStringLiteral("proc/mounts")), "/dev/mapper/luks-root / ext4 rw 0 0\n");
+    } else if (change == QLatin1String("md-boot")) {
+        QVERIFY(QDir().mkpath(block + QStringLiteral("sdb1/holders/md0")));
+        append(m_lab->filePath(QStringLiteral("proc/mounts")), "/dev/md0 /boot ext4 rw 0 0\n");
+    } else if (change == QLatin1String("lvm-swap")) {
+        QVERIFY(QDir().mkpath(block + QStringLiteral("sdb1/holders/dm-0")));
+        QVERIFY(QDir().mkpath(m_lab->filePath(QStringLiteral("sys/block/dm-0/holders/dm-1"))));
+        QVERIFY(QDir().mkpath(m_lab->filePath(QStringLiteral("sys/block/dm-1/dm"))));
+        write(m_lab->filePath(QStringLiteral("sys/block/dm-1/dm/name")), "vg-swap\n");
+        write(m_lab->filePath(QStringLiteral("proc/swaps")),
+            "Filename Type Size Used Priority\n/dev/mapper/vg-swap partition 1048572 0 -2\n");
+    } else if (change == QLatin1String("image-outside") || change == QLatin1String("image-link")) {
+        QVERIFY(QFile::copy(img, outside.filePath(QStringLiteral("disk.img"))));
+        protect = outside.filePath(QStringLiteral("disk.img"));
+        QString named = protect;
+        if (change == QLatin1String("image-link")) {
+            named = m_lab->filePath(QStringLiteral("images/link.img"));
+            QVERIFY(QFile::link(protect, named));
+        }
+        write(block + QStringLiteral("lab-image"), named.toUtf8() + "\n");
+    } else if (change == QLatin1String("media-link")) {
+        const QString folder = m_lab->filePath(QStringLiteral("media/PEN"));
+        QVERIFY(QDir(folder).removeRecursively());
+        protect = outside.filePath(QStringLiteral("keep.txt"));
+        write(protect, "someone else's file");
+        QVERIFY(QFile::link(outside.path(), folder));
+    } else if (change == QLatin1String("usb-name")) {
+        // not a lab drive any more, on a path that merely has "usb" in a name
+        QVERIFY(QFile::remove(block + QStringLiteral("lab-image")));
+        const QString moved = m_lab->filePath(QStringLiteral("sys/devices/usbhub/sdb"));
+        QVERIFY(QDir().mkpath(QFileInfo(moved).path()));
+        QVERIFY(QDir().rename(block, moved));
+        QVERIFY(QFile::link(moved, m_lab->filePath(QStringLiteral("sys/block/sdb"))));
     } else {
         drive = m_lab->filePath(QStringLiteral("media/OUTRO"));
     }
+    const QByteArray protectedBefore = protect.isEmpty() ? QByteArray() : digest(protect);
     PendrivePreparation::Input in;
     in.drive = drive;
     in.letter = drive;
@@ -285,8 +349,30 @@ void TestDiskPartWorkAlike::refusesAndLeavesTheDiskAlone()
     QCOMPARE(diskpart(QStringLiteral(" /s: DiskPartRest1.txt")), 2u);
     QCOMPARE(diskpart(MediaVolumes::labelParameters(drive + QLatin1Char('/'), QStringLiteral("WINPE"))), 2u);
     QCOMPARE(digest(img), before);
+    if (!protect.isEmpty())
+        QCOMPARE(digest(protect), protectedBefore);
     QVERIFY2(diskpartLog().contains(QStringLiteral("recusado")) && diskpartLog().contains(reason),
         qPrintable(diskpartLog()));
+}
+
+void TestDiskPartWorkAlike::usbBusIsAPathElement_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("usb");
+    QTest::newRow("stick on a USB bus")
+        << "/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb" << true;
+    QTest::newRow("SATA disk") << "/sys/devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda"
+                               << false;
+    QTest::newRow("usb only inside a name") << "/sys/devices/platform/usbhub-sim/block/sdb" << false;
+    QTest::newRow("usb without a bus number") << "/sys/devices/usb/block/sdb" << false;
+    QTest::newRow("no path") << "" << false;
+}
+
+void TestDiskPartWorkAlike::usbBusIsAPathElement()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, usb);
+    QCOMPARE(DriveGuard::isUsbSysfsPath(path), usb);
 }
 
 void TestDiskPartWorkAlike::udisks2CallsInOrder()

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void newerFileWins();
     void olderFileIsReplacedWithItsTime();
     void noSpaceFailsWithThreeParagraphs();
+    void oldFileStaysUntilTheNewOneIsInPlace_data();
+    void oldFileStaysUntilTheNewOneIsInPlace();
     void brokenArchiveFailsWithTwoParagraphs();
     void unsafeEntryNeverLeavesTheRoot();
 };
@@ -143,6 +145,34 @@ void TestMediaCopy::noSpaceFailsWithThreeParagraphs()
         QStringLiteral("Copia dos arquivos para o pendrive foi mal sucedida, favor tentar novamente.\n\nSe possível "
                        "formate o pendrive antes de tentar novamente\n\nAtenção - Verifique o espaço no pendrive é de "
                        "pelo menos 1gb livre antes de continuar"));
+}
+
+void TestMediaCopy::oldFileStaysUntilTheNewOneIsInPlace_data()
+{
+    QTest::addColumn<qint64>("freeBytes");
+    QTest::addColumn<bool>("replaced");
+    // the new file is written beside the old one: only the old file's room
+    // would hold it, so the old file stays and the copy fails
+    QTest::newRow("room only once the old file is gone") << qint64(2000) << false;
+    QTest::newRow("room for both") << qint64(8192) << true;
+}
+
+void TestMediaCopy::oldFileStaysUntilTheNewOneIsInPlace()
+{
+    QFETCH(qint64, freeBytes);
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    const QDateTime when = QDateTime::currentDateTime().addDays(-1);
+    write(dir.filePath(QStringLiteral("iso/update.img")), QByteArray(4096, 'n'), when);
+    write(dir.filePath(QStringLiteral("drive/update.img")), QByteArray(3000, 'o'), when.addDays(-5));
+    const auto r = MediaPackage::copyNewerWins(
+        dir.filePath(QStringLiteral("iso/update.img")), dir.filePath(QStringLiteral("drive")), freeBytes);
+    QCOMPARE(r.ok, replaced);
+    QCOMPARE(read(dir.filePath(QStringLiteral("drive/update.img"))),
+        replaced ? QByteArray(4096, 'n') : QByteArray(3000, 'o'));
+    // nothing else is left beside it
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("drive"))).entryList(QDir::Files | QDir::Hidden),
+        QStringList{QStringLiteral("update.img")});
 }
 
 void TestMediaCopy::brokenArchiveFailsWithTwoParagraphs()

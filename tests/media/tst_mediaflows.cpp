@@ -1,6 +1,8 @@
 #include "app/Instances.h"
 #include "app/ScreenFactory.h"
+#include "media/DriveConfirmation.h"
 #include "media/MediaSettings.h"
+#include "media/PendriveDetection.h"
 #include "media/TFormSucessTelas.h"
 #include "media/TFormTelasStep1.h"
 #include "media/TFormTelasStep2.h"
@@ -49,6 +51,10 @@ private Q_SLOTS:
     void warningsAndManuals();
     void win10MediaOnALabDrive_data();
     void win10MediaOnALabDrive();
+    void refusedOrFailedPreparationEndsWithoutCopy_data();
+    void refusedOrFailedPreparationEndsWithoutCopy();
+    void onlyAnOfferedDriveIsChosen();
+    void displayMediaNeverGoesIntoAFolder();
 
 private:
     // With RESTOVO_SCREENS_DIR set, the pictures of docs/screens are written there.
@@ -168,7 +174,7 @@ void TestMediaFlows::win10Media()
     setDrive(drive(), 7.45, 8000000000);
 
     QVERIFY(flowEntryPoints().DetectaPendriveWin10());
-    QCOMPARE(FormWin10Step1->LetraUnidade->currentText(), drive());
+    QCOMPARE(FormWin10Step1->LetraUnidade->currentData().toString(), drive());
     flowEntryPoints().Win10MediaStep1();
     QVERIFY(FormWin10Step1->isVisible());
     shot(QStringLiteral("30-win10-passo1.png"));
@@ -271,7 +277,7 @@ void TestMediaFlows::warningsAndManuals()
     // the configured models (the built-in defaults here)
     const MediaSettings cfg = MediaSettings::load();
     rvUtils->ItemCodigo = cfg.win10SsdWarningModel.toLower();
-    FormWin10Step1->SetDrives({drive()});
+    FormWin10Step1->SetDrives({{drive(), drive()}});
     flowEntryPoints().Win10MediaStep1();
     FormWin10Step1->btContinuar->click();
     QCOMPARE(m_messages,
@@ -310,12 +316,16 @@ void TestMediaFlows::win10MediaOnALabDrive_data()
     QTest::addColumn<QString>("fs");
     QTest::addColumn<QString>("offered");
     QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("codigo");
     QTest::newRow("FAT32 drive") << "fat32"
-                                 << "media/PENDRIVE" << QStringList{};
+                                 << "media/PENDRIVE" << QStringList{} << "BNB99";
     // recovered: offered by its device, copied to where it is mounted afterwards
     QTest::newRow("drive without a file system, recovered")
         << "none"
-        << "/dev/sdb" << QStringList{QStringLiteral("Foi encontrado um pendrive Danificado")};
+        << "/dev/sdb" << QStringList{QStringLiteral("Foi encontrado um pendrive Danificado")} << "BNB99";
+    // an NTFS model whose files all fit FAT32 gets FAT32, which UEFI firmware reads
+    QTest::newRow("NTFS model, every file fits FAT32") << "fat32"
+                                                       << "media/PENDRIVE" << QStringList{} << "BNB21";
 }
 
 void TestMediaFlows::win10MediaOnALabDrive()
@@ -323,6 +333,7 @@ void TestMediaFlows::win10MediaOnALabDrive()
     QFETCH(QString, fs);
     QFETCH(QString, offered);
     QFETCH(QStringList, messages);
+    QFETCH(QString, codigo);
     // The whole flow as a user runs it on the lab: the real shell finds our
     // diskpart in the working folder, which prepares the drive's image file.
     for (const char *tool : {"sfdisk", "mkfs.fat", "mcopy", "blkid"})
@@ -351,13 +362,22 @@ void TestMediaFlows::win10MediaOnALabDrive()
     QVERIFY(z.save(rvUtils->ISODir + QStringLiteral("win10.zip")));
     rvUtils->ItemIsoLink = QStringLiteral("http://h/media/win10.zip");
     rvUtils->ItemBurnmode = 5;
-    rvUtils->ItemCodigo = QStringLiteral("BNB99");
+    rvUtils->ItemCodigo = codigo;
 
     QVERIFY(flowEntryPoints().DetectaPendriveWin10());
     flowEntryPoints().Win10MediaStep1();
     const QString mounted = labDir.filePath(QStringLiteral("media/PENDRIVE"));
-    QCOMPARE(FormWin10Step1->LetraUnidade->currentText(),
+    QCOMPARE(FormWin10Step1->LetraUnidade->currentData().toString(),
         offered.startsWith(QLatin1Char('/')) ? offered : labDir.filePath(offered));
+    // each drive as a person knows it: label, size, maker and model, device
+    QCOMPARE(FormWin10Step1->LetraUnidade->currentText(),
+        fs == QLatin1String("none") ? QStringLiteral("Pendrive sem nome – 8,6 GB – Lab USB Flash Disk – /dev/sdb")
+                                    : QStringLiteral("PENDRIVE – 8,6 GB – Lab USB Flash Disk – /dev/sdb1"));
+    QVERIFY(!FormWin10Step1->Texto->toPlainText().contains(QStringLiteral("Meu Computador")));
+    QVERIFY(FormWin10Step1->Texto->toPlainText().contains(QStringLiteral("gerenciador de arquivos")));
+    QVERIFY(!FormWin10Step1->Exemplo->text().contains(QStringLiteral("(D:)")));
+    if (QTest::currentDataTag() == QLatin1String("FAT32 drive"))
+        shot(QStringLiteral("38-confirmacao-pendrive-linux.png"));
     FormWin10Step1->btContinuar->click();
     FormWin10Step2->Bt01->click();
     qunsetenv("RESTOVO_LAB_ROOT");
@@ -387,6 +407,97 @@ void TestMediaFlows::win10MediaOnALabDrive()
     QVERIFY2(
         listing.contains(QStringLiteral("::/setup.exe")) && listing.contains(QStringLiteral("::/efi/boot/bootx64.efi")),
         qPrintable(listing));
+}
+
+void TestMediaFlows::refusedOrFailedPreparationEndsWithoutCopy_data()
+{
+    QTest::addColumn<QString>("diskpart");
+    QTest::addColumn<int>("commands");
+    QTest::newRow("diskpart refuses the drive") << "refuses" << 1;
+    QTest::newRow("diskpart not found") << "missing" << 1;
+    QTest::newRow("drive not offered by the search") << "unoffered" << 0;
+}
+
+void TestMediaFlows::refusedOrFailedPreparationEndsWithoutCopy()
+{
+    QFETCH(QString, diskpart);
+    QFETCH(int, commands);
+    ZipWriter z;
+    z.addFile(QStringLiteral("setup.exe"), "MZ");
+    QVERIFY(z.save(rvUtils->ISODir + QStringLiteral("tvbox.zip")));
+    rvUtils->ItemIsoLink = QStringLiteral("http://h/media/tvbox.zip");
+    rvUtils->ItemBurnmode = 10;
+    rvUtils->ItemCodigo = QStringLiteral("BNB99");
+    setDrive(drive(), 7.45, 8000000000);
+    if (diskpart == QLatin1String("refuses"))
+        m_platform->shell->exitCodes.insert(QStringLiteral("diskpart.exe"), 2);
+    else if (diskpart == QLatin1String("missing"))
+        m_platform->shell->unstartable.insert(QStringLiteral("diskpart.exe"));
+    QVERIFY(flowEntryPoints().DetectaPendriveWin10());
+    flowEntryPoints().Win10MediaStep1();
+    FormWin10Step1->btContinuar->click();
+    // a folder the search never offered, as a typed path would give
+    QTemporaryDir elsewhere;
+    if (diskpart == QLatin1String("unoffered")) {
+        rvUtils->UnidadeWin10DoisPontos = elsewhere.path();
+        rvUtils->UnidadeWin10SemPonto = elsewhere.path();
+    }
+    FormWin10Step2->Bt01->click();
+    QTRY_VERIFY(m_screens.contains(QStringLiteral("ShowProtocol")));
+    QVERIFY(!FormWin10Sucesso->isVisible());
+    QCOMPARE(m_platform->shell->executed.size(), commands); // stopped at the first failed script
+    QCOMPARE(TProtocol::Status(), QStringLiteral("02"));
+    QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("005"));
+    QCOMPARE(m_messages, QStringList{PendriveDetection::Texts::Minimo8gb});
+    QVERIFY(Log->record().status != QStringLiteral("pendrive windows 10"));
+    QVERIFY(!rvUtils->IschamarPostoColeta);
+    // nothing written anywhere
+    QVERIFY(QDir(drive()).isEmpty());
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
+}
+
+void TestMediaFlows::onlyAnOfferedDriveIsChosen()
+{
+    setDrive(drive(), 7.45, 8000000000);
+    QVERIFY(flowEntryPoints().DetectaPendriveWin10());
+    flowEntryPoints().Win10MediaStep1();
+    // a list to choose from: no path can be typed
+    QVERIFY(!FormWin10Step1->LetraUnidade->isEditable());
+    QCOMPARE(FormWin10Step1->LetraUnidade->count(), 1);
+    // nothing offered (or nothing chosen): the screen says so and stays
+    FormWin10Step1->SetDrives({});
+    FormWin10Step1->btContinuar->click();
+    QCOMPARE(m_messages, QStringList{DriveConfirmationTexts::EscolhaDaLista});
+    QVERIFY(FormWin10Step1->isVisible());
+    QVERIFY(rvUtils->UnidadeWin10DoisPontos.isEmpty());
+    QVERIFY(m_platform->shell->executed.isEmpty());
+}
+
+void TestMediaFlows::displayMediaNeverGoesIntoAFolder()
+{
+    QFile f(rvUtils->ISODir + QStringLiteral("update.img"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'i'));
+    f.close();
+    rvUtils->ItemIsoLink = QStringLiteral("http://h/telas/update.img");
+    rvUtils->ItemBurnmode = 15;
+    setDrive(drive(), 2.0, 1 << 30);
+    QVERIFY(flowEntryPoints().DetectaPendriveTelas());
+    flowEntryPoints().TelasStep1();
+    FormTelasStep1->btContinuar->click();
+    QVERIFY(FormTelasStep2->isVisible());
+    // the copy goes only to a removable drive of the machine: a writable
+    // folder in its place (as a typed path was) receives nothing
+    QTemporaryDir folder;
+    FormTelasStep2->hide();
+    rvUtils->UnidadeWin10DoisPontos = folder.path();
+    FormTelasStep2->show();
+    QTRY_VERIFY(m_screens.contains(QStringLiteral("ShowProtocol")));
+    QVERIFY(!FormSucessTelas->isVisible());
+    QCOMPARE(TProtocol::Status(), QStringLiteral("02"));
+    QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("018"));
+    QCOMPARE(Log->record().status, QStringLiteral("Telas-CanceladaPorUsuario"));
+    QVERIFY(QDir(folder.path()).isEmpty());
 }
 
 QTEST_MAIN(TestMediaFlows)

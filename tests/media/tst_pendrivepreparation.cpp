@@ -1,4 +1,6 @@
 #include "media/DiskPartScripts.h"
+#include "media/MediaFileSystem.h"
+#include "media/PendriveDetection.h"
 #include "media/PendrivePreparation.h"
 #include <QDir>
 #include <QFile>
@@ -14,11 +16,16 @@ private Q_SLOTS:
     void runsEachScriptThenLabelsAndPauses_data();
     void runsEachScriptThenLabelsAndPauses();
     void unwritableScriptStopsBeforeDiskpart();
+    void failedScriptStopsThePreparation_data();
+    void failedScriptStopsThePreparation();
+    void fat32WheneverEveryFileFits_data();
+    void fat32WheneverEveryFileFits();
 };
 
 namespace {
 struct Calls {
     QStringList events;
+    QList<quint32> codes; // diskpart's exit code, call by call (0 once they run out)
     PendrivePreparation::Deps deps(const QString &workDir)
     {
         PendrivePreparation::Deps d;
@@ -29,7 +36,7 @@ struct Calls {
             events << QStringLiteral("run %1|%2|%3|%4")
                           .arg(file, params, dir == workDir ? QStringLiteral("workdir") : dir,
                               f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QStringLiteral("?"));
-            return quint32(0);
+            return codes.isEmpty() ? quint32(0) : codes.takeFirst();
         };
         d.pause = [this](int ms) { events << QStringLiteral("pause %1").arg(ms); };
         d.setLabel = [this](const QString &root, const QString &label) {
@@ -142,6 +149,63 @@ void TestPendrivePreparation::unwritableScriptStopsBeforeDiskpart()
     QCOMPARE(c.events.size(), 4); // scripts 1 and 2 and their pauses; nothing after
     for (const QString &e : c.events)
         QVERIFY(!e.contains(QStringLiteral("DiskPartRest3")) && !e.startsWith(QStringLiteral("label")));
+}
+
+void TestPendrivePreparation::failedScriptStopsThePreparation_data()
+{
+    QTest::addColumn<QList<quint32>>("codes");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("first script refused") << QList<quint32>{2} << 1;
+    QTest::newRow("format failed") << QList<quint32>{0, 0, 4} << 3;
+    QTest::newRow("diskpart not found") << QList<quint32>{999} << 1;
+}
+
+void TestPendrivePreparation::failedScriptStopsThePreparation()
+{
+    QFETCH(QList<quint32>, codes);
+    QFETCH(int, runs);
+    QTemporaryDir work;
+    PendrivePreparation::Input in;
+    in.drive = QStringLiteral("E:");
+    in.letter = QStringLiteral("E");
+    in.burnMode = 10;
+    in.workDir = work.path();
+    Calls c;
+    c.codes = codes;
+    const auto r = PendrivePreparation::run(in, c.deps(work.path()));
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, PendriveDetection::Texts::Minimo8gb);
+    // the failed script is the last thing done: no pause, no further script, no label
+    QStringList ran;
+    for (const QString &e : c.events)
+        if (e.startsWith(QStringLiteral("run ")))
+            ran << e;
+    QCOMPARE(ran.size(), runs);
+    QVERIFY(c.events.last().startsWith(QStringLiteral("run ")));
+    QVERIFY(r.log.last().contains(QString::number(codes.last())));
+}
+
+void TestPendrivePreparation::fat32WheneverEveryFileFits_data()
+{
+    QTest::addColumn<bool>("ntfsModel");
+    QTest::addColumn<qint64>("largest");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<bool>("ntfs");
+    const qint64 fat32Largest = MediaFileSystem::kFat32LargestFile;
+    QTest::newRow("FAT32 model") << false << fat32Largest + 1 << true << false;
+    QTest::newRow("NTFS model, every file fits FAT32") << true << fat32Largest << true << false;
+    QTest::newRow("NTFS model, a file over 4 GiB") << true << fat32Largest + 1 << true << true;
+    QTest::newRow("NTFS model, package not readable") << true << qint64(1) << false << true;
+}
+
+void TestPendrivePreparation::fat32WheneverEveryFileFits()
+{
+    QFETCH(bool, ntfsModel);
+    QFETCH(qint64, largest);
+    QFETCH(bool, listed);
+    const QList<Archive::Entry> entries{{QStringLiteral("sources"), 0, true},
+        {QStringLiteral("sources/install.wim"), largest, false}, {QStringLiteral("setup.exe"), 1000, false}};
+    QTEST(MediaFileSystem::useNtfs(ntfsModel, entries, listed), "ntfs");
 }
 
 QTEST_GUILESS_MAIN(TestPendrivePreparation)

@@ -1,6 +1,7 @@
 #include "media/DriveSearch.h"
 #include "media/PendriveDetection.h"
 #include "support/FakeWmi.h"
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,6 +16,11 @@ private Q_SLOTS:
     void win10Search();
     void telasSearchSetsOnly017();
     void offerFileNamesTheDisks();
+    void offerFileIsRewrittenOrRemovedAtEachSearch();
+    void unwrittenOfferStopsTheFlow();
+    void drivesAsAPersonKnowsThem_data();
+    void drivesAsAPersonKnowsThem();
+    void onlyAnOfferedDriveIsChosen();
 };
 
 namespace {
@@ -47,8 +53,10 @@ struct Recorder {
         d.setUltimaAcao = [this](const QString &a) { telemetry << QStringLiteral("acao:") + a; };
         d.setStatus = [this](const QString &s) { telemetry << QStringLiteral("status:") + s; };
         d.setLog = [this](const QString &l) { telemetry << QStringLiteral("log:") + l; };
-        d.fillCombo = [this](const QStringList &drives) {
-            combo = drives;
+        d.fillCombo = [this](const QList<DriveOffer::Drive> &drives) {
+            combo.clear();
+            for (const DriveOffer::Drive &drive : drives)
+                combo << drive.name;
             ++comboFills;
         };
         d.workDir = workDir;
@@ -184,6 +192,91 @@ void TestPendriveSearch::offerFileNamesTheDisks()
     QVERIFY(f.open(QIODevice::ReadOnly));
     // only what was offered for erasing
     QCOMPARE(f.readAll(), QByteArray("/media/a b\tid-/media/a b\t/dev/x\n"));
+}
+
+void TestPendriveSearch::offerFileIsRewrittenOrRemovedAtEachSearch()
+{
+    QTemporaryDir dir;
+    const QString offer = dir.filePath(PendriveDetection::kOfferFile);
+    auto plantOlderOffer = [&offer] {
+        QFile f(offer);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("/media/velho\tsdz:1:OLD\t/dev/sdz\n");
+    };
+    FakeWmi wmi;
+    // no drive now: the older offer goes
+    plantOlderOffer();
+    Recorder none;
+    QVERIFY(!PendriveDetection::DetectaPendriveWin10(none.deps(wmi, dir.path())));
+    QVERIFY(!QFile::exists(offer));
+    // display media erase nothing: their search leaves no offer behind
+    plantOlderOffer();
+    wmi.setRows(QStringLiteral("Win32_LogicalDisk"), {drive(QStringLiteral("/media/c"), QStringLiteral("FAT32"), 8)});
+    Recorder telas;
+    QVERIFY(PendriveDetection::DetectaPendriveTelas(telas.deps(wmi, dir.path())));
+    QVERIFY(!QFile::exists(offer));
+    QVERIFY(PendriveDetection::offeredNames(dir.path()).isEmpty());
+    // a new search replaces it whole
+    plantOlderOffer();
+    Recorder win10;
+    QVERIFY(PendriveDetection::DetectaPendriveWin10(win10.deps(wmi, dir.path())));
+    QCOMPARE(PendriveDetection::offeredNames(dir.path()), QStringList{QStringLiteral("/media/c")});
+}
+
+void TestPendriveSearch::unwrittenOfferStopsTheFlow()
+{
+    QTemporaryDir dir;
+    // a folder where the offer file should be: it cannot be written
+    QVERIFY(QDir(dir.path()).mkdir(PendriveDetection::kOfferFile));
+    FakeWmi wmi;
+    wmi.setRows(QStringLiteral("Win32_LogicalDisk"), {drive(QStringLiteral("/media/c"), QStringLiteral("FAT32"), 8)});
+    Recorder r;
+    QVERIFY(!PendriveDetection::DetectaPendriveWin10(r.deps(wmi, dir.path())));
+    QCOMPARE(r.comboFills, 0);
+    QCOMPARE(r.messages.size(), 1);
+    QVERIFY(r.messages[0].contains(PendriveDetection::kOfferFile));
+    QCOMPARE(r.protocol, (QStringList{QStringLiteral("00"), QStringLiteral("005")}));
+}
+
+void TestPendriveSearch::drivesAsAPersonKnowsThem_data()
+{
+    QTest::addColumn<WmiRow>("row");
+    QTest::addColumn<QString>("text");
+    WmiRow full = drive(QStringLiteral("/media/u/PENDRIVE"), QStringLiteral("FAT32"), 0);
+    full.set(QStringLiteral("Size"), QStringLiteral("8004304896"));
+    full.set(QStringLiteral("VolumeName"), QStringLiteral("PENDRIVE"));
+    full.set(QStringLiteral("DiskModel"), QStringLiteral("SanDisk  Cruzer Blade"));
+    full.set(QStringLiteral("VolumeDevice"), QStringLiteral("/dev/sdb1"));
+    QTest::newRow("label, size, maker and model, device")
+        << full << "PENDRIVE – 8,0 GB – SanDisk Cruzer Blade – /dev/sdb1";
+    WmiRow bare = drive(QStringLiteral("/dev/sdc"), QVariant(), 0);
+    bare.set(QStringLiteral("Size"), QStringLiteral("15518924800"));
+    QTest::newRow("no label, no model: the device's name") << bare << "Pendrive sem nome – 15,5 GB – /dev/sdc";
+    WmiRow small = bare;
+    small.set(QStringLiteral("Size"), QStringLiteral("512000000"));
+    QTest::newRow("under a gigabyte") << small << "Pendrive sem nome – 512 MB – /dev/sdc";
+}
+
+void TestPendriveSearch::drivesAsAPersonKnowsThem()
+{
+    QFETCH(WmiRow, row);
+    QTEST(DriveOffer::describe(row), "text");
+    // the drive confirmation of this system lists them so
+    const QList<DriveOffer::Drive> offered = DriveOffer::fromRows({row});
+    QCOMPARE(offered.size(), 1);
+    QCOMPARE(offered[0].name, row.value(QStringLiteral("Name")).toString());
+    QTEST(offered[0].description, "text");
+}
+
+void TestPendriveSearch::onlyAnOfferedDriveIsChosen()
+{
+    const QList<DriveOffer::Drive> offered{{QStringLiteral("/media/u/PENDRIVE"), QStringLiteral("PENDRIVE")}};
+    QVERIFY(DriveOffer::isOffered(offered, QStringLiteral("/media/u/PENDRIVE")));
+    QVERIFY(!DriveOffer::isOffered(offered, QString()));
+    QVERIFY(!DriveOffer::isOffered(offered, QStringLiteral("/")));
+    QVERIFY(!DriveOffer::isOffered(offered, QStringLiteral("/media/u/pendrive")));
+    QVERIFY(!DriveOffer::isOffered(offered, QStringLiteral("/media/u")));
+    QVERIFY(!DriveOffer::isOffered({}, QStringLiteral("/media/u/PENDRIVE")));
 }
 
 QTEST_GUILESS_MAIN(TestPendriveSearch)

@@ -80,6 +80,10 @@ void makeBlockTree(const QString &root, const QString &rootDevice)
     put(sys + "sdd/removable", "1\n"); // a stick without partitions or a known file system
     put(sys + "sdd/size", "4096\n");
     put(sys + "sdd/dev", "8:48\n");
+    // how the sticks name themselves: sdb in sysfs, sdd only to udev
+    put(sys + "sdb/device/vendor", "SanDisk \n");
+    put(sys + "sdb/device/model", "Cruzer Blade    \n");
+    put(root + "/run/udev/data/b8:48", "E:ID_VENDOR=Generic\nE:ID_MODEL=Flash_Disk\n");
     put(root + "/run/udev/data/b8:18", "S:disk/by-uuid/1234\nE:ID_FS_TYPE=ntfs\nE:ID_FS_LABEL=DADOS\n");
     QDir().mkpath(root + "/media/MY STICK");
     put(root + "/proc/self/mounts",
@@ -336,6 +340,12 @@ void TestLinuxSources::removableDrives()
     QCOMPARE(rows[2].value("Name").toString(), QStringLiteral("/dev/sdd"));
     QVERIFY(rows[2].value("FileSystem").isNull()); // no file system: a damaged drive
     QCOMPARE(rows[2].value("DriveType").toInt(), 2);
+    // what a person knows them by
+    QCOMPARE(rows[1].value("VolumeName").toString(), QStringLiteral("DADOS"));
+    QCOMPARE(rows[1].value("DiskModel").toString(), QStringLiteral("SanDisk Cruzer Blade"));
+    QCOMPARE(rows[1].value("VolumeDevice").toString(), QStringLiteral("/dev/sdb2"));
+    QCOMPARE(rows[2].value("DiskModel").toString(), QStringLiteral("Generic Flash Disk"));
+    QCOMPARE(rows[2].value("VolumeName").toString(), QString());
 
     const auto system = ask(wmi, "SELECT Size,FreeSpace  FROM Win32_LogicalDisk where Caption =\"C:\"");
     QCOMPARE(system.size(), 1);

@@ -77,6 +77,8 @@ private Q_SLOTS:
     void linkNamedOutOfTheFirmwareFolderEndsWith010_data();
     void linkNamedOutOfTheFirmwareFolderEndsWith010();
     void displayMediaNeverRecordsRewrite();
+    void mediaSearchAgainOrEnd_data();
+    void mediaSearchAgainOrEnd();
     void oldWindowsRefusesMediaBeforeAnyDownload();
     void portFlows_data();
     void portFlows();
@@ -107,6 +109,7 @@ private:
     QStringList m_entries;
     QString m_port;
     int m_attachedAnswers = 0;
+    int m_yesAnswers = 0; // questions answered yes before the first no
     QString m_downloadScreenText; // the download screen's hint when a message came
 };
 
@@ -143,6 +146,7 @@ void TestDispatcher::init()
     m_entries.clear();
     m_port.clear();
     m_attachedAnswers = 0;
+    m_yesAnswers = 0;
     m_downloadScreenText.clear();
     FlowEntryPoints &e = flowEntryPoints();
     auto note = [this](const char *name) { return [this, name] { m_entries << QLatin1String(name); }; };
@@ -232,7 +236,11 @@ void TestDispatcher::answerScreens(const QString &download)
         };
         if (d->objectName() == QLatin1String("formMsg")) {
             m_downloadScreenText = DownloadMultiThread->Label2->text();
-            click("BtnOk");
+            auto *yes = d->findChild<QAbstractButton *>(QStringLiteral("BtnSim"));
+            if (yes && yes->isVisibleTo(d))
+                click(m_yesAnswers-- > 0 ? "BtnSim" : "BtnNao");
+            else
+                click("BtnOk");
         } else if (d->objectName() == QLatin1String("ShowProtocol"))
             click("Image1");
         else if (d->objectName() == QLatin1String("DownloadMultiThread")) {
@@ -836,11 +844,52 @@ void TestDispatcher::displayMediaNeverRecordsRewrite()
     QVERIFY(!m_screens.contains(QStringLiteral("FormBaixaInstalaDrivers")));
     QVERIFY(QFile::exists(rvUtils->ISODir + QStringLiteral("telas.zip")));
 
-    // without a drive, the flow does not open
+    // without a drive, the flow does not open (the user ends the service)
     flowEntryPoints().DetectaPendriveTelas = [] { return false; };
     m_entries.clear();
     RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
     QVERIFY(m_entries.isEmpty());
+}
+
+void TestDispatcher::mediaSearchAgainOrEnd_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("yes");
+    QTest::addColumn<QStringList>("entries");
+    const QStringList win10{"DetectaPendriveWin10", "DetectaPendriveWin10", "Win10MediaStep1"};
+    QTest::newRow("TV box, plugged after the message, searched again") << 10 << 1 << win10;
+    QTest::newRow("TV box, no pendrive, service ended") << 10 << 0 << QStringList{"DetectaPendriveWin10"};
+    QTest::newRow("Windows 10, searched again") << 5 << 1 << win10;
+    QTest::newRow("display media, searched again")
+        << 15 << 1 << QStringList{"DetectaPendriveTelas", "DetectaPendriveTelas", "TelasStep1"};
+    QTest::newRow("display media, service ended") << 15 << 0 << QStringList{"DetectaPendriveTelas"};
+}
+
+void TestDispatcher::mediaSearchAgainOrEnd()
+{
+    QFETCH(int, mode);
+    QFETCH(int, yes);
+    QFETCH(QStringList, entries);
+    const QString md5 = serveZip(QStringLiteral("/fw/media.zip"), {{QStringLiteral("install.wim"), "w"}});
+    choose(60, mode, m_server->url(QStringLiteral("/fw/media.zip")), md5);
+    // the pendrive is found only once the user has been asked (it was plugged late)
+    int searches = 0;
+    auto search = [this, &searches](const char *name) {
+        return [this, &searches, name] {
+            m_entries << QLatin1String(name);
+            return searches++ > 0;
+        };
+    };
+    flowEntryPoints().DetectaPendriveWin10 = search("DetectaPendriveWin10");
+    flowEntryPoints().DetectaPendriveTelas = search("DetectaPendriveTelas");
+    m_yesAnswers = yes;
+    answerScreens();
+    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
+    QCOMPARE(m_entries, entries);
+    QVERIFY(m_messages.contains(BurnModeRouting::Texts::ProcurarPendrive));
+    // never left waiting: the flow opened, or the service ended with its protocol
+    QCOMPARE(AppLifetime::terminateRequested(), yes == 0);
+    QCOMPARE(m_screens.contains(QStringLiteral("ShowProtocol")), yes == 0);
 }
 
 void TestDispatcher::oldWindowsRefusesMediaBeforeAnyDownload()

@@ -45,11 +45,12 @@ Target open(const GuardedDrive &drive)
     if (drive.lab && bus.isEmpty()) {
         t.tree = std::make_unique<lab::Tree>(LabRoot::path().toStdString());
         t.disk = std::make_unique<ImageDisk>(*t.tree, drive.block);
+    } else if (!bus.isEmpty()) {
+        t.disk = std::make_unique<UDisks2Disk>(
+            QDBusConnection::connectToBus(bus, QStringLiteral("restovo-udisks")), drive.block);
     } else {
-        const QDBusConnection connection = bus.isEmpty()
-            ? QDBusConnection::systemBus()
-            : QDBusConnection::connectToBus(bus, QStringLiteral("restovo-udisks"));
-        t.disk = std::make_unique<UDisks2Disk>(connection, drive.block);
+        // only a drive of the machine itself (no lab) reaches the system bus
+        t.disk = std::make_unique<UDisks2Disk>(QDBusConnection::systemBus(), drive.block);
     }
     return t;
 }

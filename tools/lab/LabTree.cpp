@@ -248,6 +248,9 @@ std::string Tree::addDrive(std::uint64_t bytes, const std::string &fsName, const
     put(staged / "dev", std::to_string(major) + ":" + std::to_string(minor) + "\n");
     put(staged / "lab-fs", fsName + "\n");
     put(staged / "lab-label", (label.empty() ? name : label) + "\n");
+    // the maker and model a stick names itself by
+    put(staged / "device/vendor", "Lab\n");
+    put(staged / "device/model", "USB Flash Disk\n");
     // the disk's own identity (a serial number), and its image file
     put(staged / "lab-id", "LAB" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "\n");
     const fs::path image = fs::path(m_root) / "images" / (name + ".img");

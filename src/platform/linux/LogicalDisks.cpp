@@ -130,6 +130,17 @@ QList<WmiRow> LogicalDisks::read(const QString &root)
         if (serial.isEmpty())
             serial = SysfsText::read(diskDir + QStringLiteral("lab-id"));
         const QString identity = disk + QLatin1Char(':') + diskSectors + QLatin1Char(':') + serial;
+        // Maker and model as the disk names itself (sysfs), else as udev read them.
+        QString model = (SysfsText::read(diskDir + QStringLiteral("device/vendor")) + QLatin1Char(' ')
+            + SysfsText::read(diskDir + QStringLiteral("device/model")))
+                            .simplified();
+        if (model.isEmpty()) {
+            const QString udevDisk = SysfsText::read(
+                root + QStringLiteral("/run/udev/data/b") + SysfsText::read(diskDir + QStringLiteral("dev")));
+            model = udevValue(udevDisk, QStringLiteral("ID_VENDOR")) + QLatin1Char(' ')
+                + udevValue(udevDisk, QStringLiteral("ID_MODEL"));
+            model = model.replace(QLatin1Char('_'), QLatin1Char(' ')).simplified();
+        }
         // A lab drive's content is a folder of this machine: its size is the
         // simulated one, and what its files take is used.
         const bool labDrive = QFile::exists(diskDir + QStringLiteral("lab-fs"));
@@ -144,6 +155,8 @@ QList<WmiRow> LogicalDisks::read(const QString &root)
                 }
             QString name;
             QString fs;
+            const QString udevVolume = SysfsText::read(
+                root + QStringLiteral("/run/udev/data/b") + SysfsText::read(volDir + QStringLiteral("dev")));
             if (mount) {
                 name = mount->mountPoint;
                 fs = mount->fsType;
@@ -158,8 +171,7 @@ QList<WmiRow> LogicalDisks::read(const QString &root)
                 }
             } else {
                 name = QStringLiteral("/dev/") + volume;
-                fs = udevFileSystem(SysfsText::read(
-                    root + QStringLiteral("/run/udev/data/b") + SysfsText::read(volDir + QStringLiteral("dev"))));
+                fs = udevFileSystem(udevVolume);
                 row.set(QStringLiteral("Size"),
                     QString::number(SysfsText::read(volDir + QStringLiteral("size")).toULongLong() * kSectorBytes));
             }
@@ -169,6 +181,9 @@ QList<WmiRow> LogicalDisks::read(const QString &root)
             row.set(QStringLiteral("DiskDevice"), QStringLiteral("/dev/") + disk);
             row.set(QStringLiteral("VolumeDevice"), QStringLiteral("/dev/") + volume);
             row.set(QStringLiteral("DiskIdentity"), identity);
+            // what a person knows the drive by: its label and its maker's name
+            row.set(QStringLiteral("VolumeName"), udevValue(udevVolume, QStringLiteral("ID_FS_LABEL")));
+            row.set(QStringLiteral("DiskModel"), model);
             // an unknown file system reads as null, as Windows shows a raw volume
             row.set(QStringLiteral("FileSystem"), fs.isEmpty() ? QVariant() : QVariant(windowsFileSystem(fs)));
             rows << row;

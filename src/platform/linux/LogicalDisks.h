@@ -10,7 +10,8 @@
 // decimal texts of bytes, as WMI gives 64-bit numbers. Removable rows also
 // carry DiskDevice ("/dev/sdb"), VolumeDevice ("/dev/sdb1") and
 // DiskIdentity ("sdb:<sectors>:<serial>"), which the drive preparation
-// checks before it erases anything.
+// checks before it erases anything, and VolumeName (the label) and
+// DiskModel (maker and model), by which the drive confirmation names it.
 class LogicalDisks {
 public:
     // Reads <root>/sys/block, <root>/proc/self/mounts and <root>/run/udev/data;
