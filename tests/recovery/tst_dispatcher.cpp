@@ -412,8 +412,8 @@ void TestDispatcher::isoDirPath()
     QCOMPARE(plan.refused, path.isEmpty());
     if (path.isEmpty())
         QVERIFY(plan.diretorioExtrair.isEmpty() && plan.FirmwareFilename.isEmpty());
-    else
-        QCOMPARE(plan.diretorioExtrair.toLower(), path.toLower());
+    else if (plan.kind != FirmwareUnpackPlan::None) // a package unpacks into that folder, lower-cased
+        QCOMPARE(plan.diretorioExtrair, path.toLower());
 }
 
 void TestDispatcher::firmwareTitles_data()
