@@ -84,8 +84,8 @@ public:
     // Starts the vendor tool (hidden, without waiting) and keeps it: its
     // end decides the run when it never starts or ends in failure. A later
     // start replaces the tool watched.
-    void StartTool(
-        const QString &fileName, const QString &parameters, const QString &workingDir, const QString &command);
+    void StartTool(const QString &fileName, const QString &parameters, const QString &workingDir,
+        const QString &command, const QString &name = QString());
     // The tool's command line could not be built: it counts as never started.
     void NoteToolNotStarted(const QString &command, const QString &name = QString());
     // What is known of the tool started last (Unwatched when none).
