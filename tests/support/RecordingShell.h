@@ -27,7 +27,7 @@ public:
     class ScriptedProcess : public ShellProcess {
     public:
         ScriptedProcess(int polls, quint32 code) : m_polls(polls), m_code(code) { }
-        ScriptedProcess(std::function<quint32()> now) : m_now(std::move(now)) { }
+        explicit ScriptedProcess(std::function<quint32()> now) : m_now(std::move(now)) { }
         quint32 exitCode() override
         {
             if (m_now)
