@@ -64,6 +64,12 @@ CopyResult copyNewerWins(const QString &source, const QString &folder, qint64 fr
         return r;
     }
     // the copy keeps the source's time, so a later copy can tell which is newer
+    // (set after the last bytes are out, or their write would set it again)
+    if (!out.flush()) {
+        out.cancelWriting();
+        r.error = QStringLiteral("falha ao gravar no pendrive: ") + out.errorString();
+        return r;
+    }
     out.setFileTime(src.lastModified(), QFileDevice::FileModificationTime);
     if (!out.commit()) {
         r.error = QStringLiteral("falha ao gravar no pendrive: ") + out.errorString();

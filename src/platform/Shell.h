@@ -29,4 +29,13 @@ public:
     // nullptr when it cannot be started.
     virtual std::unique_ptr<ShellProcess> execute(
         const QString &fileName, const QString &parameters, const QString &workingDir, bool hide) = 0;
+    // The same, with the program's standard output and error written to
+    // outputFile (unless its command line redirects them itself), so that
+    // what a failing tool said can be read afterwards. Backends that cannot
+    // capture start it as execute() does.
+    virtual std::unique_ptr<ShellProcess> executeCapturing(const QString &fileName, const QString &parameters,
+        const QString &workingDir, bool hide, const QString & /*outputFile*/)
+    {
+        return execute(fileName, parameters, workingDir, hide);
+    }
 };

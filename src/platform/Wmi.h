@@ -51,4 +51,7 @@ class Wmi {
 public:
     virtual ~Wmi() = default;
     virtual QList<WmiRow> query(const QString &wql) = 0;
+    // The same, telling a failed query (the source of the facts could not be
+    // read) from one that found nothing: nullopt when it failed.
+    virtual std::optional<QList<WmiRow>> tryQuery(const QString &wql) { return query(wql); }
 };

@@ -3,10 +3,12 @@
 
 namespace DeviceWait {
 
-std::optional<Outcome> decide(bool found, bool aborted, qint64 elapsedMs, int limitS)
+std::optional<Outcome> decide(bool found, bool aborted, qint64 elapsedMs, int limitS, bool toolGone)
 {
     if (aborted)
         return Outcome::Aborted;
+    if (toolGone)
+        return Outcome::ToolEnded;
     if (found)
         return Outcome::Found;
     if (elapsedMs / 1000 > limitS)

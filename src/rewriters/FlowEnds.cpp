@@ -29,6 +29,14 @@ Record record(End end, const FlowTable::Row &row)
     return {};
 }
 
+QString notStartedMessage(const FlowTable::Row &row)
+{
+    QString box = Texts::NaoIniciada;
+    if (row.failureAdvice)
+        box += QStringLiteral("\r\n\r\n") + Texts::Conselho15Segundos;
+    return box;
+}
+
 QList<Kill> kills(End end, const FlowTable::Row &row, const QString &rewriterName)
 {
     const bool notFound = end == End::NotFound;

@@ -29,6 +29,10 @@ struct Record {
 // with the 15-second advice carries it).
 Record record(End end, const FlowTable::Row &row);
 
+// The failure box when the tool never started or ended before it could
+// write (a refused command line): the repair could not start.
+QString notStartedMessage(const FlowTable::Row &row);
+
 // One "taskkill.exe" start: hidden unless `shown`, never waited for.
 struct Kill {
     QString program; // "taskkill.exe"
@@ -46,6 +50,8 @@ inline const QString ErroRecuperacao =
 inline const QString Conselho15Segundos = QStringLiteral(
     "IMPORTANTE: segure o botao de ligar/desligar por 15 segundos para ter certeza que o dispositivo saiu do modo de "
     "regravação ANTES DE TENTAR NOVAMENTE");
+inline const QString NaoIniciada =
+    QStringLiteral("Não foi possível iniciar o processo de recuperação, favor tentar novamente");
 inline const QString CanceladoBox = QStringLiteral("Cancelado pelo usuario");
 inline const QString CanceladoLog = QStringLiteral("Cancelado pelo usuário");
 inline const QString CanceladoStatus = QStringLiteral("regravação cancelada pelo usuário");

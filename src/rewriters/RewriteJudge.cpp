@@ -32,6 +32,52 @@ Verdict judge(qint64 elapsedS, const std::function<bool()> &stillWorking, const 
     return Verdict::KeepGoing;
 }
 
+bool toolFailed(const ToolEnd &tool)
+{
+    return tool.state == ToolEnd::State::NeverStarted || (tool.state == ToolEnd::State::Ended && tool.exitCode != 0);
+}
+
+bool toolGone(const ToolEnd &tool)
+{
+    return tool.state == ToolEnd::State::NeverStarted || tool.state == ToolEnd::State::Ended;
+}
+
+QString toolEndReason(const ToolEnd &tool, const QString &toolName, bool beforeDevice)
+{
+    switch (tool.state) {
+    case ToolEnd::State::NeverStarted: return QStringLiteral("Regravador não iniciado: ") + toolName;
+    case ToolEnd::State::Ended:
+        if (tool.exitCode == 0 && !beforeDevice)
+            return QString();
+        return QStringLiteral("Regravador encerrado%1 (%2, código %3)")
+            .arg(beforeDevice ? QStringLiteral(" antes da conexão do dispositivo") : QString(), toolName)
+            .arg(tool.exitCode);
+    case ToolEnd::State::Unwatched:
+    case ToolEnd::State::Running: break;
+    }
+    return QString();
+}
+
+Verdict judge(qint64 elapsedS, const ToolEnd &tool, const std::function<std::optional<bool>()> &stillWorking,
+    const Limits &limits)
+{
+    if (toolFailed(tool))
+        return Verdict::ToolFailed;
+    if (limits.earlyBandS && elapsedS < *limits.earlyBandS) {
+        const std::optional<bool> p = stillWorking();
+        if (!p)
+            return Verdict::Unknown;
+        if (!*p)
+            return Verdict::FailedEarly;
+    }
+    if (elapsedS > limits.limitS)
+        return Verdict::TimedOut;
+    const std::optional<bool> p = stillWorking();
+    if (!p)
+        return Verdict::Unknown;
+    return *p ? Verdict::KeepGoing : Verdict::Succeeded;
+}
+
 bool stillWorking(
     const FlowTable::Row &row, const QString &rewriterName, bool devicePresent, const QStringList &processCaptions)
 {
@@ -47,11 +93,11 @@ bool stillWorking(
     return false;
 }
 
-bool stillWorkingNow(const FlowTable::Row &row, const QString &rewriterName)
+std::optional<bool> stillWorkingNow(const FlowTable::Row &row, const QString &rewriterName)
 {
     switch (row.presence) {
     case FlowTable::Presence::None: return false;
-    case FlowTable::Presence::Device: return UsbDetection::run(row.presenceDevice);
+    case FlowTable::Presence::Device: return UsbDetection::tryRun(row.presenceDevice);
     case FlowTable::Presence::Tool: return stillWorking(row, rewriterName, false, Platform::processes().captions());
     }
     return false;

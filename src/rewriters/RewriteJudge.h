@@ -24,7 +24,30 @@ enum class Verdict {
     FailedEarly, // the device or tool went away within the early band
     TimedOut, // still busy after the limit
     Succeeded, // went away after the early band, within the limit
+    ToolFailed, // the tool never started or ended with a failure status
+    Unknown, // P could not be read (a failed device query): this tick is skipped
 };
+
+// What the program knows of the tool it started itself.
+struct ToolEnd {
+    enum class State {
+        Unwatched, // no tool of ours to watch (not started yet, or started by another tool)
+        Running,
+        NeverStarted, // the start failed (program missing, command file unreadable)
+        Ended,
+    };
+    State state = State::Unwatched;
+    quint32 exitCode = 0; // State::Ended
+};
+
+// The tool's own end says the run failed: it never started, or it ended
+// with a non-zero status (a refused command line, its own failure).
+bool toolFailed(const ToolEnd &tool);
+// Nothing of ours will write any more: the tool never started or has ended.
+bool toolGone(const ToolEnd &tool);
+// The operation-log line that says why the tool ended the run; empty when
+// it did not. `beforeDevice`: it ended while the device was still awaited.
+QString toolEndReason(const ToolEnd &tool, const QString &toolName, bool beforeDevice);
 
 // Whole seconds from `startTick` to `nowTick` (the tick counter, ms).
 qint64 elapsedSeconds(qint64 startTick, qint64 nowTick);
@@ -38,9 +61,16 @@ Verdict judge(qint64 elapsedS, bool stillWorking, const Limits &limits);
 // screens' judge does: a tick may ask it twice and get two answers.
 Verdict judge(qint64 elapsedS, const std::function<bool()> &stillWorking, const Limits &limits);
 
+// The rule above, led by what the program knows of its tool: a tool that
+// failed ends the run whatever the band; a P that cannot be read (nullopt)
+// skips the tick unless the limit has passed, so repeated failures to read
+// it end at the limit.
+Verdict judge(qint64 elapsedS, const ToolEnd &tool, const std::function<std::optional<bool>()> &stillWorking,
+    const Limits &limits);
+
 inline bool isFailure(Verdict v)
 {
-    return v == Verdict::FailedEarly || v == Verdict::TimedOut;
+    return v == Verdict::FailedEarly || v == Verdict::TimedOut || v == Verdict::ToolFailed;
 }
 
 // The presence test P of a flow over gathered facts: the flow's device on
@@ -50,8 +80,9 @@ inline bool isFailure(Verdict v)
 bool stillWorking(
     const FlowTable::Row &row, const QString &rewriterName, bool devicePresent, const QStringList &processCaptions);
 // The same, gathered afresh from the platform: one device query or one
-// process list per call.
-bool stillWorkingNow(const FlowTable::Row &row, const QString &rewriterName);
+// process list per call; nullopt when the device query failed (unknown,
+// not absent).
+std::optional<bool> stillWorkingNow(const FlowTable::Row &row, const QString &rewriterName);
 
 // What the countdown tick does after moving the bar: failure first, then
 // success, then (screens with a cancel button) cancel; None goes on.

@@ -63,11 +63,10 @@ QString name(DeviceTest test)
     return QString();
 }
 
-bool run(DeviceTest test, Wmi &wmi)
+namespace {
+bool judgeRows(DeviceTest test, QList<WmiRow> result)
 {
-    if (test == DeviceTest::None)
-        return false;
-    TWMIQuery rows(wmi.query(query(test)));
+    TWMIQuery rows(std::move(result));
     if (test == DeviceTest::Rockchip)
         return rows.Next();
     const QStringList wanted = markers(test);
@@ -84,6 +83,24 @@ bool run(DeviceTest test, Wmi &wmi)
                 return true;
     }
     return false;
+}
+} // namespace
+
+bool run(DeviceTest test, Wmi &wmi)
+{
+    if (test == DeviceTest::None)
+        return false;
+    return judgeRows(test, wmi.query(query(test)));
+}
+
+std::optional<bool> tryRun(DeviceTest test, Wmi &wmi)
+{
+    if (test == DeviceTest::None)
+        return false;
+    const auto rows = wmi.tryQuery(query(test));
+    if (!rows)
+        return std::nullopt;
+    return judgeRows(test, *rows);
 }
 
 } // namespace UsbDetection

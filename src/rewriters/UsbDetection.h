@@ -3,6 +3,7 @@
 #include "platform/Wmi.h"
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Whether a device of a chip family is attached in its download mode, read
 // from the present plug-and-play devices (Win32_PnPEntity). Every call makes
@@ -41,6 +42,9 @@ QString name(DeviceTest test);
 // over, and the rows after it still count. A query that fails answers no
 // rows, so it reports no device.
 bool run(DeviceTest test, Wmi &wmi = Platform::wmi());
+// The same, with a failed query told apart: nullopt when the device list
+// could not be read (neither present nor absent).
+std::optional<bool> tryRun(DeviceTest test, Wmi &wmi = Platform::wmi());
 
 inline bool IsmtkConected(Wmi &wmi = Platform::wmi())
 {

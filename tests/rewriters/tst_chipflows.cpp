@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/Processes.h"
+#include "platform/Shell.h"
 #include "platform/Wmi.h"
 #include "protocol/TProtocol.h"
 #include "protocol/Tlog.h"
@@ -51,12 +52,22 @@ public:
 };
 
 // The flow's tools run from the writing phase for `runMs` of program time
-// (forever when negative), until ended.
+// (forever when negative), until ended. The tool the screen started runs
+// until then too (status() is its exit code as the shell reports it): from
+// its start, waiting for the device, to `until`, ending with `exitCode`.
 class TimedTools : public Processes {
 public:
     QStringList names;
     qint64 until = -1;
     QStringList killed;
+    quint32 exitCode = 0;
+    bool ended = false; // ended by a kill
+    quint32 status() const
+    {
+        if (ended)
+            return 1;
+        return until >= 0 && Platform::clock().tickCount() >= until ? exitCode : ShellProcess::kStillActive;
+    }
     QList<ProcessInfo> list() override
     {
         QList<ProcessInfo> out;
@@ -69,6 +80,7 @@ public:
     {
         killed << imageName;
         until = -1;
+        ended = true;
         return 1;
     }
 };
@@ -86,12 +98,16 @@ private Q_SLOTS:
     void rockchip();
     void intel_data();
     void intel();
-    void intelMode4WaitsForCflasher();
+    void intelMode4StartsCflasherWithoutWaiting();
     void spreadtrum_data();
     void spreadtrum();
     void spreadtrumCancel();
     void qualcomm_data();
     void qualcomm();
+    void qualcommHandOverIsWork();
+    void qualcommProgrammerFailureEndsTheRun();
+    void spreadtrumStopsDuringTheReadingPause_data();
+    void spreadtrumStopsDuringTheReadingPause();
 
 private:
     // Runs a progress screen (through its warning screen when given) to its
@@ -115,6 +131,8 @@ private:
     qint64 m_waitTick = -1;
     qint64 m_pauseTick = -1;
     qint64 m_plugAfterWaitMs = -1; // the device comes this long after the wait began (never when negative)
+    void prepareQualcomm();
+    void prepareSpreadtrum();
 };
 
 void TestChipFlows::init()
@@ -128,6 +146,7 @@ void TestChipFlows::init()
     auto tools = std::make_unique<TimedTools>();
     m_tools = tools.get();
     Platform::setProcesses(std::move(tools));
+    m_platform->shell->exitCodeNow = [this](const QString &) { return m_tools->status(); };
     Platform::setClock(std::make_unique<ScaledClock>(testClockScale(400)));
     m_host = std::make_unique<TestRunHost>();
     m_rv = std::make_unique<TrvUtils>();
@@ -224,18 +243,23 @@ void TestChipFlows::rockchip_data()
 {
     QTest::addColumn<qint64>("plugAt");
     QTest::addColumn<qint64>("toolRunMs");
+    QTest::addColumn<quint32>("exitCode");
     QTest::addColumn<QString>("code");
     QTest::addColumn<int>("minEndS");
     QTest::addColumn<int>("maxEndS");
-    QTest::newRow("tool ends 2 s in: success") << qint64(3000) << qint64(2000) << "000" << 2 << 7;
-    QTest::newRow("still running past 900 s: failure") << qint64(3000) << qint64(-1) << "003" << 900 << 907;
-    QTest::newRow("device never in burn mode: not found") << qint64(-1) << qint64(-1) << "002" << 0 << 0;
+    QTest::newRow("tool ends 2 s in: success") << qint64(3000) << qint64(2000) << 0u << "000" << 2 << 7;
+    QTest::newRow("tool refuses its command line (status 2): failure")
+        << qint64(3000) << qint64(500) << 2u << "003" << 0 << 7;
+    QTest::newRow("still running past 900 s: failure") << qint64(3000) << qint64(-1) << 0u << "003" << 900 << 907;
+    QTest::newRow("device never in burn mode: not found") << qint64(-1) << qint64(-1) << 0u << "002" << 0 << 0;
 }
 
 void TestChipFlows::rockchip()
 {
     QFETCH(qint64, plugAt);
     QFETCH(qint64, toolRunMs);
+    QFETCH(quint32, exitCode);
+    m_tools->exitCode = exitCode;
     QFETCH(QString, code);
     QFETCH(int, minEndS);
     QFETCH(int, maxEndS);
@@ -298,19 +322,24 @@ void TestChipFlows::intel_data()
 {
     QTest::addColumn<qint64>("plugAt");
     QTest::addColumn<qint64>("toolRunMs");
+    QTest::addColumn<quint32>("exitCode");
     QTest::addColumn<QString>("code");
     QTest::addColumn<int>("minEndS");
     QTest::addColumn<int>("maxEndS");
-    QTest::newRow("tool ends 20 s in: failure") << qint64(5000) << qint64(20000) << "003" << 20 << 27;
-    QTest::newRow("tool ends 100 s in: success") << qint64(5000) << qint64(100000) << "000" << 100 << 107;
-    QTest::newRow("still running past 470 s: failure") << qint64(5000) << qint64(-1) << "003" << 470 << 477;
-    QTest::newRow("device found after 101 s: not found") << qint64(101500) << qint64(-1) << "002" << 0 << 0;
+    QTest::newRow("tool ends 20 s in: failure") << qint64(5000) << qint64(20000) << 0u << "003" << 20 << 27;
+    QTest::newRow("tool ends 100 s in: success") << qint64(5000) << qint64(100000) << 0u << "000" << 100 << 107;
+    QTest::newRow("tool ends 150 s in with status 1: failure")
+        << qint64(5000) << qint64(150000) << 1u << "003" << 150 << 157;
+    QTest::newRow("still running past 470 s: failure") << qint64(5000) << qint64(-1) << 0u << "003" << 470 << 477;
+    QTest::newRow("device found after 101 s: not found") << qint64(101500) << qint64(-1) << 0u << "002" << 0 << 0;
 }
 
 void TestChipFlows::intel()
 {
     QFETCH(qint64, plugAt);
     QFETCH(qint64, toolRunMs);
+    QFETCH(quint32, exitCode);
+    m_tools->exitCode = exitCode;
     QFETCH(QString, code);
     QFETCH(int, minEndS);
     QFETCH(int, maxEndS);
@@ -356,27 +385,33 @@ void TestChipFlows::intel()
             QStringList{QStringLiteral("Houve um erro no processo de recuperação, favor tentar novamente")});
 }
 
-void TestChipFlows::intelMode4WaitsForCflasher()
+void TestChipFlows::intelMode4StartsCflasherWithoutWaiting()
 {
     TrvUtils &u = *m_rv;
+    u.ItemModelo = QStringLiteral("Tab 10 Pro");
     u.ItemBurnmode = 4;
     u.ItemIsoDirPath = u.ISODir + QStringLiteral("TB1000P_v1/");
     u.RewriterName = QStringLiteral("cflasher.exe");
     u.RewriterParam = QStringLiteral(" -f ");
     u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvcflasher/");
     m_device->id = QStringLiteral("USB\\VID_8087&PID_092A\\7&2");
-    m_device->plugAt = 0;
     m_tools->names = {QStringLiteral("cflasher.exe")};
+    m_plugAfterWaitMs = 5000;
     TFormRegravaIntelStep2 step2;
-    // The device must be away on the warning screen: open the progress screen directly.
-    run(step2, nullptr, false, 0);
+    // The tool starts, the device is looked for while it runs, and the tool
+    // ending 100 s into the writing is a success as for DownloadTool.exe.
+    run(step2, nullptr, true, 100000);
     const auto ran = executions(QStringLiteral("cflasher.exe"));
     QCOMPARE(ran.size(), 1);
     QCOMPARE(ran.first().parameters, QStringLiteral(" -f  \"") + u.ItemIsoDirPath + QStringLiteral("\" "));
     QCOMPARE(ran.first().workingDir, u.RewriterPlace);
     QVERIFY(!QFile::exists(u.ExecPath + QStringLiteral("regrava.bat")));
-    // cflasher.exe has ended before the device is looked for: the judge fails it early.
-    QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("003"));
+    QCOMPARE(logLines().mid(0, 3),
+        (QStringList{"Chamando regravador", "Command: Downloadtool.exe " + ran.first().parameters,
+            "Aguardando Detecção de dispostivo"}));
+    QCOMPARE(TProtocol::Status(), QStringLiteral("01"));
+    QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("000"));
+    QVERIFY2(endAfterWritingS() >= 100 && endAfterWritingS() <= 107, qPrintable(QString::number(endAfterWritingS())));
 }
 
 // ---------------------------------------------------------------- Spreadtrum
@@ -524,6 +559,10 @@ void TestChipFlows::qualcomm()
     u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvqcom/");
     QDir().mkpath(u.RewriterPlace);
     m_tools->names = {QStringLiteral("QSaharaServer.exe"), QStringLiteral("fh_loader.exe")};
+    // The programmer has done its part at the first check; the loader runs as scripted.
+    m_platform->shell->exitCodeNow = [this](const QString &name) {
+        return name == QLatin1String("RgServerQsahara.bat") ? 0u : m_tools->status();
+    };
     TFormQualCommRewriter screen;
     if (cancel)
         connect(&screen, &TFormRegravaStep2::phaseChanged, this, [&](TFormRegravaStep2::Phase p) {
@@ -557,6 +596,146 @@ void TestChipFlows::qualcomm()
         QCOMPARE(m_answered, QStringList{QStringLiteral("TFormRegravacaoSucesso")});
     if (toolRunMs < 0 && !cancel)
         QVERIFY(endAfterWritingS() > 470 && endAfterWritingS() <= 477);
+}
+
+void TestChipFlows::prepareQualcomm()
+{
+    TrvUtils &u = *m_rv;
+    u.ItemModelo = QStringLiteral("Max 6.5");
+    u.ItemCodigo = QStringLiteral("P6501");
+    u.ItemBurnmode = 9;
+    u.ItemPort = QStringLiteral("12");
+    u.ItemIsoDirPath = u.ISODir + QStringLiteral("P6501_v1/");
+    u.RewriterName = QStringLiteral("fh_loader.exe");
+    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvqcom/");
+    QDir().mkpath(u.RewriterPlace);
+}
+
+void TestChipFlows::qualcommHandOverIsWork()
+{
+    // The programmer works 30 s without showing in the process list (as
+    // between its end and the loader's start); then the loader runs 100 s.
+    prepareQualcomm();
+    m_tools->names = {};
+    qint64 writing = -1;
+    bool released = false; // "Pode soltar" shown during the programmer stage
+    m_platform->shell->exitCodeNow = [&](const QString &name) -> quint32 {
+        if (name != QLatin1String("RgServerQsahara.bat"))
+            return m_tools->status();
+        if (Platform::clock().tickCount() - writing < 30000)
+            return ShellProcess::kStillActive;
+        m_tools->names = {QStringLiteral("fh_loader.exe")};
+        m_tools->until = Platform::clock().tickCount() + 100000;
+        return 0;
+    };
+    // The same screen twice: each showing launches its programs.
+    TFormQualCommRewriter screen;
+    connect(&screen, &TFormRegravaStep2::phaseChanged, this, [&](TFormRegravaStep2::Phase p) {
+        if (p == TFormRegravaStep2::Phase::Writing)
+            writing = Platform::clock().tickCount();
+    });
+    QTimer probe;
+    connect(&probe, &QTimer::timeout, this, [&] {
+        if (screen.stage() == TFormQualCommRewriter::Stage::Programmer)
+            released = released || screen.Msg->text().contains(QStringLiteral("Pode soltar"));
+    });
+    probe.start(5);
+    for (int showing = 1; showing <= 2; ++showing) {
+        m_host->runEnds = 0;
+        m_platform->shell->executed.clear();
+        run(screen, nullptr, true, 100000);
+        // run() scripts the tools from the writing phase: the programmer's script sets them again.
+        QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("000"));
+        QVERIFY2(
+            endAfterWritingS() >= 130 && endAfterWritingS() <= 137, qPrintable(QString::number(endAfterWritingS())));
+        QVERIFY(!released);
+        QCOMPARE(screen.Msg->text(), QStringLiteral("Pode soltar os botões. Aguarde o término do processo"));
+        QCOMPARE(executions(QStringLiteral("RgServerQsahara.bat")).size(), 1);
+        QCOMPARE(executions(QStringLiteral("RgQualComm.bat")).size(), 1);
+        m_tools->names = {};
+        m_tools->ended = false;
+    }
+}
+
+void TestChipFlows::qualcommProgrammerFailureEndsTheRun()
+{
+    prepareQualcomm();
+    m_tools->names = {QStringLiteral("QSaharaServer.exe")};
+    qint64 writing = -1;
+    m_platform->shell->exitCodeNow = [&](const QString &) -> quint32 {
+        return writing >= 0 && Platform::clock().tickCount() - writing >= 10000 ? 1 : ShellProcess::kStillActive;
+    };
+    TFormQualCommRewriter screen;
+    connect(&screen, &TFormRegravaStep2::phaseChanged, this, [&](TFormRegravaStep2::Phase p) {
+        if (p == TFormRegravaStep2::Phase::Writing)
+            writing = Platform::clock().tickCount();
+    });
+    run(screen, nullptr, false, -1);
+    QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("003"));
+    QVERIFY2(endAfterWritingS() >= 10 && endAfterWritingS() <= 13, qPrintable(QString::number(endAfterWritingS())));
+    QCOMPARE(executions(QStringLiteral("RgQualComm.bat")).size(), 0);
+    QVERIFY(logLines().contains(QStringLiteral("Regravador encerrado (QSaharaServer.exe, código 1)")));
+}
+
+void TestChipFlows::prepareSpreadtrum()
+{
+    TrvUtils &u = *m_rv;
+    u.ItemModelo = QStringLiteral("Zap 5");
+    u.ItemCodigo = QStringLiteral("P5001");
+    u.ItemIDdispositivo = QStringLiteral("301");
+    u.ItemBurnmode = 6;
+    u.ItemPort = QStringLiteral("7");
+    u.ItemIsoDirPath = u.ISODir + QStringLiteral("P5001_v1/");
+    u.RewriterName = QStringLiteral("CmdDloader.exe");
+    u.RewriterParam = QStringLiteral(" -C -pac");
+    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvspd/");
+    QDir().mkpath(u.RewriterPlace);
+    TestFiles::writeFile(u.ItemIsoDirPath + QStringLiteral("P5001 v1.pac"), "pac");
+    m_device->id = QStringLiteral("USB\\VID_1782&PID_4D00\\5&1");
+    m_tools->names = {QStringLiteral("CmdDloader.exe"), QStringLiteral("UpgradeDownload.exe")};
+}
+
+void TestChipFlows::spreadtrumStopsDuringTheReadingPause_data()
+{
+    QTest::addColumn<bool>("cancel"); // SAIR 10 s into the pause; else the tool ends then with status 2
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("SAIR: cancelled at once") << true << "007"
+                                             << "Cancelado pelo usuario";
+    QTest::newRow("the tool ends: failure at once")
+        << false << "003"
+        << "Não foi possível iniciar o processo de recuperação, favor tentar novamente\r\n\r\nIMPORTANTE: segure o "
+           "botao de ligar/desligar por 15 segundos para ter certeza que o dispositivo saiu do modo de regravação "
+           "ANTES DE TENTAR NOVAMENTE";
+}
+
+void TestChipFlows::spreadtrumStopsDuringTheReadingPause()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    prepareSpreadtrum();
+    TFormSpreadstrumRewriter screen;
+    qint64 pausing = -1;
+    connect(&screen, &TFormRegravaStep2::phaseChanged, this, [&](TFormRegravaStep2::Phase p) {
+        if (p != TFormRegravaStep2::Phase::Pausing)
+            return;
+        pausing = Platform::clock().tickCount();
+        if (cancel)
+            QTimer::singleShot(Platform::clock().timerInterval(10000), &screen,
+                [&] { QTest::mouseClick(screen.BtnSairSemRegravar, Qt::LeftButton); });
+    });
+    if (!cancel)
+        m_platform->shell->exitCodeNow = [&](const QString &) -> quint32 {
+            return pausing >= 0 && Platform::clock().tickCount() - pausing >= 10000 ? 2 : ShellProcess::kStillActive;
+        };
+    run(screen, nullptr, false, -1);
+    QCOMPARE(TProtocol::CodigoErro(), code);
+    QCOMPARE(m_answered, QStringList{message});
+    // At once, not when the 300 s reading pause is over.
+    const qint64 endedS = (m_endTick - pausing) / 1000;
+    QVERIFY2(endedS >= 10 && endedS < 60, qPrintable(QString::number(endedS)));
+    QCOMPARE(m_waitTick, qint64(-1));
 }
 
 QTEST_MAIN(TestChipFlows)

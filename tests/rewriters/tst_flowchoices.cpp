@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+#include <limits>
 
 // What the MediaTek and Allwinner flows choose for a product: the command
 // file and its exact line for each burn mode, the download agent, the
@@ -266,6 +267,8 @@ void TestFlowChoices::allwinnerFirmwareCheckPausesBeforeTheWait()
     AppSettings::setValue(QStringLiteral("models/allwinnerFirmwareCheck"), QStringLiteral("TB700K, TB701K"));
     product(0, QStringLiteral("TB700K"));
     TestFiles::writeFile(m_rv->ItemIsoDirPath + QStringLiteral("TB700K.img"), "x");
+    // LiveConsole.exe reads the firmware through the pause: a tool that ended would end the run.
+    m_platform->shell->pollsBeforeExit = std::numeric_limits<int>::max();
     TFormRegravaAllwinnerStep2 screen;
     screen.SetServices({m_rv.get(), m_log.get(), nullptr});
     qint64 launched = -1;

@@ -15,7 +15,11 @@
 #include "rewriters/allwinner/TFormRegravaAllwinnerStep1.h"
 #include "rewriters/allwinner/TFormRegravaAllwinnerStep2.h"
 #include "rewriters/mtk/TFormRegravaMtkStep1.h"
+#include "rewriters/intel/TFormRegravaIntelStep1.h"
+#include "rewriters/intel/TFormRegravaIntelStep2.h"
 #include "rewriters/mtk/TFormRegravaMtkStep2.h"
+#include "rewriters/rockchip/TFormRegravaRockChipStep1.h"
+#include "rewriters/rockchip/TFormRegravaRockChipStep2.h"
 #include "state/AppLifetime.h"
 #include "state/TrvUtils.h"
 #include "support/TestFiles.h"
@@ -46,6 +50,8 @@ private Q_SLOTS:
     void mediatek();
     void allwinner_data();
     void allwinner();
+    void toolEnds_data();
+    void toolEnds();
 
 private:
     struct Script {
@@ -103,6 +109,9 @@ void TestLabFlows::cleanup()
     Platform::processes().killTree(QStringLiteral("flash_tool.exe"));
     Platform::processes().killTree(QStringLiteral("SpDT.exe"));
     Platform::processes().killTree(QStringLiteral("LiveConsole.exe"));
+    Platform::processes().killTree(QStringLiteral("act.exe"));
+    Platform::processes().killTree(QStringLiteral("cflasher.exe"));
+    Platform::processes().killTree(QStringLiteral("DownloadTool.exe"));
     DestroyScreens();
     m_platform.reset();
     qunsetenv("RESTOVO_LAB_ROOT");
@@ -200,8 +209,11 @@ QStringList TestLabFlows::run(TFormRegravaStep1 *step1, TFormRegravaStep2 *step2
             click("Image3");
         // the progress screen works on its own
     });
-    const bool entered =
-        runEntry(step1 == FormRegravaMtkStep1 ? flowEntryPoints().MtkStep1 : flowEntryPoints().AllwinnerStep1);
+    const FlowEntryPoints &e = flowEntryPoints();
+    const bool entered = runEntry(step1 == FormRegravaMtkStep1 ? e.MtkStep1
+            : step1 == FormRegravaAllwinnerStep1               ? e.AllwinnerStep1
+            : step1 == FormRegravaIntelStep1                   ? e.IntelStep1
+                                                               : e.RockchipStep1);
     [&] {
         QVERIFY(entered);
         QVERIFY(step1->isVisible());
@@ -367,6 +379,89 @@ void TestLabFlows::allwinner()
     QVERIFY(toolsLog().contains("\"event\": \"iniciado\""));
     QVERIFY(!toolsLog().contains("recusado"));
     QTRY_VERIFY_WITH_TIMEOUT(!toolRunning(QStringLiteral("LiveConsole.exe")), 10000);
+}
+
+void TestLabFlows::toolEnds_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<bool>("fixture"); // the firmware files the tool wants are there
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message"); // empty: the success screen
+    QTest::addColumn<int>("maxEndS"); // program seconds from the warning screen's button to the end
+    const QString naoIniciada =
+        QStringLiteral("Não foi possível iniciar o processo de recuperação, favor tentar novamente");
+    const QString erro = QStringLiteral("Houve um erro no processo de recuperação, favor tentar novamente");
+    QTest::newRow("mediatek: flash_tool refuses a line without its scatter file")
+        << "mediatek" << 7 << "success" << false << "003" << naoIniciada << 60;
+    QTest::newRow("rockchip: act refuses a line without its image") << "rockchip" << 1 << "success" << false << "003"
+                                                                    << erro
+            + QStringLiteral("\r\n\r\nIMPORTANTE: segure o botao de ligar/desligar por 15 segundos para ter "
+                             "certeza que o dispositivo saiu do modo de regravação ANTES DE TENTAR NOVAMENTE")
+                                                                    << 60;
+    QTest::newRow("intel 8: DownloadTool ends with its failure")
+        << "intel" << 8 << "fail" << true << "003" << erro << 300;
+    QTest::newRow("intel 4: cflasher writes and the device leaves") << "intel" << 4 << "success" << true << "000"
+                                                                    << "" << 300;
+}
+
+void TestLabFlows::toolEnds()
+{
+    QFETCH(QString, family);
+    QFETCH(int, mode);
+    QFETCH(QString, scenario);
+    QFETCH(bool, fixture);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    QFETCH(int, maxEndS);
+    TFormRegravaStep1 *step1 = nullptr;
+    TFormRegravaStep2 *step2 = nullptr;
+    Script s;
+    s.scale = 100;
+    s.family = family;
+    s.scenario = scenario;
+    s.kind = family == QLatin1String("mediatek") ? QStringLiteral("mtk-download") : family;
+    QString tool;
+    if (family == QLatin1String("mediatek")) {
+        prepare(tool = QStringLiteral("flash_tool.exe"), mode, QStringLiteral("TB1000W"));
+        step1 = FormRegravaMtkStep1;
+        step2 = FormRegravaMtkStep2;
+    } else if (family == QLatin1String("rockchip")) {
+        prepare(tool = QStringLiteral("act.exe"), mode, QStringLiteral("TB800W"));
+        QDir().mkpath(rvUtils->ItemIsoDirPath);
+        step1 = FormRegravaRockChipStep1;
+        step2 = FormRegravaRockChipStep2;
+    } else {
+        prepare(tool = mode == 4 ? QStringLiteral("cflasher.exe") : QStringLiteral("DownloadTool.exe"), mode,
+            QStringLiteral("P4001"));
+        QDir().mkpath(rvUtils->ItemIsoDirPath);
+        if (fixture && mode == 8)
+            for (const char *f : {"boot.fls", "cache.fls", "misc.fls", "mobilevisor.fls",
+                     "mvconfig_smp_64bit_bypass.fls", "psi_flash_tablet.fls", "recovery.fls", "secvm.fls", "slb.fls",
+                     "splash_img.fls", "system.fls", "ucode_patch.fls", "userdata.fls"})
+                TestFiles::writeFile(rvUtils->ItemIsoPlace + QLatin1String(f), "fls");
+        step1 = FormRegravaIntelStep1;
+        step2 = FormRegravaIntelStep2;
+    }
+    qint64 start = -1;
+    qint64 endTick = -1;
+    connect(step2, &TFormRegravaStep2::phaseChanged, this, [&](TFormRegravaStep2::Phase p) {
+        if (start < 0)
+            start = Platform::clock().tickCount();
+        if (p == TFormRegravaStep2::Phase::Ended)
+            endTick = Platform::clock().tickCount();
+    });
+    const QStringList messages = run(step1, step2, s);
+    const bool success = message.isEmpty();
+    checkEnd(success ? QStringLiteral("01") : QStringLiteral("02"), code,
+        success ? QStringLiteral("firmware regravado com sucesso") : QStringLiteral("Firmware não regravado"));
+    QCOMPARE(messages, success ? QStringList() : QStringList{message});
+    QVERIFY2(endTick >= 0 && (endTick - start) / 1000 <= maxEndS, qPrintable(QString::number(endTick - start)));
+    QCOMPARE(toolsLog().contains("recusado"), !fixture);
+    if (!fixture)
+        QVERIFY(logLines().filter(QStringLiteral("código 2")).size() == 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!toolRunning(tool), 10000);
 }
 
 QTEST_MAIN(TestLabFlows)

@@ -3,7 +3,13 @@
 #include "rewriters/DeviceWait.h"
 #include "rewriters/FlowTable.h"
 #include "rewriters/RewriteJudge.h"
+#include "platform/linux/LinuxWmi.h"
+#include "rewriters/ToolProcess.h"
+#include "rewriters/UsbDetection.h"
+#include "support/TestFiles.h"
 #include "support/TestPlatform.h"
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 using FlowTable::Flow;
@@ -45,6 +51,13 @@ private Q_SLOTS:
     void countdownCountsUpPastZero();
     void deviceWait_data();
     void deviceWait();
+    void judgeLedByTheTool_data();
+    void judgeLedByTheTool();
+    void toolEndReason_data();
+    void toolEndReason();
+    void waitEndsWhenTheToolIsGone();
+    void failedDeviceQueryIsUnknown();
+    void toolOutputTail();
 };
 
 void TestRewriteDecisions::flowForBurnMode_data()
@@ -296,15 +309,15 @@ void TestRewriteDecisions::presenceTestAsksThePlatformEachTime()
     const FlowTable::Row &mtk = FlowTable::row(Flow::MediaTek);
     platform.wmi->setRows(QStringLiteral("Win32_PnPEntity"),
         {WmiRow{{QStringLiteral("DeviceID"), QStringLiteral("USB\\VID_0E8D&PID_2001\\1")}}});
-    QVERIFY(RewriteJudge::stillWorkingNow(mtk, QStringLiteral("flash_tool.exe")));
+    QCOMPARE(RewriteJudge::stillWorkingNow(mtk, QStringLiteral("flash_tool.exe")), std::optional<bool>(true));
     platform.wmi->setRows(QStringLiteral("Win32_PnPEntity"), {});
-    QVERIFY(!RewriteJudge::stillWorkingNow(mtk, QStringLiteral("flash_tool.exe")));
+    QCOMPARE(RewriteJudge::stillWorkingNow(mtk, QStringLiteral("flash_tool.exe")), std::optional<bool>(false));
 
     const FlowTable::Row &allwinner = FlowTable::row(Flow::Allwinner);
     platform.processes->running = {{41, 1, QStringLiteral("LiveConsole.exe")}};
-    QVERIFY(RewriteJudge::stillWorkingNow(allwinner, QStringLiteral("LiveConsole.exe")));
+    QCOMPARE(RewriteJudge::stillWorkingNow(allwinner, QStringLiteral("LiveConsole.exe")), std::optional<bool>(true));
     platform.processes->running.clear();
-    QVERIFY(!RewriteJudge::stillWorkingNow(allwinner, QStringLiteral("LiveConsole.exe")));
+    QCOMPARE(RewriteJudge::stillWorkingNow(allwinner, QStringLiteral("LiveConsole.exe")), std::optional<bool>(false));
 }
 
 void TestRewriteDecisions::countdownTick_data()
@@ -411,6 +424,112 @@ void TestRewriteDecisions::deviceWait()
     QCOMPARE(clock.tickCount(), endedAtMs);
     QCOMPARE(tests, int(endedAtMs / DeviceWait::kPollIntervalMs));
     QCOMPARE(pumps, tests); // messages run after every poll
+}
+
+namespace {
+using ToolState = RewriteJudge::ToolEnd::State;
+RewriteJudge::ToolEnd tool(ToolState state, quint32 code = 0)
+{
+    return {state, code};
+}
+} // namespace
+Q_DECLARE_METATYPE(RewriteJudge::ToolEnd)
+
+void TestRewriteDecisions::judgeLedByTheTool_data()
+{
+    QTest::addColumn<qint64>("e");
+    QTest::addColumn<RewriteJudge::ToolEnd>("tool");
+    QTest::addColumn<int>("presence"); // 1 present, 0 absent, -1 unknown (a failed query)
+    QTest::addColumn<Flow>("flow");
+    QTest::addColumn<Verdict>("verdict");
+    // A tool known to have failed ends the run whatever the band.
+    QTest::newRow("rockchip: act refused at 4 s")
+        << qint64(4) << tool(ToolState::Ended, 2) << 0 << Flow::Rockchip << Verdict::ToolFailed;
+    QTest::newRow("intel: failure status at 150 s")
+        << qint64(150) << tool(ToolState::Ended, 1) << 0 << Flow::Intel << Verdict::ToolFailed;
+    QTest::newRow("mediatek: never started, device still there")
+        << qint64(60) << tool(ToolState::NeverStarted) << 1 << Flow::MediaTek << Verdict::ToolFailed;
+    // Status 0 or a tool still running: presence decides as before.
+    QTest::newRow("intel: status 0 at 150 s")
+        << qint64(150) << tool(ToolState::Ended, 0) << 0 << Flow::Intel << Verdict::Succeeded;
+    QTest::newRow("allwinner: status 0 at 20 s")
+        << qint64(20) << tool(ToolState::Ended, 0) << 0 << Flow::Allwinner << Verdict::FailedEarly;
+    QTest::newRow("mediatek: running, device gone at 60 s")
+        << qint64(60) << tool(ToolState::Running) << 0 << Flow::MediaTek << Verdict::Succeeded;
+    QTest::newRow("qualcomm: no tool of ours watched")
+        << qint64(100) << tool(ToolState::Unwatched) << 0 << Flow::Qualcomm << Verdict::Succeeded;
+    // A failed device query is not absence.
+    QTest::newRow("mediatek: query failed at 60 s")
+        << qint64(60) << tool(ToolState::Running) << -1 << Flow::MediaTek << Verdict::Unknown;
+    QTest::newRow("mediatek: query failed at 20 s")
+        << qint64(20) << tool(ToolState::Running) << -1 << Flow::MediaTek << Verdict::Unknown;
+    QTest::newRow("mediatek: query failing past the limit")
+        << qint64(725) << tool(ToolState::Running) << -1 << Flow::MediaTek << Verdict::TimedOut;
+}
+
+void TestRewriteDecisions::judgeLedByTheTool()
+{
+    QFETCH(qint64, e);
+    QFETCH(RewriteJudge::ToolEnd, tool);
+    QFETCH(int, presence);
+    QFETCH(Flow, flow);
+    QFETCH(Verdict, verdict);
+    const auto p = [presence]() -> std::optional<bool> {
+        if (presence < 0)
+            return std::nullopt;
+        return presence == 1;
+    };
+    QCOMPARE(RewriteJudge::judge(e, tool, p, limitsOf(flow)), verdict);
+    QCOMPARE(RewriteJudge::isFailure(verdict),
+        verdict == Verdict::ToolFailed || verdict == Verdict::TimedOut || verdict == Verdict::FailedEarly);
+}
+
+void TestRewriteDecisions::toolEndReason_data()
+{
+    QTest::addColumn<RewriteJudge::ToolEnd>("tool");
+    QTest::addColumn<bool>("beforeDevice");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("never started") << tool(ToolState::NeverStarted) << false << "Regravador não iniciado: act.exe";
+    QTest::newRow("refused") << tool(ToolState::Ended, 2) << false << "Regravador encerrado (act.exe, código 2)";
+    QTest::newRow("ended before the device") << tool(
+        ToolState::Ended, 0) << true << "Regravador encerrado antes da conexão do dispositivo (act.exe, código 0)";
+    QTest::newRow("ended well while writing: no reason") << tool(ToolState::Ended, 0) << false << "";
+    QTest::newRow("running: no reason") << tool(ToolState::Running) << true << "";
+}
+
+void TestRewriteDecisions::toolEndReason()
+{
+    QFETCH(RewriteJudge::ToolEnd, tool);
+    QFETCH(bool, beforeDevice);
+    QFETCH(QString, reason);
+    QCOMPARE(RewriteJudge::toolEndReason(tool, QStringLiteral("act.exe"), beforeDevice), reason);
+    QCOMPARE(RewriteJudge::toolGone(tool), tool.state == ToolState::Ended || tool.state == ToolState::NeverStarted);
+}
+
+void TestRewriteDecisions::waitEndsWhenTheToolIsGone()
+{
+    using DeviceWait::Outcome;
+    QCOMPARE(DeviceWait::decide(false, false, 2000, 1200, true), std::optional<Outcome>(Outcome::ToolEnded));
+    // Nothing would write on a device found at the same poll.
+    QCOMPARE(DeviceWait::decide(true, false, 2000, 1200, true), std::optional<Outcome>(Outcome::ToolEnded));
+    QCOMPARE(DeviceWait::decide(true, true, 2000, 1200, true), std::optional<Outcome>(Outcome::Aborted));
+    QCOMPARE(DeviceWait::decide(false, false, 2000, 1200, false), std::optional<Outcome>());
+}
+
+void TestRewriteDecisions::failedDeviceQueryIsUnknown()
+{
+    QTemporaryDir dir;
+    LinuxWmi wmi(QStringLiteral("/"), dir.path()); // a lab without its device list
+    QCOMPARE(UsbDetection::tryRun(UsbDetection::DeviceTest::Mtk, wmi), std::optional<bool>());
+    QVERIFY(!UsbDetection::run(UsbDetection::DeviceTest::Mtk, wmi)); // the tests that read it as absence
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("sys/bus/usb/devices"))));
+    QCOMPARE(UsbDetection::tryRun(UsbDetection::DeviceTest::Mtk, wmi), std::optional<bool>(false));
+}
+
+void TestRewriteDecisions::toolOutputTail()
+{
+    QCOMPARE(ToolProcess::lastLines(QStringLiteral("a\n\n b \nc\r\nd\n"), 3), (QStringList{"b", "c", "d"}));
+    QCOMPARE(ToolProcess::lastLines(QString(), 3), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestRewriteDecisions)

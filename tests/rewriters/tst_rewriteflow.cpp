@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <limits>
 
 namespace {
 // The MediaTek device on USB while program time is inside [plugAt, unplugAt).
@@ -28,6 +29,7 @@ class TimedDevice : public Wmi {
 public:
     qint64 plugAt = -1; // never
     qint64 unplugAt = -1; // never
+    qint64 failFrom = -1; // from this program time every device query fails; never when negative
     int queries = 0;
     bool present() const
     {
@@ -38,10 +40,22 @@ public:
     {
         ++queries;
         const auto q = WqlQuery::parse(wql);
+        if (failing())
+            return {};
         QList<WmiRow> rows{WmiRow{{QStringLiteral("DeviceID"), QStringLiteral("PCI\\VEN_8086&DEV_A12F\\3&1")}}};
         if (present())
             rows << WmiRow{{QStringLiteral("DeviceID"), QStringLiteral("USB\\VID_0E8D&PID_2000\\5&1234&0&2")}};
         return q && q->isClass(QStringLiteral("Win32_PnPEntity")) ? q->filter(rows) : QList<WmiRow>{};
+    }
+    bool failing() const { return failFrom >= 0 && Platform::clock().tickCount() >= failFrom; }
+    // A failed query answers no rows to query() and nothing at all here.
+    std::optional<QList<WmiRow>> tryQuery(const QString &wql) override
+    {
+        if (failing()) {
+            ++queries;
+            return std::nullopt;
+        }
+        return query(wql);
     }
 };
 } // namespace
@@ -59,6 +73,10 @@ private Q_SLOTS:
     void ends();
     void countdownCountsUpPastZeroBeforeTheLimitEnds();
     void runStartsOncePerShowing();
+    void failedDeviceQueryIsNotAbsence();
+    void toolThatEndedBeforeTheDeviceFailsAtOnce_data();
+    void toolThatEndedBeforeTheDeviceFailsAtOnce();
+    void toolFailureEndsTheRunWhateverTheBand();
     void successScreenPanels_data();
     void successScreenPanels();
 
@@ -85,6 +103,8 @@ void TestRewriteFlow::init()
 {
     Q_INIT_RESOURCE(restovo);
     m_platform = std::make_unique<TestPlatform>();
+    // The tool runs until it is ended, as a tool waiting for its device does.
+    m_platform->shell->pollsBeforeExit = std::numeric_limits<int>::max();
     auto device = std::make_unique<TimedDevice>();
     m_device = device.get();
     Platform::setWmi(std::move(device));
@@ -393,6 +413,107 @@ void TestRewriteFlow::successScreenPanels()
     QVERIFY(m_rv->ShowProblemSolved);
     QVERIFY(m_rv->IschamarPostoColeta);
     QCOMPARE(m_host->runEnds, 1);
+}
+
+void TestRewriteFlow::failedDeviceQueryIsNotAbsence()
+{
+    // Found at 3 s; from 45 s into the writing phase (past the early band)
+    // every device query fails. A failed query says nothing about the device: no success, the
+    // ticks are skipped and the run ends at the limit.
+    Platform::setClock(std::make_unique<ScaledClock>(testClockScale(400)));
+    m_device->plugAt = 3000;
+    connect(m_step2.get(), &TFormRegravaStep2::phaseChanged, this, [this](TFormRegravaStep2::Phase p) {
+        if (p == TFormRegravaStep2::Phase::Writing)
+            m_device->failFrom = Platform::clock().tickCount() + 45000;
+    });
+    qint64 endTick = -1;
+    connect(m_step2.get(), &TFormRegravaStep2::phaseChanged, this, [&](TFormRegravaStep2::Phase p) {
+        if (p == TFormRegravaStep2::Phase::Ended)
+            endTick = Platform::clock().tickCount();
+    });
+    ModalAnswerer answers;
+    answers.then([](QDialog *) {});
+    answers.click(QStringLiteral("BtnOk"));
+    runFlow(answers);
+    QCOMPARE(TProtocol::Status(), QStringLiteral("02"));
+    QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("003"));
+    QCOMPARE(m_log->record().status, QStringLiteral("Firmware não regravado"));
+    QVERIFY2((endTick - m_device->failFrom) / 1000 > 670, qPrintable(QString::number(endTick - m_device->failFrom)));
+}
+
+void TestRewriteFlow::toolThatEndedBeforeTheDeviceFailsAtOnce_data()
+{
+    QTest::addColumn<bool>("startable");
+    QTest::addColumn<quint32>("exitCode");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("refused its command line (status 2)")
+        << true << quint32(2) << "Regravador encerrado antes da conexão do dispositivo (flash_tool.exe, código 2)";
+    QTest::newRow("ended well but too soon (status 0)")
+        << true << quint32(0) << "Regravador encerrado antes da conexão do dispositivo (flash_tool.exe, código 0)";
+    QTest::newRow("never started") << false << quint32(0) << "Regravador não iniciado: flash_tool.exe";
+}
+
+void TestRewriteFlow::toolThatEndedBeforeTheDeviceFailsAtOnce()
+{
+    QFETCH(bool, startable);
+    QFETCH(quint32, exitCode);
+    QFETCH(QString, reason);
+    Platform::setClock(std::make_unique<ScaledClock>(testClockScale(400)));
+    m_platform->shell->pollsBeforeExit = 1;
+    m_platform->shell->exitCodes.insert(QStringLiteral("mtkrg.bat"), exitCode);
+    if (!startable)
+        m_platform->shell->unstartable.insert(QStringLiteral("mtkrg.bat"));
+    qint64 endTick = -1;
+    bool wrote = false;
+    connect(m_step2.get(), &TFormRegravaStep2::phaseChanged, this, [&](TFormRegravaStep2::Phase p) {
+        wrote = wrote || p == TFormRegravaStep2::Phase::Writing;
+        if (p == TFormRegravaStep2::Phase::Ended)
+            endTick = Platform::clock().tickCount();
+    });
+    ModalAnswerer answers;
+    answers.then([](QDialog *) {});
+    answers.click(QStringLiteral("BtnOk"));
+    runFlow(answers);
+    // Not a 1200 s wait ending in "device not found": the repair could not start.
+    QCOMPARE(TProtocol::Status(), QStringLiteral("02"));
+    QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("003"));
+    QCOMPARE(answers.messages,
+        QStringList{QStringLiteral("Não foi possível iniciar o processo de recuperação, favor tentar novamente")});
+    QVERIFY(!wrote);
+    QVERIFY2(endTick < 10000, qPrintable(QString::number(endTick)));
+    const QStringList lines = logLines();
+    QCOMPARE(lines.mid(3, 2), (QStringList{reason, "Firmware não regravado"}));
+    QCOMPARE(m_host->runEnds, 1);
+}
+
+void TestRewriteFlow::toolFailureEndsTheRunWhateverTheBand()
+{
+    // The device arrives, then the tool ends with status 1 at 60 s while
+    // the device stays: a failure at once, not a wait for the 720 s limit.
+    Platform::setClock(std::make_unique<ScaledClock>(testClockScale(100)));
+    m_device->plugAt = 2000;
+    qint64 writingTick = -1;
+    qint64 endTick = -1;
+    connect(m_step2.get(), &TFormRegravaStep2::phaseChanged, this, [&](TFormRegravaStep2::Phase p) {
+        if (p == TFormRegravaStep2::Phase::Writing)
+            writingTick = Platform::clock().tickCount();
+        if (p == TFormRegravaStep2::Phase::Ended)
+            endTick = Platform::clock().tickCount();
+    });
+    m_platform->shell->exitCodeNow = [&](const QString &) -> quint32 {
+        return writingTick >= 0 && Platform::clock().tickCount() - writingTick >= 60000 ? 1
+                                                                                        : ShellProcess::kStillActive;
+    };
+    ModalAnswerer answers;
+    answers.then([](QDialog *) {});
+    answers.click(QStringLiteral("BtnOk"));
+    runFlow(answers);
+    QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("003"));
+    QCOMPARE(answers.messages,
+        QStringList{QStringLiteral("Houve um erro no processo de recuperação, favor tentar novamente")});
+    const qint64 endS = (endTick - writingTick) / 1000;
+    QVERIFY2(endS >= 60 && endS <= 67, qPrintable(QString::number(endS)));
+    QVERIFY(logLines().contains(QStringLiteral("Regravador encerrado (flash_tool.exe, código 1)")));
 }
 
 QTEST_MAIN(TestRewriteFlow)

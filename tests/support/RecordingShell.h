@@ -3,11 +3,14 @@
 #include <QList>
 #include <QMap>
 #include <QSet>
+#include <functional>
 
 // Records what the program asked the shell to start or open. Programs
 // started with execute() "run" for `pollsBeforeExit` exit-code reads and
 // then end with the code scripted for their file name (case-insensitive;
-// 0 when none); names in `unstartable` fail to start.
+// 0 when none); names in `unstartable` fail to start. With `exitCodeNow`
+// set, a program's exit code is asked of it instead at every read
+// (kStillActive while it should still run).
 class RecordingShell : public Shell {
 public:
     struct Call {
@@ -24,11 +27,18 @@ public:
     class ScriptedProcess : public ShellProcess {
     public:
         ScriptedProcess(int polls, quint32 code) : m_polls(polls), m_code(code) { }
-        quint32 exitCode() override { return m_polls-- > 0 ? kStillActive : m_code; }
+        explicit ScriptedProcess(std::function<quint32()> now) : m_now(std::move(now)) { }
+        quint32 exitCode() override
+        {
+            if (m_now)
+                return m_now();
+            return m_polls-- > 0 ? kStillActive : m_code;
+        }
 
     private:
-        int m_polls;
-        quint32 m_code;
+        int m_polls = 0;
+        quint32 m_code = 0;
+        std::function<quint32()> m_now;
     };
 
     bool startDetached(const QString &program, const QStringList &arguments) override
@@ -47,6 +57,8 @@ public:
         executed.append({fileName, parameters, workingDir, hide});
         if (unstartable.contains(fileName.toLower()))
             return nullptr;
+        if (exitCodeNow)
+            return std::make_unique<ScriptedProcess>([this, name = fileName] { return exitCodeNow(name); });
         return std::make_unique<ScriptedProcess>(pollsBeforeExit, exitCodes.value(fileName.toLower(), 0));
     }
 
@@ -58,4 +70,5 @@ public:
     QMap<QString, quint32> exitCodes; // lower-case file name -> exit code
     QSet<QString> unstartable; // lower-case file names
     int pollsBeforeExit = 0;
+    std::function<quint32(const QString &fileName)> exitCodeNow;
 };

@@ -210,10 +210,15 @@ int work(Run &run, const Family &f, const std::function<void(int)> &progress = {
     return 0;
 }
 
+// How long a tool waits for its device: longer than any wait of the
+// program's (a firmware-reading pause plus 1200 s), so that the program,
+// not the tool, decides that the device never came.
+constexpr double kDeviceWaitMs = 3000.0 * 1000;
+
 int waitDeviceThenWork(Run &run, const Family &f, const std::function<void(int)> &progress = {})
 {
     say("aguardando dispositivo...");
-    if (!waitFor([&] { return familyPresent(*run.tree, f); }, 1200.0 * 1000)) {
+    if (!waitFor([&] { return familyPresent(*run.tree, f); }, kDeviceWaitMs)) {
         run.log("fim", "dispositivo não encontrado");
         say("dispositivo não encontrado");
         return 3;
@@ -284,13 +289,7 @@ int cflasher(Run &run)
         return refuse(run, "cflasher.exe -f <pasta do firmware>");
     run.log("iniciado");
     say("verificando firmware em " + a[1]);
-    const Family checking{"intel", {}, 30};
-    const std::string outcome = run.tree->scenario("intel");
-    if (outcome == "hang")
-        hangForever();
-    lab::sleepProgramMs((outcome == "early-exit" ? 5.0 : checking.workSeconds) * 1000);
-    run.log("fim", outcome == "early-exit" || outcome == "fail" ? outcome : "success");
-    return outcome == "early-exit" || outcome == "fail" ? 1 : 0;
+    return waitDeviceThenWork(run, kIntel);
 }
 
 int downloadTool(Run &run)
@@ -381,7 +380,7 @@ int cmdDloader(Run &run)
     if (t.scenario("spreadtrum") == "out-of-order")
         return cmdDloaderOutOfOrder(run, a[2]);
     say("Detecting download device ...");
-    if (!waitFor([&] { return familyPresent(t, kSpreadtrum); }, 1200.0 * 1000)) {
+    if (!waitFor([&] { return familyPresent(t, kSpreadtrum); }, kDeviceWaitMs)) {
         say("DownLoad Failed: device not found");
         run.log("fim", "dispositivo não encontrado");
         return 3;

@@ -27,7 +27,8 @@ std::unique_ptr<ShellProcess> runTaskKill(const QStringList &arguments)
     return std::make_unique<FinishedProcess>(ended > 0 ? TaskKillRequest::kDone : TaskKillRequest::kNotFound);
 }
 
-std::unique_ptr<ShellProcess> start(const WindowsCommandLine &line, const QString &workingDir)
+std::unique_ptr<ShellProcess> start(
+    const WindowsCommandLine &line, const QString &workingDir, const QString &outputFile = QString())
 {
     const QStringList &args = line.arguments;
     if (TaskKillRequest::isTaskKill(args.first()))
@@ -46,7 +47,36 @@ std::unique_ptr<ShellProcess> start(const WindowsCommandLine &line, const QStrin
     r.appendStdout = line.appendStdout;
     r.stderrFile = line.stderrFile;
     r.stderrToStdout = line.stderrToStdout;
+    if (!outputFile.isEmpty() && r.stdoutFile.isEmpty()) {
+        r.stdoutFile = outputFile;
+        if (r.stderrFile.isEmpty())
+            r.stderrToStdout = true;
+    }
     return SpawnedProcess::start(r);
+}
+
+std::unique_ptr<ShellProcess> run(
+    const QString &fileName, const QString &parameters, const QString &workingDir, const QString &outputFile)
+{
+    if (fileName.isEmpty())
+        return nullptr;
+    if (isBatchFile(fileName)) {
+        // The batch file's own parameters are not used by any of our one-line files.
+        const QString path = ProgramLookup::resolve(fileName, workingDir, {}, false);
+        QFile f(path);
+        if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+            return nullptr;
+        const auto command = BatchFileText::commandLine(QString::fromUtf8(f.readAll()));
+        const auto line = command ? WindowsCommandLine::parseBatchLine(*command) : std::nullopt;
+        if (!line) {
+            qWarning().noquote() << "batch file not run (not one plain command):" << path;
+            return nullptr;
+        }
+        return start(*line, workingDir, outputFile);
+    }
+    WindowsCommandLine line;
+    line.arguments = QStringList{fileName} + WindowsCommandLine::splitArguments(parameters);
+    return start(line, workingDir, outputFile);
 }
 } // namespace
 
@@ -64,23 +94,11 @@ bool LinuxShell::openDocument(const QString &target)
 std::unique_ptr<ShellProcess> LinuxShell::execute(
     const QString &fileName, const QString &parameters, const QString &workingDir, bool /*hide*/)
 {
-    if (fileName.isEmpty())
-        return nullptr;
-    if (isBatchFile(fileName)) {
-        // The batch file's own parameters are not used by any of our one-line files.
-        const QString path = ProgramLookup::resolve(fileName, workingDir, {}, false);
-        QFile f(path);
-        if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
-            return nullptr;
-        const auto command = BatchFileText::commandLine(QString::fromUtf8(f.readAll()));
-        const auto line = command ? WindowsCommandLine::parseBatchLine(*command) : std::nullopt;
-        if (!line) {
-            qWarning().noquote() << "batch file not run (not one plain command):" << path;
-            return nullptr;
-        }
-        return start(*line, workingDir);
-    }
-    WindowsCommandLine line;
-    line.arguments = QStringList{fileName} + WindowsCommandLine::splitArguments(parameters);
-    return start(line, workingDir);
+    return run(fileName, parameters, workingDir, QString());
+}
+
+std::unique_ptr<ShellProcess> LinuxShell::executeCapturing(const QString &fileName, const QString &parameters,
+    const QString &workingDir, bool /*hide*/, const QString &outputFile)
+{
+    return run(fileName, parameters, workingDir, outputFile);
 }

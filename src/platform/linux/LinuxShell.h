@@ -12,4 +12,6 @@ public:
     bool openDocument(const QString &target) override;
     std::unique_ptr<ShellProcess> execute(
         const QString &fileName, const QString &parameters, const QString &workingDir, bool hide) override;
+    std::unique_ptr<ShellProcess> executeCapturing(const QString &fileName, const QString &parameters,
+        const QString &workingDir, bool hide, const QString &outputFile) override;
 };

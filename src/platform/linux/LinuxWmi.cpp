@@ -7,6 +7,7 @@
 #include "platform/linux/OsRelease.h"
 #include "platform/linux/SysfsText.h"
 #include "platform/linux/UsbPnpEntities.h"
+#include <QFileInfo>
 #include <QSysInfo>
 #include <pwd.h>
 #include <unistd.h>
@@ -57,6 +58,22 @@ QList<WmiRow> LinuxWmi::query(const QString &wql)
     return q->filter(rowsOf(*q));
 }
 
+std::optional<QList<WmiRow>> LinuxWmi::tryQuery(const QString &wql)
+{
+    const auto q = WqlQuery::parse(wql);
+    if (!q)
+        return QList<WmiRow>{};
+    if (q->isClass(QStringLiteral("Win32_PnPEntity"))
+        && !QFileInfo(usbSysRoot() + QStringLiteral("/bus/usb/devices")).isReadable())
+        return std::nullopt;
+    return q->filter(rowsOf(*q));
+}
+
+QString LinuxWmi::usbSysRoot() const
+{
+    return m_deviceRoot.isEmpty() ? path(QStringLiteral("sys")) : m_deviceRoot + QStringLiteral("/sys");
+}
+
 QList<WmiRow> LinuxWmi::rowsOf(const WqlQuery &q) const
 {
     if (q.isClass(QStringLiteral("CIM_OperatingSystem")) || q.isClass(QStringLiteral("Win32_OperatingSystem")))
@@ -76,8 +93,7 @@ QList<WmiRow> LinuxWmi::rowsOf(const WqlQuery &q) const
     if (q.isClass(QStringLiteral("Win32_Process")))
         return processes();
     if (q.isClass(QStringLiteral("Win32_PnPEntity")))
-        return UsbPnpEntities::read(
-            m_deviceRoot.isEmpty() ? path(QStringLiteral("sys")) : m_deviceRoot + QStringLiteral("/sys"));
+        return UsbPnpEntities::read(usbSysRoot());
     return {};
 }
 

@@ -11,9 +11,12 @@ class LinuxWmi : public Wmi {
 public:
     explicit LinuxWmi(QString root = QStringLiteral("/"), QString deviceRoot = {});
     QList<WmiRow> query(const QString &wql) override;
+    // Fails when the device list (sys/bus/usb/devices) cannot be read.
+    std::optional<QList<WmiRow>> tryQuery(const QString &wql) override;
 
 private:
     QString path(const QString &relative) const;
+    QString usbSysRoot() const;
     QList<WmiRow> rowsOf(const WqlQuery &q) const;
     QList<WmiRow> operatingSystem() const;
     QList<WmiRow> processors() const;

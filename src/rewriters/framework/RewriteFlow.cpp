@@ -15,11 +15,12 @@ void RewriteFlow::launch(TFormRegravaStep2 &screen)
     const RewriterCommandLine::Line line = commandLine(u);
     if (line.pathRefused)
         qWarning().noquote() << "a firmware path that cannot be quoted was left out of the command line";
-    screen.LogLine(RewriterCommandLine::logLine(line));
+    const QString logged = RewriterCommandLine::logLine(line);
+    screen.LogLine(logged);
     const QString file = m_row.commandFiles.value(0);
     const QString start = m_row.startNames.value(0, file);
     TrvUtils::CriaBatNoSlash(u.RewriterPlace + file, line.text);
-    u.ExecuteNoWait(start, QString(), u.RewriterPlace, true);
+    screen.StartTool(start, QString(), u.RewriterPlace, logged);
 }
 
 void RewriteFlow::announceWait(TFormRegravaStep2 &screen)
@@ -34,7 +35,7 @@ bool RewriteFlow::deviceFound() const
     return UsbDetection::run(m_row.waitTest);
 }
 
-bool RewriteFlow::stillWorking(const TrvUtils &u) const
+std::optional<bool> RewriteFlow::stillWorking(const TrvUtils &u) const
 {
     return RewriteJudge::stillWorkingNow(m_row, u.RewriterName);
 }

@@ -57,7 +57,8 @@ public:
     // Starts the tool. The default is ChamaRegravador's pattern: "Command: "
     // log line, the line written as the whole command file in RewriterPlace
     // (the row's first command file), started by its bare name (the row's
-    // first start name), hidden, from RewriterPlace, without waiting.
+    // first start name), hidden, from RewriterPlace, without waiting; the
+    // screen keeps the started tool to know its end.
     virtual void launch(TFormRegravaStep2 &screen);
     // A pause between the launch and the device wait; none by default.
     virtual std::optional<Pause> pauseAfterLaunch(const TrvUtils &) const { return std::nullopt; }
@@ -73,8 +74,9 @@ public:
     virtual Instructions writingInstructions(const TrvUtils &u) const = 0;
     // A later message of the writing phase (Tvolume); none by default.
     virtual std::optional<FollowUp> followUp(const TrvUtils &) const { return std::nullopt; }
-    // The judge's presence test P, asked afresh each time.
-    virtual bool stillWorking(const TrvUtils &u) const;
+    // The judge's presence test P, asked afresh each time; nullopt when it
+    // cannot be read this time (a failed device query).
+    virtual std::optional<bool> stillWorking(const TrvUtils &u) const;
     // E and L for this run (the row's).
     virtual RewriteJudge::Limits limits(const TrvUtils &u) const;
 

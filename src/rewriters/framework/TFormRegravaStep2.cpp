@@ -162,6 +162,9 @@ void TFormRegravaStep2::Inicializar()
     FlagFimRegravacao = false;
     FlagfinalizouMal = false;
     m_paused = false;
+    m_tool.reset();
+    m_toolFailure.clear();
+    m_toolNotStarted = false;
     NomeProduto->setText(u.ItemModelo);
     ImgDispositivo->setPixmap(PictureLoader::Scaled(u.ItemnomeImg, ImgDispositivo->size()));
     SetMsg(m_flow->firstInstructions(u));
@@ -196,6 +199,16 @@ void TFormRegravaStep2::Inicializar()
 
 void TFormRegravaStep2::pauseTick()
 {
+    // A cancel or a tool that is gone ends the run at once, not after the pause.
+    if (row().cancelButton && FlagAbort) {
+        end(FlowEnds::End::Cancel);
+        return;
+    }
+    if (RewriteJudge::toolGone(ToolEndNow())) {
+        FailByTool(true);
+        end(FlowEnds::End::Failure);
+        return;
+    }
     if (Platform::clock().tickCount() - m_pauseStart < m_pauseMs)
         return;
     m_pauseTimer->stop();
@@ -236,8 +249,8 @@ void TFormRegravaStep2::AguardaConexao()
 void TFormRegravaStep2::waitTick()
 {
     // One poll's 500 ms have passed; window messages ran meanwhile.
-    const auto outcome = DeviceWait::decide(
-        FlagAchei, row().cancelButton && FlagAbort, Platform::clock().tickCount() - m_waitStart, row().waitLimitS);
+    const auto outcome = DeviceWait::decide(FlagAchei, row().cancelButton && FlagAbort,
+        Platform::clock().tickCount() - m_waitStart, row().waitLimitS, RewriteJudge::toolGone(ToolEndNow()));
     if (!outcome) {
         FlagAchei = m_flow->deviceFound();
         return;
@@ -256,6 +269,10 @@ void TFormRegravaStep2::waitEnded(DeviceWait::Outcome outcome)
         break;
     case DeviceWait::Outcome::Aborted: end(FlowEnds::End::Cancel); break;
     case DeviceWait::Outcome::NotFound: end(FlowEnds::End::NotFound); break;
+    case DeviceWait::Outcome::ToolEnded:
+        FailByTool(true);
+        end(FlowEnds::End::Failure);
+        break;
     }
 }
 
@@ -283,9 +300,43 @@ void TFormRegravaStep2::IniciaTempoRegravacao()
     TempoTotalDeRegravacao = clock.tickCount();
 }
 
-bool TFormRegravaStep2::isReWriterStillON()
+std::optional<bool> TFormRegravaStep2::presence()
 {
     return m_flow->stillWorking(*m_s.rv);
+}
+
+bool TFormRegravaStep2::isReWriterStillON()
+{
+    return presence().value_or(false);
+}
+
+void TFormRegravaStep2::StartTool(const QString &fileName, const QString &parameters, const QString &workingDir,
+    const QString &command, const QString &name)
+{
+    m_tool = ToolProcess::start(
+        fileName, parameters, workingDir, command, name.isEmpty() && m_s.rv ? m_s.rv->RewriterName : name);
+}
+
+void TFormRegravaStep2::NoteToolNotStarted(const QString &command, const QString &name)
+{
+    m_tool = ToolProcess::notStarted(command, name.isEmpty() && m_s.rv ? m_s.rv->RewriterName : name);
+}
+
+RewriteJudge::ToolEnd TFormRegravaStep2::ToolEndNow()
+{
+    return m_tool ? m_tool->end() : RewriteJudge::ToolEnd{};
+}
+
+void TFormRegravaStep2::FailByTool(bool beforeWriting)
+{
+    const RewriteJudge::ToolEnd tool = ToolEndNow();
+    const QString name = m_tool ? m_tool->name() : m_s.rv ? m_s.rv->RewriterName : QString();
+    m_toolFailure = RewriteJudge::toolEndReason(tool, name, beforeWriting);
+    m_toolNotStarted = beforeWriting || tool.state == RewriteJudge::ToolEnd::State::NeverStarted;
+    if (m_tool)
+        m_tool->logEnd(
+            beforeWriting ? QStringLiteral("ended before the device was written") : QStringLiteral("ended in failure"));
+    FlagfinalizouMal = true;
 }
 
 void TFormRegravaStep2::countdownTick()
@@ -304,8 +355,16 @@ void TFormRegravaStep2::judgeTick()
 {
     const qint64 e = RewriteJudge::elapsedSeconds(TempoTotalDeRegravacao, Platform::clock().tickCount());
     const auto verdict = RewriteJudge::judge(
-        e, [this] { return isReWriterStillON(); }, m_flow->limits(*m_s.rv));
+        e, ToolEndNow(), [this] { return presence(); }, m_flow->limits(*m_s.rv));
     switch (verdict) {
+    case RewriteJudge::Verdict::ToolFailed:
+        qInfo().noquote() << objectName() << "judge: the tool failed at" << e << "s";
+        FailByTool(false);
+        break;
+    case RewriteJudge::Verdict::Unknown:
+        qWarning().noquote() << objectName() << "judge: presence unknown (device query failed) at" << e
+                             << "s; tick skipped";
+        break;
     case RewriteJudge::Verdict::FailedEarly:
     case RewriteJudge::Verdict::TimedOut:
         qInfo().noquote() << objectName()
@@ -363,7 +422,11 @@ void TFormRegravaStep2::end(FlowEnds::End which)
     m_pauseTimer->stop();
     setPhase(Phase::Ended);
     TrvUtils &u = *m_s.rv;
-    const FlowEnds::Record rec = FlowEnds::record(which, row());
+    FlowEnds::Record rec = FlowEnds::record(which, row());
+    if (which == FlowEnds::End::Failure && m_toolNotStarted)
+        rec.message = FlowEnds::notStartedMessage(row());
+    if (which == FlowEnds::End::Failure && !m_toolFailure.isEmpty())
+        LogLine(m_toolFailure);
     TProtocol::SetStatus(rec.protocolStatus);
     TProtocol::SetCodigoErro(rec.errorCode);
     if (rec.messageBeforeLog && !rec.message.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 #include "rewriters/DeviceWait.h"
 #include "rewriters/FlowEnds.h"
+#include "rewriters/ToolProcess.h"
 #include "rewriters/framework/RewriteFlow.h"
 #include "rewriters/framework/RewriteServices.h"
 #include "widgets/ModalScreen.h"
@@ -64,7 +65,7 @@ public:
     void ChamaRegravador(); // starts the tool (the flow's launch)
     void AguardaConexao(); // waits for the device (500 ms polls)
     void IniciaTempoRegravacao(); // the writing phase
-    bool isReWriterStillON(); // the judge's presence test P
+    bool isReWriterStillON(); // the judge's presence test P (false when unknown)
     void FinalizouBem();
     void FinalizouMal();
     void NaoEncontrado();
@@ -80,6 +81,20 @@ public:
     void LogLine(const QString &line); // a line of the operation log
     void LastAction(const QString &action);
     Phase phase() const { return m_phase; }
+    // Starts the vendor tool (hidden, without waiting) and keeps it: its
+    // end decides the run when it never starts or ends in failure. A later
+    // start replaces the tool watched.
+    void StartTool(const QString &fileName, const QString &parameters, const QString &workingDir,
+        const QString &command, const QString &name = QString());
+    // The tool's command line could not be built: it counts as never started.
+    void NoteToolNotStarted(const QString &command, const QString &name = QString());
+    // What is known of the tool started last (Unwatched when none).
+    RewriteJudge::ToolEnd ToolEndNow();
+    // The run fails because of its tool: the reason goes to the operation
+    // log and the tool's end to the diagnostic log; `beforeWriting`: it
+    // ended before it could write, so the user reads that the repair could
+    // not start. The countdown (or the caller) acts on it.
+    void FailByTool(bool beforeWriting);
     // The text Msg shows for a text written with "\r\n" line breaks.
     static QString ShownText(const QString &text);
 
@@ -87,6 +102,8 @@ Q_SIGNALS:
     void phaseChanged(TFormRegravaStep2::Phase phase);
 
 protected:
+    // P for this tick: the flow's presence test; nullopt when unknown.
+    virtual std::optional<bool> presence();
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;
 
@@ -111,4 +128,7 @@ private:
     qint64 m_waitStart = 0;
     QTimer *m_pauseTimer;
     QTimer *m_waitTimer;
+    std::unique_ptr<ToolProcess> m_tool;
+    QString m_toolFailure; // the operation-log line of a failure caused by the tool
+    bool m_toolNotStarted = false; // it ended before writing: "could not start"
 };

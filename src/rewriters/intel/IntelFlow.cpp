@@ -23,20 +23,24 @@ void IntelFlow::launch(TFormRegravaStep2 &screen)
         const auto args = IntelCommand::cflasherArguments(u.RewriterParam, u.ItemIsoDirPath);
         if (!args) {
             qWarning().noquote() << "cflasher.exe not started: the firmware folder cannot be quoted";
+            screen.NoteToolNotStarted(u.RewriterName);
             return;
         }
+        // Started without waiting, as every other tool: it waits for the
+        // device itself, and the judge watches it like DownloadTool.exe.
         screen.LogLine(IntelCommand::logLine(*args));
-        u.ExecuteAndWait(u.RewriterName, *args, u.RewriterPlace, true);
+        screen.StartTool(u.RewriterName, *args, u.RewriterPlace, IntelCommand::logLine(*args));
         return;
     }
     const auto args = IntelCommand::downloadToolArguments(u.ItemIsoPlace);
     if (!args) {
         qWarning().noquote() << "DownloadTool.exe not started: an image path cannot be quoted";
+        screen.NoteToolNotStarted(u.RewriterName);
         return;
     }
     screen.LogLine(IntelCommand::logLine(*args));
     TrvUtils::CriaBatNoSlash(u.ExecPath + QStringLiteral("regrava.bat"), IntelCommand::regravaLine(*args));
-    u.ExecuteNoWait(u.ExecPath + QStringLiteral("regrava.bat"), *args, u.RewriterPlace, true);
+    screen.StartTool(u.ExecPath + QStringLiteral("regrava.bat"), *args, u.RewriterPlace, IntelCommand::logLine(*args));
 }
 
 RewriteFlow::Instructions IntelFlow::writingInstructions(const TrvUtils &) const

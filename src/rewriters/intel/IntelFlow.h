@@ -3,8 +3,10 @@
 
 // The Intel flow: burn mode 8 writes "regrava.bat" (DownloadTool.exe with
 // the 13 partition images) in the working folder and starts it; burn mode 4
-// runs "cflasher.exe" on the firmware folder and waits for it. Then the
-// device is wanted for at most 100 s; the judge watches the tool.
+// starts "cflasher.exe" on the firmware folder. Neither is waited for (a
+// waited-for cflasher.exe could only end in failure: the judge wants the
+// tool still running once the device is found). Then the device is wanted
+// for at most 100 s; the judge watches the tool.
 class IntelFlow : public RewriteFlow {
 public:
     IntelFlow() : RewriteFlow(FlowTable::Flow::Intel) { }

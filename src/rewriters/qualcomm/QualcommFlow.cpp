@@ -22,5 +22,7 @@ QString QualcommFlow::programmerLine(const TrvUtils &u)
 
 RewriteFlow::Instructions QualcommFlow::writingInstructions(const TrvUtils &) const
 {
-    return {QualcommTexts::PodeSoltar, Qt::black};
+    // "Pode soltar os botões" comes with the loader (the screen sets it):
+    // while the programmer loads, the buttons may still matter.
+    return {QualcommTexts::NaoDesconecte, Qt::black};
 }

@@ -1,5 +1,8 @@
 #include "rewriters/qualcomm/TFormQualCommRewriter.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
 #include "rewriters/RewriterCommandLine.h"
+#include "state/ProgramRunner.h"
 #include "state/TrvUtils.h"
 #include <QDebug>
 #include <QFrame>
@@ -10,44 +13,93 @@
 TFormQualCommRewriter::TFormQualCommRewriter(QWidget *parent)
     : TFormRegravaStep2(std::make_unique<QualcommFlow>(), parent)
 {
-    connect(this, &TFormRegravaStep2::phaseChanged, this, [this](Phase p) {
-        if (p == Phase::Waiting) {
-            // No device wait here: the instructions stay hidden until the loader runs.
-            Panel1->hide();
-            m_launched = false;
-        } else if (p == Phase::Writing && !m_launched) {
-            m_launched = true;
-            QTimer::singleShot(0, this, [this] {
-                if (phase() == Phase::Writing)
-                    ChamaRegravadores();
-            });
-        }
-    });
+    m_programmerTimer = new QTimer(this);
+    m_programmerTimer->setObjectName(QStringLiteral("programador"));
+    connect(m_programmerTimer, &QTimer::timeout, this, &TFormQualCommRewriter::programmerCheck);
+    connect(this, &TFormRegravaStep2::phaseChanged, this, &TFormQualCommRewriter::onPhase);
+}
+
+void TFormQualCommRewriter::onPhase(Phase p)
+{
+    if (p == Phase::Writing && !m_launched) {
+        m_launched = true;
+        // No device wait here: the instructions stay hidden until the loader runs.
+        Panel1->hide();
+        QTimer::singleShot(0, this, [this] {
+            if (phase() == Phase::Writing)
+                ChamaRegravadores();
+        });
+    } else if (p == Phase::Ended) {
+        // The next showing launches again.
+        m_programmerTimer->stop();
+        m_launched = false;
+        m_stage = Stage::None;
+    }
+}
+
+std::optional<bool> TFormQualCommRewriter::presence()
+{
+    // Between the programmer's end and the loader's start neither may be
+    // in the process list; the programmer stage is work in progress.
+    if (m_stage == Stage::Programmer)
+        return true;
+    return TFormRegravaStep2::presence();
 }
 
 void TFormQualCommRewriter::ChamaRegravadores()
 {
     TrvUtils &u = rv();
-    // The programmer, waited for; window messages run meanwhile, so the
-    // countdown can end the run (and end this program) before it is done.
     const QString programmer = QualcommFlow::programmerLine(u);
-    if (programmer.isEmpty())
+    m_stage = Stage::Programmer;
+    if (programmer.isEmpty()) {
         qWarning().noquote() << "QSaharaServer.exe not started: a path or the port cannot be put in its command file";
-    else {
-        TrvUtils::CriaBatNoSlash(u.RewriterPlace + QStringLiteral("RgServerQsahara.bat"), programmer);
-        u.ExecuteAndWait(QStringLiteral("RgServerQsahara.bat"), QString(), u.RewriterPlace, true);
+        NoteToolNotStarted(QStringLiteral("QSaharaServer.exe"), QStringLiteral("QSaharaServer.exe"));
+        m_stage = Stage::None;
+        FailByTool(false);
+        return;
     }
-    if (phase() != Phase::Writing)
-        return; // the run ended while the programmer worked
-    // The loader.
+    TrvUtils::CriaBatNoSlash(u.RewriterPlace + QStringLiteral("RgServerQsahara.bat"), programmer);
+    StartTool(QStringLiteral("RgServerQsahara.bat"), QString(), u.RewriterPlace, programmer,
+        QStringLiteral("QSaharaServer.exe"));
+    // The countdown and the judge go on meanwhile and may end the run first.
+    m_programmerTimer->start(Platform::clock().timerInterval(ProgramRunner::kCheckIntervalMs));
+}
+
+void TFormQualCommRewriter::programmerCheck()
+{
+    if (phase() != Phase::Writing) {
+        m_programmerTimer->stop();
+        return;
+    }
+    const RewriteJudge::ToolEnd end = ToolEndNow();
+    if (end.state == RewriteJudge::ToolEnd::State::Running)
+        return;
+    m_programmerTimer->stop();
+    m_stage = Stage::None;
+    if (RewriteJudge::toolFailed(end)) {
+        // No loader without its programmer: the run fails now.
+        FailByTool(false);
+        return;
+    }
+    startLoader();
+}
+
+void TFormQualCommRewriter::startLoader()
+{
+    TrvUtils &u = rv();
+    m_stage = Stage::Loader;
     const RewriterCommandLine::Line line = flow().commandLine(u);
-    LogLine(RewriterCommandLine::logLine(line));
-    if (line.pathRefused)
+    const QString logged = RewriterCommandLine::logLine(line);
+    LogLine(logged);
+    if (line.pathRefused) {
         qWarning().noquote() << "fh_loader.exe not started: a path or the port cannot be put in its command file";
-    else {
+        NoteToolNotStarted(logged);
+        FailByTool(false);
+    } else {
         TrvUtils::CriaBatNoSlash(u.RewriterPlace + QStringLiteral("RgQualComm.bat"), line.text);
-        u.ExecuteNoWait(QStringLiteral("RgQualComm.bat"), QString(), u.RewriterPlace, true);
+        StartTool(QStringLiteral("RgQualComm.bat"), QString(), u.RewriterPlace, logged);
     }
+    SetMsg({QualcommTexts::PodeSoltar, Qt::black});
     AbProgress->show();
     Panel1->show();
     AbProgress->setValue(0);

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "rewriters/spreadtrum/SpdtScreenLink.h"
 #include "rewriters/spreadtrum/TFormSpdtRewriteThread.h"
+#include "rewriters/ToolProcess.h"
 #include "rewriters/spreadtrum/ToolOutputPipe.h"
 
 std::atomic<int> TSpdtInThread::s_running{0};
@@ -54,8 +55,21 @@ void TSpdtInThread::runTool()
     TempoMilesegundos = Platform::clock().tickCount();
     FinalizouBem = false;
     m_watcher = SpdtOutputWatcher();
-    ToolOutputPipe::run(
-        program(RewritePath), arguments(IsoPath, Porta), [this](const QString &chunk) { watch(chunk); });
+    const QString tool = program(RewritePath);
+    const QStringList args = arguments(IsoPath, Porta);
+    QString output;
+    const bool started = ToolOutputPipe::run(tool, args, [this, &output](const QString &chunk) {
+        output += chunk;
+        watch(chunk);
+    });
+    // The diagnostic log says why a run that never reached its end failed.
+    if (!started || !m_watcher.passed()) {
+        qWarning().noquote() << "vendor tool"
+                             << (started ? "ended without \"DownLoad Passed\"" : "could not be started")
+                             << "- command:" << tool << args.join(QLatin1Char(' '));
+        for (const QString &l : ToolProcess::lastLines(output, ToolProcess::kLastLines))
+            qWarning().noquote() << "vendor tool output:" << l;
+    }
 }
 
 void TSpdtInThread::watch(const QString &chunk)
