@@ -642,6 +642,7 @@ void TestChipFlows::qualcommHandOverIsWork()
     probe.start(5);
     for (int showing = 1; showing <= 2; ++showing) {
         m_host->runEnds = 0;
+        m_rv->CloseprocessAlreadyCalled = false; // each showing is a run of its own
         m_platform->shell->executed.clear();
         run(screen, nullptr, true, 100000);
         // run() scripts the tools from the writing phase: the programmer's script sets them again.
