@@ -68,9 +68,14 @@ QString resolve(const QString &name, const QString &workingDir, const QStringLis
     }
     const QString here = workingDir.isEmpty() ? QDir::currentPath() : CaseBlindPath::resolveIgnoringCase(workingDir);
     if (isHelperProgram(name)) {
+        // "ADB.EXE" in a command line is the installed "adb".
+        QStringList helperNames = names;
+        for (const QString &n : names)
+            if (!helperNames.contains(n.toLower()))
+                helperNames << n.toLower();
         for (const QStringList &folders : {installDirs, pathDirs})
             for (const QString &dir : folders)
-                if (const QString found = inFolder(dir, names, false, mustExecute); !found.isEmpty())
+                if (const QString found = inFolder(dir, helperNames, false, mustExecute); !found.isEmpty())
                     return found;
         return inFolder(here, names, true, mustExecute);
     }

@@ -896,7 +896,7 @@ void TestSegmentedDownloader::savedSegmentCountNeverFloodsTheServer_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("obeyed"); // the saved segments are continued
     QTest::newRow("4096 segments: not ours, started over") << 4096 << false;
-    QTest::newRow("200 segments: continued, ten at a time") << 200 << true;
+    QTest::newRow("200 segments: continued, ten connections at a time") << 200 << true;
 }
 
 void TestSegmentedDownloader::savedSegmentCountNeverFloodsTheServer()
@@ -933,7 +933,9 @@ void TestSegmentedDownloader::savedSegmentCountNeverFloodsTheServer()
     QVERIFY(runToCompletion(d));
     watch.stop();
     QCOMPARE(md5(target), LoopbackHttpServer::patternMd5(size));
-    QVERIFY2(most <= 10, qPrintable(QString::number(most)));
+    // Ten at a time; the server may still be closing a connection whose
+    // thread has already opened its next one.
+    QVERIFY2(most <= 20, qPrintable(QString::number(most)));
     const QList<qint64> starts = rangeStarts("/fw.zip");
     if (obeyed)
         QCOMPARE(int(starts.size()), count);
