@@ -46,6 +46,8 @@ void TFormTelasStep2::StartProcessTimer()
     QString detail;
     const TelasCopy::Outcome outcome = BackgroundCall::run(
         [package, root, freeBytes, &detail] { return TelasCopy::run(package, root, freeBytes, &detail); });
+    if (!rv.ExecucaoViva())
+        return; // the run ended while the copy ran
     if (outcome == TelasCopy::Outcome::Success) {
         TProtocol::SetStatus(QStringLiteral("01"));
         if (m_s.log) {
