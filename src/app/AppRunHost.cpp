@@ -8,6 +8,7 @@
 #include "protocol/TShowProtocol.h"
 #include "protocol/TformSolvedProblem.h"
 #include "protocol/Tlog.h"
+#include "shell/ServiceAbandon.h"
 #include "shell/TformEscolhaTipoSistema.h"
 #include "shell/TformMsg.h"
 #include "shell/TformPrincipal.h"
@@ -43,6 +44,12 @@ void AppRunHost::EncerrarExecucao()
         Platform::shell().startDetached(Platform::environment().executablePath(), {});
     // 7.
     AppLifetime::terminate();
+}
+
+void AppRunHost::AbandonarServico()
+{
+    if (m_rv)
+        ServiceAbandon::apply(*m_rv, Log);
 }
 
 void AppRunHost::VoltarAcao(QWidget *form)

@@ -10,6 +10,7 @@ public:
     explicit AppRunHost(TrvUtils *rv) : m_rv(rv) { }
     bool MsgPadrao(const QString &aTexto, bool SimNao) override;
     void EncerrarExecucao() override;
+    void AbandonarServico() override;
     void VoltarAcao(QWidget *form) override;
     void GetSetVisualDbVersion() override;
 

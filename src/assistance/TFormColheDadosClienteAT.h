@@ -28,6 +28,10 @@ public:
     void EscolherNotaFiscal(const QString &path);
     const QString &NotaFiscal() const { return m_notaFiscal; }
 
+public:
+    // Closing the screen is its "Cancelar" button.
+    void closeRequested() override { Image1Click(); }
+
 protected:
     void showEvent(QShowEvent *e) override;
 

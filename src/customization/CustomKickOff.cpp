@@ -28,7 +28,11 @@ bool KickOffCustomProcess(TrvUtils &u, const CustomizationServices &s)
         log->SetLog(QStringLiteral("download de Customizacao"));
     }
     // 2.
-    if (BackgroundCall::run([link = u.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); })) {
+    const bool linkAnswers =
+        BackgroundCall::run([link = u.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); });
+    if (!u.ExecucaoViva())
+        return false; // the run ended during the check
+    if (linkAnswers) {
         if (!FirmwareAcquisition::BaixarFirmware(u, s.transfers))
             return false; // the run was ended there
         if (s.transfers.unpack)

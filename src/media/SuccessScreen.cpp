@@ -30,3 +30,9 @@ SuccessScreen::SuccessScreen(const MediaServices &s, const QString &text, QWidge
     connect(Image1, &QAbstractButton::clicked, this, [this] { m_s.rv->FecharSistema(); });
     connect(Image2, &QAbstractButton::clicked, this, [this] { AbrirManual(); });
 }
+
+void SuccessScreen::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    m_s.rv->ServicoEmAndamento = false;
+}

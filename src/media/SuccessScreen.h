@@ -19,6 +19,8 @@ public:
     PictureButton *Image2;
 
 protected:
+    // The service's end is recorded: closing the program now only ends the run.
+    void showEvent(QShowEvent *e) override;
     virtual void AbrirManual() = 0;
     MediaServices m_s;
 };

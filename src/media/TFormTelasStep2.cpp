@@ -53,6 +53,8 @@ void TFormTelasStep2::StartProcessTimer()
         const qint64 freeBytes = m_s.freeSpace ? m_s.freeSpace(rv.UnidadeWin10DoisPontos) : -1;
         outcome = BackgroundCall::run(
             [package, root, freeBytes, &detail] { return TelasCopy::run(package, root, freeBytes, &detail); });
+        if (!rv.ExecucaoViva())
+            return; // the run ended while the copy ran
     }
     if (outcome == TelasCopy::Outcome::Success) {
         TProtocol::SetStatus(QStringLiteral("01"));

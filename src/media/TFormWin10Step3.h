@@ -26,6 +26,11 @@ public:
     // Highest overall-bar value and whether it was visible during the copy, for tests.
     bool OverallShown() const { return m_overallShown; }
 
+public:
+    // A step that waits in the background and has no button: closing it is
+    // off until it ends by itself, as the main window's close is.
+    void closeRequested() override { }
+
 protected:
     void showEvent(QShowEvent *e) override;
     bool event(QEvent *e) override;

@@ -20,6 +20,23 @@
 // not touch widgets or the run's state; it reports through OnWindowThread.
 namespace BackgroundCall {
 
+// While a step waits here, window events still arrive: whoever could start
+// or end something meanwhile (the close button, "Prosseguir") watches this.
+// Window thread only.
+bool waiting();
+// Called with true when the first wait begins and false when the last ends;
+// one observer, an empty function removes it.
+void setWaitObserver(std::function<void(bool waiting)> observer);
+
+// Marks a wait for its lifetime (nested waits count once).
+class WaitMark {
+public:
+    WaitMark();
+    ~WaitMark();
+    WaitMark(const WaitMark &) = delete;
+    WaitMark &operator=(const WaitMark &) = delete;
+};
+
 // Runs `work` on the worker pool and returns its result once it is done.
 template <typename F>
 auto run(F work) -> std::invoke_result_t<F>
@@ -27,6 +44,7 @@ auto run(F work) -> std::invoke_result_t<F>
     using R = std::invoke_result_t<F>;
     QFuture<R> future = QtConcurrent::run(std::move(work));
     if (!future.isFinished()) {
+        const WaitMark mark;
         QFutureWatcher<R> watcher;
         QEventLoop loop;
         QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);

@@ -27,6 +27,10 @@ public:
     // Prints a document on the default printer (tests replace it).
     std::function<void(QTextDocument &)> printDocument;
 
+public:
+    // Closing the screen is its end button.
+    void closeRequested() override { accept(); }
+
 protected:
     void showEvent(QShowEvent *e) override;
 

@@ -70,22 +70,27 @@ void openPortFlow(TrvUtils &u, Tlog *log, Flow flow)
     u.ItemPort.clear();
     if (!runEntry(qualcomm ? e.QualcommGetPort : e.SpreadstrumGetPort))
         return; // no search happened: nothing to report
+    if (!u.ExecucaoViva())
+        return; // the port screen ended the run
     if (u.ItemPort.isEmpty()) {
         TProtocol::SetCodigoErro(QString::fromLatin1(CodigoErro::PortaNaoEncontrada));
         statusAndAction(log, noPortStatus(flow));
         logLine(log, Texts::NenhumaPorta);
+        u.ServicoEmAndamento = false; // its end is recorded
         return;
     }
     logLine(log, Texts::PortaDetectada + u.ItemPort);
     switch (flow) {
     case Flow::Spreadtrum:
         runEntry(e.SpreadstrumDisconect);
-        runEntry(e.SpreadstrumRewriter);
+        if (u.ExecucaoViva())
+            runEntry(e.SpreadstrumRewriter);
         break;
     case Flow::SpreadtrumThread:
         if (e.IsAnyBelconnected())
             runEntry(e.SpreadstrumDisconect);
-        runEntry(e.SpdtRewriteThread);
+        if (u.ExecucaoViva())
+            runEntry(e.SpdtRewriteThread);
         break;
     default: runEntry(e.QualCommRewriter); break;
     }
@@ -121,6 +126,7 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
         TProtocol::SetCodigoErro(refusal->codigoErro);
         statusAndAction(log, refusal->statusAndAction);
         logLine(log, refusal->logLine);
+        u.ServicoEmAndamento = false; // its end is recorded; the waiting screen stays
         return;
     }
     // 6. the program's internet check; a link whose names would leave the
@@ -128,8 +134,11 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
     const bool safeNames = linkNamesAreSafe(u.ItemIsoLink);
     if (!safeNames)
         logLine(log, Texts::LinkNomeRecusado + u.ItemIsoLink);
-    if (!safeNames
-        || !BackgroundCall::run([link = u.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); })) {
+    const bool linkAnswers = safeNames
+        && BackgroundCall::run([link = u.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); });
+    if (!u.ExecucaoViva())
+        return; // the run ended during the check: no next step
+    if (!linkAnswers) {
         statusAndAction(log, Texts::LinkInvalido);
         logLine(log, Texts::LinkInvalido);
         TProtocol::SetStatus(QString::fromLatin1(ProtocolStatus::NaoConcluido));
@@ -139,15 +148,19 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
         return;
     }
     // 7.
-    if (!FirmwareAcquisition::BaixarFirmware(u, s))
+    if (!FirmwareAcquisition::BaixarFirmware(u, s) || !u.ExecucaoViva())
         return;
     // 8.
     if (r.packages) {
         logLine(log, Texts::Descomprimindo);
         if (s.unpack)
             s.unpack->ShowModal();
+        if (!u.ExecucaoViva())
+            return;
         logLine(log, Texts::BaixandoConsole);
         ToolAcquisition::BaixarRegravador(u, s);
+        if (!u.ExecucaoViva())
+            return;
         u.RewriterPlace = rewriterPlace(u.ExecPath, u.RewriterDownloadName);
     }
     // 9.

@@ -1,5 +1,4 @@
 #include "recovery/RewriteKickOff.h"
-#include "state/AppLifetime.h"
 #include "protocol/TProtocol.h"
 #include "protocol/Tlog.h"
 #include "recovery/FlowEntryPoints.h"
@@ -119,6 +118,7 @@ bool check(TrvUtils &u)
 void SetInfoKickRewriterProcess(TrvUtils &u, const TransferScreens &s)
 {
     Tlog *log = s.log;
+    u.ServicoEmAndamento = true;
     // 1.
     TProtocol::SetModelo(u.ItemCodigo);
     if (log) {
@@ -136,7 +136,7 @@ void SetInfoKickRewriterProcess(TrvUtils &u, const TransferScreens &s)
             log->SetLog(QStringLiteral("Instalação de drivers"));
         }
         const auto &attached = flowEntryPoints().IsAnyBelconnected;
-        while (attached.wired() && attached() && !AppLifetime::terminateRequested())
+        while (attached.wired() && attached() && u.ExecucaoViva())
             u.MsgPadrao(DesplugarMsg, false);
         // The driver commands of a Linux run find no driver tools: the check
         // of the USB access rules takes the installation's place, and the
@@ -149,7 +149,7 @@ void SetInfoKickRewriterProcess(TrvUtils &u, const TransferScreens &s)
         }
     }
     // 3.
-    if (!AppLifetime::terminateRequested())
+    if (u.ExecucaoViva())
         RecoveryDispatcher::IniciaprocessoRegravacao(u, s);
 }
 

@@ -91,7 +91,13 @@ TformEscolhaDispositivo::TformEscolhaDispositivo(QWidget *parent) : QWidget(pare
             modeloChange();
     });
     connect(Image1, &QAbstractButton::clicked, this, [this] { Image1Click(); });
-    connect(BtProsseguir, &QAbstractButton::clicked, this, [this] { BtProsseguirClick(); });
+    connect(BtProsseguir, &QAbstractButton::clicked, this, [this] {
+        // Off while its steps run and wait: a second click would start a
+        // second service beside the first.
+        BtProsseguir->setEnabled(false);
+        BtProsseguirClick();
+        BtProsseguir->setEnabled(true);
+    });
 }
 
 void TformEscolhaDispositivo::showEvent(QShowEvent *e)

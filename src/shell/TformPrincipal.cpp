@@ -11,7 +11,10 @@
 #include "state/TrvUtils.h"
 #include "transfers/TFormUpdateSystem.h"
 #include "transfers/UpdateAvailability.h"
+#include "platform/BackgroundCall.h"
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
@@ -73,9 +76,12 @@ TformPrincipal::TformPrincipal(QWidget *parent) : QWidget(parent, Qt::FramelessW
         connect(*links[i], &QAbstractButton::clicked, this, [this, i] { OpenLink(i); });
     }
 
-    connect(BtnDotClose, &QAbstractButton::clicked, this, [this] {
-        if (m_s.rv)
-            m_s.rv->FecharSistema();
+    connect(BtnDotClose, &QAbstractButton::clicked, this, [this] { PedidoDeFechamento(); });
+    // No closing while a step waits in the background: the step would go on
+    // after the run ended.
+    BackgroundCall::setWaitObserver([button = QPointer<PictureButton>(BtnDotClose)](bool waiting) {
+        if (button)
+            button->setEnabled(!waiting);
     });
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -96,7 +102,28 @@ TformPrincipal::TformPrincipal(QWidget *parent) : QWidget(parent, Qt::FramelessW
     }
 }
 
-TformPrincipal::~TformPrincipal() = default;
+TformPrincipal::~TformPrincipal()
+{
+    BackgroundCall::setWaitObserver({});
+}
+
+void TformPrincipal::PedidoDeFechamento()
+{
+    if (m_s.rv)
+        m_s.rv->PedidoDeFechamento();
+}
+
+void TformPrincipal::closeEvent(QCloseEvent *e)
+{
+    // The window's close is the close button: the run decides; the window
+    // itself goes only with the end of the run.
+    if (!m_s.rv || !m_s.rv->ExecucaoViva()) {
+        QWidget::closeEvent(e);
+        return;
+    }
+    e->ignore();
+    PedidoDeFechamento();
+}
 
 void TformPrincipal::SetServices(const MainWindowServices &services)
 {

@@ -50,6 +50,10 @@ public:
     // the system-type menu (also when the update screen handed nothing over).
     void ContinuarInicio();
 
+    // The close button and the window's close: the run decides what closing
+    // means now (see TrvUtils::PedidoDeFechamento).
+    void PedidoDeFechamento();
+
     // Ctrl+Alt+D and Ctrl+Alt+<configured letter>; true when the key was handled.
     bool AppShortCut(int key, Qt::KeyboardModifiers modifiers);
 
@@ -74,6 +78,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     void OpenLink(int index);

@@ -15,6 +15,9 @@ public:
     // The end-of-run steps (problem-solved question, telemetry, protocol
     // screen, restart, termination); called once per run by FecharSistema.
     virtual void EncerrarExecucao() = 0;
+    // Records the abandon end of the service under way (protocol codes,
+    // telemetry, log line, its box) and ends its tools; FecharSistema follows.
+    virtual void AbandonarServico() { }
     // The system-type menu on the stage in place of the given screen.
     virtual void VoltarAcao(QWidget *form) = 0;
     // "/" + catalogue version appended to the main window's version label.

@@ -4,6 +4,7 @@
 #include "catalogue/ProductRecord.h"
 #include "catalogue/Tdm.h"
 #include "platform/AppSettings.h"
+#include "platform/BackgroundCall.h"
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/Platform.h"
@@ -15,6 +16,7 @@
 #include "state/ProcessPresence.h"
 #include "state/ProgramRunner.h"
 #include "state/RewriterCleanup.h"
+#include "state/RunClosing.h"
 #include "state/RunHost.h"
 #include "state/SystemInventory.h"
 #include "state/SystemRules.h"
@@ -60,6 +62,36 @@ void TrvUtils::FecharSistema()
     }
     qWarning() << "fim da execução sem a aplicação: só o encerramento";
     AppLifetime::terminate();
+}
+
+bool TrvUtils::ExecucaoViva() const
+{
+    return !CloseprocessAlreadyCalled && !AppLifetime::terminateRequested();
+}
+
+void TrvUtils::AbandonarServico()
+{
+    if (!ExecucaoViva())
+        return;
+    if (ServicoEmAndamento && Host) {
+        ServicoEmAndamento = false;
+        Host->AbandonarServico();
+    }
+    FecharSistema();
+}
+
+void TrvUtils::PedidoDeFechamento()
+{
+    switch (RunClosing::mainWindowClose(BackgroundCall::waiting(), !ExecucaoViva(), ServicoEmAndamento)) {
+    case RunClosing::MainClose::Ignore:
+    case RunClosing::MainClose::AlreadyEnding: return;
+    case RunClosing::MainClose::EndRun: FecharSistema(); return;
+    case RunClosing::MainClose::AskThenAbandon:
+        // The answer may come after the service ended on its own.
+        if (MsgPadrao(RunClosing::Pergunta, true) && ExecucaoViva())
+            AbandonarServico();
+        return;
+    }
 }
 
 void TrvUtils::RessetRegistryData()

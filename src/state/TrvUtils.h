@@ -106,6 +106,10 @@ public:
     bool CancelaEnvioPosto = false;
     bool ReloadRestovo = false;
     bool CloseprocessAlreadyCalled = false;
+    // From the kick-off of a service until its end is recorded (a success
+    // screen, or a refusal that leaves the waiting screen): closing the
+    // program meanwhile asks first and abandons the service.
+    bool ServicoEmAndamento = false;
     bool WarninigBateria = false;
     QString UnidadeWin10DoisPontos;
     QString UnidadeWin10SemPonto;
@@ -119,6 +123,15 @@ public:
     // Once per run, whoever calls first: the end-of-run steps of the host.
     void FecharSistema();
     void RessetRegistryData();
+    // The run goes on: FecharSistema has not run and no termination was
+    // asked. A step checks it after every wait before it takes the next.
+    bool ExecucaoViva() const;
+    // The abandon end of the service under way (the host records it), then
+    // FecharSistema; only FecharSistema when no service is under way.
+    void AbandonarServico();
+    // The main window's close: FecharSistema, or the question and then the
+    // abandon end while a service is under way; nothing while a step waits.
+    void PedidoDeFechamento();
     bool MsgPadrao(const QString &aTexto, bool SimNao);
     void SetIsCustom(bool iscustom) { IsCustomization = iscustom; }
     bool IsCollectionPointMode() const;

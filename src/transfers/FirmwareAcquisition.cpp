@@ -115,8 +115,11 @@ bool BaixarFirmware(TrvUtils &u, const TransferScreens &s)
         u.IsMd5FileOk = false;
         u.DownloadExecutadoComSucesso = false;
         // 2.2 (a name that would leave the firmware folder is not served either)
-        if (!ToolPackageRules::isSafeFileName(name)
-            || !BackgroundCall::run([url] { return UrlOperations::CheckUrl(url); }))
+        const bool served = ToolPackageRules::isSafeFileName(name)
+            && BackgroundCall::run([url] { return UrlOperations::CheckUrl(url); });
+        if (!u.ExecucaoViva())
+            return false; // the run ended during the check: no download
+        if (!served)
             return notFound(u, s, url);
         // 2.3
         if (s.download)
@@ -139,6 +142,8 @@ bool BaixarFirmware(TrvUtils &u, const TransferScreens &s)
             if (!u.ContinuarDownloadDepois)
                 checkMd5(u, s, local, expected);
         }
+        if (!u.ExecucaoViva())
+            return false;
         // 2.6
         if (u.ContinuarDownloadDepois) {
             record(s.log, QString::fromLatin1(CodigoErro::ContinuarDepois), Texts::ContinuarDepois);

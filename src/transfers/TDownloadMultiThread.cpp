@@ -201,6 +201,12 @@ void TDownloadMultiThread::BtResumirClick()
         m_downloader->ResumeDownloadFromPause();
 }
 
+void TDownloadMultiThread::closeRequested()
+{
+    if (BtContinuarMaisTarde->isVisible() && BtContinuarMaisTarde->isEnabled())
+        BtContinuarMaisTardeClick();
+}
+
 void TDownloadMultiThread::BtContinuarMaisTardeClick()
 {
     if (m_downloader)

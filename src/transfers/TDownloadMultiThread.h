@@ -63,6 +63,10 @@ public:
     // The download of the current showing (null before it starts).
     TUMPDownloader *downloader() const { return m_downloader.get(); }
 
+public:
+    // Closing the screen is "Continuar mais tarde" while it is offered.
+    void closeRequested() override;
+
 protected:
     void showEvent(QShowEvent *e) override;
 

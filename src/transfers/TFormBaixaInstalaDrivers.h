@@ -51,6 +51,11 @@ public:
     void Executar();
     void FecharFormTimer();
 
+public:
+    // A step that waits in the background and has no button: closing it is
+    // off until it ends by itself, as the main window's close is.
+    void closeRequested() override { }
+
 protected:
     void showEvent(QShowEvent *e) override;
     bool event(QEvent *e) override;

@@ -30,6 +30,11 @@ public:
     void BaixarImagens();
     void FecharFormTimer();
 
+public:
+    // A step that waits in the background and has no button: closing it is
+    // off until it ends by itself, as the main window's close is.
+    void closeRequested() override { }
+
 protected:
     void showEvent(QShowEvent *e) override;
 

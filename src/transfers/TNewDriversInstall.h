@@ -28,6 +28,11 @@ public:
     // The installation itself (certificates, packages, the flag).
     void InstalaDrivers();
 
+public:
+    // A step that waits in the background and has no button: closing it is
+    // off until it ends by itself, as the main window's close is.
+    void closeRequested() override { }
+
 protected:
     void showEvent(QShowEvent *e) override;
 

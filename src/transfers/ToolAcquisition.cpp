@@ -44,6 +44,9 @@ void BaixarRegravador(TrvUtils &u, const TransferScreens &s)
                return RemoteSizeProbe::sameSize(address, local);
            }))
         u.IsConsoleDownloaded = true;
+    if (!u.ExecucaoViva())
+        return; // the run ended during the probe: no download
+
     // 4.
     if (TFormBaixaInstalaDrivers *queue = s.packages) {
         queue->ZeraParm();

@@ -1,4 +1,6 @@
 #include "widgets/ModalScreen.h"
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -47,6 +49,32 @@ void ModalScreen::showEvent(QShowEvent *e)
 {
     PlaceOverStage(this);
     QDialog::showEvent(e);
+}
+
+void ModalScreen::closeRequested()
+{
+    reject();
+}
+
+void ModalScreen::keyPressEvent(QKeyEvent *e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    if (e->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+        e->accept();
+        if (isVisible())
+            closeRequested();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void ModalScreen::closeEvent(QCloseEvent *e)
+{
+    // The screens end themselves through done(); a close from outside is a
+    // request the screen answers as its button would.
+    e->ignore();
+    if (isVisible())
+        closeRequested();
 }
 
 void PlaceOverStage(QWidget *w)

@@ -12,8 +12,16 @@ public:
     // Shows the screen modally and returns its result.
     int ShowModal();
 
+    // Esc and the window's close both come here, so closing a screen means
+    // what its own cancel or end button means. By default the screen is
+    // rejected, as a cancel button does; screens that run a step or end the
+    // run say otherwise.
+    virtual void closeRequested();
+
 protected:
     void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 };
 
 // The window that owns the stage: modal screens made with it as parent (or

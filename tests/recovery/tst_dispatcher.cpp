@@ -13,6 +13,7 @@
 #include "recovery/FlowEntryPoints.h"
 #include "recovery/RewriteKickOff.h"
 #include "shell/ServiceSeams.h"
+#include "shell/TformPrincipal.h"
 #include "platform/AppSettings.h"
 #include "state/TrvUtils.h"
 #include "support/CatalogueFixture.h"
@@ -28,12 +29,14 @@
 #include "transfers/ToolPackageRules.h"
 #include "platform/Registry.h"
 #include "widgets/ModalScreen.h"
+#include "widgets/PictureButton.h"
 #include <QAbstractButton>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -83,6 +86,7 @@ private Q_SLOTS:
     void portFlows_data();
     void portFlows();
     void missingEntryLeavesTheWaitingScreen();
+    void runEndedDuringTheLinkCheckTakesNoNextStep();
     void kickOffRecordsModelInstallsDriversThenDispatches();
 
 private:
@@ -584,6 +588,36 @@ void TestDispatcher::toolPackageOfServerSizeIsNotFetchedButExtracted()
 }
 
 // ---- the dispatcher, end to end ----
+
+void TestDispatcher::runEndedDuringTheLinkCheckTakesNoNextStep()
+{
+    // A server that takes the connection and never answers: the check waits.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    const QString link = QStringLiteral("http://127.0.0.1:%1/fw/tab.zip").arg(silent.serverPort());
+    choose(12, 0, link, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    answerScreens();
+    rvUtils->ServicoEmAndamento = true;
+    bool closeWasOff = false;
+    bool closeIgnored = false;
+    QTimer::singleShot(100, formPrincipal, [&] {
+        closeWasOff = !formPrincipal->BtnDotClose->isEnabled();
+        formPrincipal->close();
+        closeIgnored = rvUtils->ExecucaoViva() && m_screens.isEmpty();
+        // the run ends meanwhile, as the settings reset (Ctrl+Alt+D) ends it
+        rvUtils->FecharSistema();
+    });
+    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
+
+    QVERIFY(closeWasOff);
+    QVERIFY(closeIgnored);
+    QVERIFY(formPrincipal->BtnDotClose->isEnabled());
+    // the end of the run only: no link-error end, no download, no flow
+    QCOMPARE(m_screens, QStringList{QStringLiteral("ShowProtocol")});
+    QCOMPARE(m_entries, QStringList{});
+    QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("000"));
+    QVERIFY(!QFile::exists(rvUtils->ISODir + QStringLiteral("tab.zip")));
+}
 
 void TestDispatcher::allwinnerRunReachesItsFirstScreen()
 {

@@ -536,18 +536,26 @@ void TestChipFlows::spreadtrumCancel()
 void TestChipFlows::qualcomm_data()
 {
     QTest::addColumn<qint64>("toolRunMs");
-    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("cancel"); // how the user stops: the SAIR button, Esc or the window's close
     QTest::addColumn<QString>("code");
-    QTest::newRow("programs run 100 s: success") << qint64(100000) << false << "000";
-    QTest::newRow("programs end 20 s in: failure") << qint64(20000) << false << "003";
-    QTest::newRow("still running past 470 s: failure") << qint64(-1) << false << "003";
-    QTest::newRow("cancel") << qint64(-1) << true << "007";
+    QTest::newRow("programs run 100 s: success") << qint64(100000) << ""
+                                                 << "000";
+    QTest::newRow("programs end 20 s in: failure") << qint64(20000) << ""
+                                                   << "003";
+    QTest::newRow("still running past 470 s: failure") << qint64(-1) << ""
+                                                       << "003";
+    QTest::newRow("cancel") << qint64(-1) << "SAIR"
+                            << "007";
+    QTest::newRow("Esc is SAIR") << qint64(-1) << "esc"
+                                 << "007";
+    QTest::newRow("the window's close is SAIR") << qint64(-1) << "close"
+                                                << "007";
 }
 
 void TestChipFlows::qualcomm()
 {
     QFETCH(qint64, toolRunMs);
-    QFETCH(bool, cancel);
+    QFETCH(QString, cancel);
     QFETCH(QString, code);
     TrvUtils &u = *m_rv;
     u.ItemModelo = QStringLiteral("Max 6.5");
@@ -564,10 +572,17 @@ void TestChipFlows::qualcomm()
         return name == QLatin1String("RgServerQsahara.bat") ? 0u : m_tools->status();
     };
     TFormQualCommRewriter screen;
-    if (cancel)
+    if (!cancel.isEmpty())
         connect(&screen, &TFormRegravaStep2::phaseChanged, this, [&](TFormRegravaStep2::Phase p) {
             if (p == TFormRegravaStep2::Phase::Writing)
-                QTimer::singleShot(50, &screen, [&] { QTest::mouseClick(screen.BtnSairSemRegravar, Qt::LeftButton); });
+                QTimer::singleShot(50, &screen, [&] {
+                    if (cancel == QLatin1String("esc"))
+                        QTest::keyClick(&screen, Qt::Key_Escape);
+                    else if (cancel == QLatin1String("close"))
+                        screen.close();
+                    else
+                        QTest::mouseClick(screen.BtnSairSemRegravar, Qt::LeftButton);
+                });
         });
     run(screen, nullptr, code == QLatin1String("000"), toolRunMs);
     QCOMPARE(TProtocol::CodigoErro(), code);
@@ -594,7 +609,7 @@ void TestChipFlows::qualcomm()
     QCOMPARE(screen.AbProgress->maximum(), 480);
     if (code == QLatin1String("000"))
         QCOMPARE(m_answered, QStringList{QStringLiteral("TFormRegravacaoSucesso")});
-    if (toolRunMs < 0 && !cancel)
+    if (toolRunMs < 0 && cancel.isEmpty())
         QVERIFY(endAfterWritingS() > 470 && endAfterWritingS() <= 477);
 }
 

@@ -14,10 +14,12 @@ public:
     ~TestRunHost() override;
     bool MsgPadrao(const QString &aTexto, bool SimNao) override;
     void EncerrarExecucao() override;
+    void AbandonarServico() override { ++abandons; }
     void VoltarAcao(QWidget *form) override;
     void GetSetVisualDbVersion() override { }
 
     int runEnds = 0;
+    int abandons = 0;
     QStringList menuReturns;
 
 private:

@@ -5,6 +5,7 @@
 #include "protocol/Tlog.h"
 #include "rewriters/Countdown.h"
 #include "rewriters/framework/TFormRegravacaoSucesso.h"
+#include "state/RunClosing.h"
 #include "state/TrvUtils.h"
 #include "widgets/PictureButton.h"
 #include "widgets/PictureLoader.h"
@@ -383,6 +384,19 @@ void TFormRegravaStep2::judgeTick()
 void TFormRegravaStep2::BtnSairSemRegravarClick()
 {
     FlagAbort = true;
+}
+
+void TFormRegravaStep2::closeRequested()
+{
+    if (m_phase == Phase::Ended || !m_s.rv)
+        return;
+    if (BtnSairSemRegravar) {
+        BtnSairSemRegravarClick();
+        return;
+    }
+    // The run may end on its own while the question is up.
+    if (m_s.rv->MsgPadrao(RunClosing::Pergunta, true) && m_phase != Phase::Ended && m_s.rv->ExecucaoViva())
+        end(FlowEnds::End::Cancel);
 }
 
 void TFormRegravaStep2::stopTimers()

@@ -71,6 +71,9 @@ public:
     void NaoEncontrado();
     void Cancelado();
     void BtnSairSemRegravarClick();
+    // Closing the screen: its cancel button where it has one; otherwise the
+    // question, then the cancel end (the tool is ended, the run recorded).
+    void closeRequested() override;
 
     // ---- for the flows' special steps ----
     TrvUtils &rv() const { return *m_s.rv; }

@@ -53,6 +53,7 @@ void TFormRegravacaoSucesso::showEvent(QShowEvent *e)
 {
     // 1.
     m_rv->ShowProblemSolved = true;
+    m_rv->ServicoEmAndamento = false; // its end is recorded: closing only ends the run
     ModalScreen::showEvent(e);
     m_rv->IschamarPostoColeta = true;
     // 2. - 3.

@@ -27,6 +27,8 @@ public:
 
     SuccessTexts::Panel panel() const { return m_panel; }
     void Image1Click();
+    // Closing the screen is its button: the end of the run.
+    void closeRequested() override { Image1Click(); }
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -73,6 +73,7 @@ void TFormPortDiscovery::incializar()
     lPortaEncontrada->hide();
     FlagCancel = false;
     AlreadyExecutedAndDown = true;
+    m_detecting = true;
     BtnProsseguir->hide();
     portaEncontrada.clear();
     // 3.
@@ -81,6 +82,11 @@ void TFormPortDiscovery::incializar()
     // 4. the device must be away before the snapshot
     for (;;) {
         EventPause::pause(Platform::clock(), kPollPauseMs);
+        if (cancelConfirmed()) {
+            m_detecting = false;
+            failed();
+            return;
+        }
         if (!UsbDetection::run(m_variant.unplugTest))
             break;
         m_rv->MsgPadrao(PortScreenTexts::DispositivoConectado, false);
@@ -90,6 +96,7 @@ void TFormPortDiscovery::incializar()
     discovery.snapshotBefore();
     // 6.
     const std::optional<QString> port = detect();
+    m_detecting = false;
     if (!port) {
         failed();
         return;
@@ -115,18 +122,39 @@ std::optional<QString> TFormPortDiscovery::detect()
         }
         if (discovery.compare())
             return discovery.portFound();
-        if (m_variant.cancelButton && FlagCancel) {
-            if (m_rv->MsgPadrao(PortScreenTexts::CancelarDeteccao, true))
-                return std::nullopt;
-            FlagCancel = false;
-        }
+        if (cancelConfirmed())
+            return std::nullopt;
         // A short pause instead of polling as fast as the loop turns.
         EventPause::pause(clock, kPollPauseMs);
     }
 }
 
+bool TFormPortDiscovery::cancelConfirmed()
+{
+    if (!FlagCancel)
+        return false;
+    if (m_rv->MsgPadrao(PortScreenTexts::CancelarDeteccao, true))
+        return true;
+    FlagCancel = false;
+    return false;
+}
+
+void TFormPortDiscovery::closeRequested()
+{
+    if (m_detecting) {
+        FlagCancel = true;
+        return;
+    }
+    if (!m_rv->ExecucaoViva())
+        return;
+    if (m_rv->MsgPadrao(PortScreenTexts::CancelarDeteccao, true) && isVisible())
+        failed();
+}
+
 void TFormPortDiscovery::failed()
 {
+    // The dispatcher reads ItemPort when the screen closes: no port, no rewrite.
+    m_rv->ItemPort.clear();
     TProtocol::SetStatus(QString::fromLatin1(ProtocolStatus::Falhou));
     TProtocol::SetTipoOperacao(QString::fromLatin1(TipoOperacao::Regravacao));
     TProtocol::SetCodigoErro(QString::fromLatin1(CodigoErro::PortaNaoEncontrada));

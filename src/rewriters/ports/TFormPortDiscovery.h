@@ -48,6 +48,12 @@ public:
     PictureButton *BtnProsseguir;
     PictureButton *Image1 = nullptr; // cancel, Spreadtrum only
 
+    // Closing the screen asks to cancel the detection, as the cancel button
+    // does (also on the screen without one): while it searches, at its next
+    // pass; once a port is found, at once. A confirmed cancel is the failed
+    // detection's end.
+    void closeRequested() override;
+
 protected:
     void showEvent(QShowEvent *e) override;
 
@@ -55,6 +61,9 @@ private:
     // Detection loop; the port found (possibly empty) or nullopt when it failed.
     std::optional<QString> detect();
     void failed();
+    // A cancel was asked (button or close) and the user confirms it.
+    bool cancelConfirmed();
     TrvUtils *m_rv;
     Variant m_variant;
+    bool m_detecting = false;
 };

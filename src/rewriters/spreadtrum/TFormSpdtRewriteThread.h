@@ -40,6 +40,8 @@ public:
     void inicializar();
     void IniciaContadores();
     void BtnSairSemRegravarClick();
+    // Closing the screen is its SAIR button.
+    void closeRequested() override { BtnSairSemRegravarClick(); }
 
     // Hand-overs of the worker (run on the window thread, the worker waiting).
     void WorkerStarted();

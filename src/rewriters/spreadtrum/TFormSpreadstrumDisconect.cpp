@@ -1,5 +1,6 @@
 #include "rewriters/spreadtrum/TFormSpreadstrumDisconect.h"
 #include "rewriters/UsbDetection.h"
+#include "state/RunClosing.h"
 #include "state/TrvUtils.h"
 #include "widgets/PictureButton.h"
 #include "widgets/ScreenWidgets.h"
@@ -31,6 +32,14 @@ TFormSpreadstrumDisconect::TFormSpreadstrumDisconect(TrvUtils *rv, QWidget *pare
     BtnAvancao->setObjectName(QStringLiteral("BtnAvancao"));
     BtnAvancao->setGeometry(700, 390, 220, 56);
     connect(BtnAvancao, &QAbstractButton::clicked, this, [this] { BtnAvancaoClick(); });
+}
+
+void TFormSpreadstrumDisconect::closeRequested()
+{
+    if (!m_rv->ExecucaoViva() || !m_rv->MsgPadrao(RunClosing::Pergunta, true) || !isVisible())
+        return;
+    m_rv->AbandonarServico();
+    reject();
 }
 
 void TFormSpreadstrumDisconect::BtnAvancaoClick()

@@ -14,6 +14,8 @@ public:
     explicit TFormSpreadstrumDisconect(TrvUtils *rv, QWidget *parent = nullptr);
 
     void BtnAvancaoClick();
+    // No cancel button here: closing asks, then abandons the rewrite.
+    void closeRequested() override;
 
     QLabel *Titulo;
     QLabel *Atencao;

@@ -1,0 +1,44 @@
+#include "shell/ServiceAbandon.h"
+#include "protocol/ProtocolCodes.h"
+#include "protocol/TProtocol.h"
+#include "protocol/Tlog.h"
+#include "rewriters/FlowTable.h"
+#include "state/TrvUtils.h"
+
+namespace ServiceAbandon {
+
+Record record(int burnMode, const QString &rewriterName)
+{
+    using namespace FlowEnds;
+    if (const auto flow = FlowTable::forBurnMode(burnMode)) {
+        const FlowTable::Row &row = FlowTable::row(*flow);
+        const FlowEnds::Record r = FlowEnds::record(End::Cancel, row);
+        return {r.protocolStatus, r.errorCode, r.logLine, r.lastAction, r.telemetryStatus, r.message,
+            kills(End::Cancel, row, rewriterName)};
+    }
+    const QString falhou = QString::fromLatin1(ProtocolStatus::Falhou);
+    if (burnMode == 15) {
+        const QString telas = QStringLiteral("Telas-CanceladaPorUsuario");
+        return {falhou, QString::fromLatin1(CodigoErro::CopiaTelasFalhou), Texts::CanceladoLog, telas, telas,
+            Texts::CanceladoBox, {}};
+    }
+    return {falhou, QString::fromLatin1(CodigoErro::CanceladoPeloUsuario), Texts::CanceladoLog, Texts::CanceladoLog,
+        Texts::CanceladoLog, Texts::CanceladoBox, {}};
+}
+
+void apply(TrvUtils &u, Tlog *log)
+{
+    const Record r = record(u.ItemBurnmode, u.RewriterName);
+    TProtocol::SetStatus(r.protocolStatus);
+    TProtocol::SetCodigoErro(r.errorCode);
+    if (log) {
+        log->SetLog(r.logLine);
+        log->SetUltimaAcao(r.lastAction);
+        log->SetStatus(r.telemetryStatus);
+    }
+    for (const FlowEnds::Kill &k : r.kills)
+        u.ExecuteNoWait(k.program, k.parameters, QString(), !k.shown);
+    u.MsgPadrao(r.message, false);
+}
+
+} // namespace ServiceAbandon
