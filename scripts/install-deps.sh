@@ -11,6 +11,7 @@ PACKAGES=(
   python3-spyne
   nginx-light adb
   fdisk dosfstools ntfs-3g mtools dbus-daemon python3-dbusmock
+  python3-dogtail python3-pyatspi at-spi2-core dbus-x11 gir1.2-gtk-3.0 sqlite3
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

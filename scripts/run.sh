@@ -12,14 +12,19 @@
 # RESTOVO_CLOCK_SCALE=20 makes the program and the simulated tools run 20
 # times faster (a 12-minute rewrite in 36 s). The stand-in serves each
 # connection at RESTOVO_STANDIN_RATE (default 32k here, so the download
-# screens can be followed; 0 for no limit).
+# screens can be followed; 0 for no limit). RESTOVO_RUN_NO_BUILD=1 skips
+# the installation and build steps (scripts/acceptance.sh has done them).
+# "Voltar ao início" restarts the wizard in its own process, so this script
+# keeps following it and the stand-in and the panel stay up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo="$(pwd)"
 real=0
 if [ "${1:-}" = "--real" ]; then real=1; shift; fi
-scripts/install-deps.sh
-scripts/build.sh
+if [ "${RESTOVO_RUN_NO_BUILD:-0}" != 1 ]; then
+  scripts/install-deps.sh
+  scripts/build.sh
+fi
 
 no_display=0
 [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && no_display=1

@@ -41,7 +41,7 @@ void AppRunHost::EncerrarExecucao()
         ShowProtocol->ShowModal();
     // 6.
     if (m_rv && m_rv->ReloadRestovo)
-        Platform::shell().startDetached(Platform::environment().executablePath(), {});
+        Platform::shell().restartAfterExit(Platform::environment().executablePath(), {});
     // 7.
     AppLifetime::terminate();
 }

@@ -4,7 +4,9 @@
 #include "platform/Http.h"
 #include "platform/Environment.h"
 #include "platform/Platform.h"
+#include "platform/Shell.h"
 #include "shell/TformPrincipal.h"
+#include "widgets/AccessibleNames.h"
 #include <QApplication>
 #include <QDir>
 
@@ -18,9 +20,11 @@ int main(int argc, char *argv[])
     DiagnosticLog::install(workingFolder + QStringLiteral("restovo-diagnostico.log"));
     qInfo().noquote() << "Restovo" << RESTOVO_VERSION << "iniciando em" << workingFolder;
 
+    AccessibleNames::install();
     CreateScreens();
     formPrincipal->show();
     const int rc = app.exec();
     qInfo() << "Restovo encerrado";
+    Platform::shell().runPendingRestart(); // returns only when there is no restart
     return rc;
 }

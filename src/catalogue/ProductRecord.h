@@ -14,6 +14,11 @@ struct ProductRecord {
     QString ItemMd5;
     QString ItemChipset;
 
+    // The shown name: the model's description, after its group's when the
+    // group has two or more models. Words the description repeats from the
+    // end of the group's ("Tablet Tab 8" + "Tab 8 Plus") appear once.
+    static QString DisplayName(const QString &groupDescription, const QString &descricao, int modelsInGroup);
+
     // `modelsInGroup` and `groupDescription` describe the product's group on
     // the device choice; `currentChipset` stays for burn modes with no chip.
     static ProductRecord FromRow(const QSqlRecord &produto, const QString &groupDescription, int modelsInGroup,

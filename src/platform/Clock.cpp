@@ -24,7 +24,7 @@ void RealClock::sleep(int programMs)
     QThread::msleep(static_cast<unsigned long>(std::max(0, programMs)));
 }
 
-ScaledClock::ScaledClock(double speedUp) : m_speedUp(std::max(1.0, speedUp)), m_startWall(QDateTime::currentDateTime())
+ScaledClock::ScaledClock(double speedUp) : m_speedUp(std::max(1.0, speedUp))
 {
     m_started.start();
 }
@@ -35,7 +35,7 @@ qint64 ScaledClock::tickCount() const
 }
 QDateTime ScaledClock::now() const
 {
-    return m_startWall.addMSecs(tickCount());
+    return QDateTime::currentDateTime();
 }
 
 int ScaledClock::timerInterval(int programMs) const

@@ -10,8 +10,12 @@ public:
     virtual ~Clock() = default;
     // Milliseconds of program time since the clock started (GetTickCount).
     virtual qint64 tickCount() const = 0;
-    // Wall-clock date and time (protocol numbers, log lines).
+    // Wall-clock date and time (protocol numbers, log lines, telemetry): the
+    // real time of day at any speed-up.
     virtual QDateTime now() const = 0;
+    // Program time as a date-time, for countdowns that compare two moments;
+    // moves at the clock's speed and is never a time of day.
+    QDateTime programTime() const { return QDateTime::fromMSecsSinceEpoch(tickCount(), Qt::UTC); }
     // Real milliseconds to give a QTimer for an interval of program time.
     virtual int timerInterval(int programMs) const = 0;
     // Blocks for an interval of program time (no event pumping here).
@@ -30,7 +34,8 @@ private:
     QElapsedTimer m_started;
 };
 
-// Program time runs `speedUp` times faster than real time.
+// Program time runs `speedUp` times faster than real time; the time of day
+// stays the real one.
 class ScaledClock : public Clock {
 public:
     explicit ScaledClock(double speedUp);
@@ -43,7 +48,6 @@ public:
 private:
     double m_speedUp;
     QElapsedTimer m_started;
-    QDateTime m_startWall;
 };
 
 // Time moves only when told to; sleeps advance it at once.

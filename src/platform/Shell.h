@@ -22,6 +22,15 @@ public:
     // Opens a document or web address with the user's default program
     // (maximized where the desktop allows it).
     virtual bool openDocument(const QString &target) = 0;
+    // Starts the program again once this run has ended (see runPendingRestart).
+    // Here: a new detached process at once.
+    virtual bool restartAfterExit(const QString &program, const QStringList &arguments)
+    {
+        return startDetached(program, arguments);
+    }
+    // Called last, after the event loop has ended: carries out a restart asked
+    // for with restartAfterExit. Returns only when there was none or it failed.
+    virtual void runPendingRestart() { }
     // Starts fileName (a program, or a one-line batch file .bat/.cmd) with
     // its parameters written as one Windows command-line text, in workingDir
     // (empty: the current folder), without a window when hide is true.

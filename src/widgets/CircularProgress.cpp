@@ -2,7 +2,12 @@
 #include <QPainter>
 #include <algorithm>
 
-CircularProgress::CircularProgress(QWidget *parent) : QWidget(parent) { }
+CircularProgress::CircularProgress(QWidget *parent) : QWidget(parent)
+{
+    // Only painted: screen readers get the percentage from the description.
+    setAccessibleName(QStringLiteral("Progresso"));
+    setAccessibleDescription(text());
+}
 
 void CircularProgress::setRange(int minimum, int maximum)
 {
@@ -14,6 +19,7 @@ void CircularProgress::setRange(int minimum, int maximum)
 void CircularProgress::setValue(qint64 value)
 {
     m_value = std::clamp<qint64>(value, m_min, m_max);
+    setAccessibleDescription(text());
     update();
 }
 

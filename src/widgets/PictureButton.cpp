@@ -1,10 +1,31 @@
 #include "widgets/PictureButton.h"
+#include <QFileInfo>
+#include <QHash>
 #include <QPainter>
+
+namespace {
+// What a person calls the picture-only buttons, for screen readers.
+QString pictureName(const QString &svgResource)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("close"), QStringLiteral("Fechar")},
+        {QStringLiteral("help"), QStringLiteral("Ajuda")},
+        {QStringLiteral("link-profile"), QStringLiteral("Site")},
+        {QStringLiteral("link-videos"), QStringLiteral("Vídeos")},
+        {QStringLiteral("link-photos"), QStringLiteral("Fotos")},
+        {QStringLiteral("link-microblog"), QStringLiteral("Microblog")},
+    };
+    const QString base = QFileInfo(svgResource).completeBaseName();
+    return names.value(base, base);
+}
+} // namespace
 
 PictureButton::PictureButton(const QString &svgResource, const QString &caption, QWidget *parent)
     : QAbstractButton(parent), m_renderer(svgResource)
 {
     setText(caption);
+    if (caption.isEmpty())
+        setAccessibleName(pictureName(svgResource));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
 }

@@ -1,3 +1,4 @@
+#include "catalogue/ProductRecord.h"
 #include "platform/DiagnosticLog.h"
 #include "app/Instances.h"
 #include "app/ScreenFactory.h"
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void downloadQueueWithUnreadableExtrasIsRefused();
     void chipsetOfEveryBurnMode_data();
     void chipsetOfEveryBurnMode();
+    void modelDisplayName_data();
+    void modelDisplayName();
     void productRecordFromCurrentRow_data();
     void productRecordFromCurrentRow();
     void fileNameOfUrl_data();
@@ -383,6 +386,35 @@ void TestCatalogue::chipsetOfEveryBurnMode()
     QCOMPARE(ChipsetTable::ChipsetOf(burnMode, QStringLiteral("anterior")), chipset);
 }
 
+void TestCatalogue::modelDisplayName_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("models");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("model repeats the group's end") << "Tablet Belmora Tab 8"
+                                                   << "Tab 8 Plus" << 2 << "Tablet Belmora Tab 8 Plus";
+    QTest::newRow("repeat in other letter case") << "TV Box Belmora Stream"
+                                                 << "stream HD" << 3 << "TV Box Belmora Stream HD";
+    QTest::newRow("nothing shared") << "Notebook Belmora Vita 15"
+                                    << "Celeron" << 2 << "Notebook Belmora Vita 15 Celeron";
+    QTest::newRow("a longer number is another word") << "Tablet Tab 10"
+                                                     << "Tab 100" << 2 << "Tablet Tab 10 Tab 100";
+    QTest::newRow("model is the group's end") << "Projetor Cine"
+                                              << "Cine" << 2 << "Projetor Cine";
+    QTest::newRow("group of one keeps the model's own") << "Tablet Belmora Kids 7"
+                                                        << "Kids 7 Azul" << 1 << "Kids 7 Azul";
+}
+
+void TestCatalogue::modelDisplayName()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, model);
+    QFETCH(int, models);
+    QFETCH(QString, shown);
+    QCOMPARE(ProductRecord::DisplayName(group, model, models), shown);
+}
+
 void TestCatalogue::productRecordFromCurrentRow_data()
 {
     QTest::addColumn<int>("groupId");
@@ -390,11 +422,11 @@ void TestCatalogue::productRecordFromCurrentRow_data()
     QTest::addColumn<bool>("pictureCached");
     QTest::addColumn<QString>("modelo");
     QTest::addColumn<QString>("chipset");
-    QTest::newRow("group of two, cached picture") << 1 << 11 << true << "Tablet Tab 10 Tab 10 Wi-Fi"
+    QTest::newRow("group of two, cached picture") << 1 << 11 << true << "Tablet Tab 10 Wi-Fi"
                                                   << "mtk";
     QTest::newRow("group of one, no picture") << 2 << 13 << false << "Tablet Kids 7"
                                               << "allwinner";
-    QTest::newRow("display") << 3 << 21 << false << "projetor Cine Cine 5000 D'Luxe"
+    QTest::newRow("display") << 3 << 21 << false << "projetor Cine 5000 D'Luxe"
                              << "Telas";
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ProcessTree.h"
 #include "platform/Wmi.h"
 #include "platform/linux/CpuInfo.h"
+#include "platform/linux/DesktopOpener.h"
 #include "platform/linux/LinuxWmi.h"
 #include "platform/linux/LogicalDisks.h"
 #include "platform/linux/MemInfo.h"
@@ -117,6 +118,8 @@ private Q_SLOTS:
     void removableDiskHoldingTheSystemIsNeverListed();
     void networkAdapters();
     void serialPorts();
+    void desktopOpenerHandlers_data();
+    void desktopOpenerHandlers();
     void thisMachineAnswersPlausibly();
 };
 
@@ -403,6 +406,42 @@ void TestLinuxSources::serialPorts()
     SysfsSerialPortMap none(root.path() + "/nothing");
     QVERIFY(!none.exists());
     QVERIFY(none.entries().isEmpty());
+}
+
+void TestLinuxSources::desktopOpenerHandlers_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("pdfOpens");
+    QTest::newRow("nothing installed") << QString() << QByteArray() << false;
+    QTest::newRow("an application's cache")
+        << "data/applications/mimeinfo.cache" << QByteArray("[MIME Cache]\napplication/pdf=evince.desktop;\n") << true;
+    QTest::newRow("cache of other kinds only")
+        << "data/applications/mimeinfo.cache" << QByteArray("[MIME Cache]\ntext/plain=gedit.desktop;\n") << false;
+    QTest::newRow("user's default") << "config/mimeapps.list"
+                                    << QByteArray("[Default Applications]\napplication/pdf=okular.desktop\n") << true;
+    QTest::newRow("removed association only")
+        << "config/mimeapps.list" << QByteArray("[Removed Associations]\napplication/pdf=okular.desktop\n") << false;
+    QTest::newRow("empty default") << "config/mimeapps.list" << QByteArray("[Default Applications]\napplication/pdf=\n")
+                                   << false;
+    QTest::newRow("mailcap") << "mailcap" << QByteArray("# viewers\napplication/pdf; mupdf %s\n") << true;
+    QTest::newRow("mailcap of the whole group") << "mailcap" << QByteArray("application/*; run-any %s\n") << true;
+}
+
+void TestLinuxSources::desktopOpenerHandlers()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, pdfOpens);
+    QTemporaryDir dir;
+    const QString root = dir.path() + QLatin1Char('/');
+    if (!file.isEmpty())
+        put(root + file, content);
+    DesktopOpener::Places places;
+    places.configDirs = {root + QStringLiteral("config")};
+    places.dataDirs = {root + QStringLiteral("data")};
+    places.mailcapFiles = {root + QStringLiteral("mailcap")};
+    QCOMPARE(DesktopOpener::hasHandler(QStringLiteral("application/pdf"), places), pdfOpens);
 }
 
 void TestLinuxSources::thisMachineAnswersPlausibly()

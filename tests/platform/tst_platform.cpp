@@ -27,6 +27,7 @@ private Q_SLOTS:
     void fileRegistryIsPrivateToItsOwner();
     void fileRegistryChangeThatCannotBeWrittenIsUndone();
     void scaledClockShrinksIntervals();
+    void scaledClockKeepsTheTimeOfDay();
     void manualClockMovesOnlyWhenTold();
     void versionMarker_data();
     void versionMarker();
@@ -180,6 +181,17 @@ void TestPlatformLayer::scaledClockShrinksIntervals()
     const qint64 before = clock.tickCount();
     clock.sleep(5000); // 5 real ms
     QVERIFY(clock.tickCount() - before >= 5000);
+}
+
+void TestPlatformLayer::scaledClockKeepsTheTimeOfDay()
+{
+    // A minute of program time passes in 60 real ms: durations shrink, but
+    // what is shown, logged or sent as a time stays the real one.
+    ScaledClock clock(1000.0);
+    const QDateTime zero = clock.programTime();
+    clock.sleep(60000);
+    QVERIFY(zero.msecsTo(clock.programTime()) >= 60000);
+    QVERIFY(qAbs(clock.now().msecsTo(QDateTime::currentDateTime())) < 5000);
 }
 
 void TestPlatformLayer::manualClockMovesOnlyWhenTold()

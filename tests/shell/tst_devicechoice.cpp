@@ -207,7 +207,7 @@ void TestDeviceChoice::severalModelsShowTheListAndTheChosenOneIsLoaded()
     d->modelo->setCurrentIndex(1);
     QCOMPARE(dm->Produtos.Integer(QStringLiteral("ID")), 11);
     QTest::mouseClick(d->BtProsseguir, Qt::LeftButton);
-    QCOMPARE(rvUtils->ItemModelo, QStringLiteral("Tablet Tab 10 Tab 10 Wi-Fi"));
+    QCOMPARE(rvUtils->ItemModelo, QStringLiteral("Tablet Tab 10 Wi-Fi"));
     QCOMPARE(rvUtils->ItemCodigo, QStringLiteral("TB1000W"));
     QCOMPARE(rvUtils->ItemIsoLink, QStringLiteral("http://h/fw/tb10w.zip"));
     QCOMPARE(rvUtils->ItemMd5, QStringLiteral("m11"));

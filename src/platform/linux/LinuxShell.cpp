@@ -5,11 +5,20 @@
 #include "platform/Processes.h"
 #include "platform/TaskKillRequest.h"
 #include "platform/WindowsCommandLine.h"
+#include "platform/linux/DesktopOpener.h"
 #include "platform/linux/SpawnedProcess.h"
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 bool isBatchFile(const QString &fileName)
@@ -87,8 +96,61 @@ bool LinuxShell::startDetached(const QString &program, const QStringList &argume
 
 bool LinuxShell::openDocument(const QString &target)
 {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        qWarning().noquote() << "no desktop opener (xdg-open) for" << target;
+        return false;
+    }
+    const QUrl url(target);
+    const bool localFile = url.scheme().isEmpty() || url.isLocalFile() || QFile::exists(target);
+    if (localFile) {
+        const QString mime = QMimeDatabase().mimeTypeForFile(target).name();
+        if (!DesktopOpener::hasHandler(mime, DesktopOpener::systemPlaces())) {
+            qWarning().noquote() << "no program opens" << mime << "here:" << target;
+            return false;
+        }
+    }
     // xdg-open gets the target as one argument; no shell sees it.
     return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
+}
+
+bool LinuxShell::restartAfterExit(const QString &program, const QStringList &arguments)
+{
+    if (program.isEmpty())
+        return false;
+    m_restartProgram = program;
+    m_restartArguments = arguments;
+    return true;
+}
+
+void LinuxShell::runPendingRestart()
+{
+    if (m_restartProgram.isEmpty())
+        return;
+    // Files this run opened are not handed on to the next one.
+    if (DIR *d = opendir("/proc/self/fd")) {
+        const int own = dirfd(d);
+        while (dirent *e = readdir(d)) {
+            const int fd = atoi(e->d_name);
+            if (fd > 2 && fd != own)
+                fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+        closedir(d);
+    }
+    const QByteArray path = QFile::encodeName(m_restartProgram);
+    QList<QByteArray> args{path};
+    for (const QString &a : m_restartArguments)
+        args << a.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    qInfo().noquote() << "reiniciando" << m_restartProgram;
+    execv(path.constData(), argv.data());
+    qWarning().noquote() << "restart in place failed; starting a new process:" << m_restartProgram;
+    const QString program = m_restartProgram;
+    m_restartProgram.clear();
+    QProcess::startDetached(program, m_restartArguments);
 }
 
 std::unique_ptr<ShellProcess> LinuxShell::execute(

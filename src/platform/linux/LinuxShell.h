@@ -9,9 +9,19 @@
 class LinuxShell : public Shell {
 public:
     bool startDetached(const QString &program, const QStringList &arguments) override;
+    // False when no program on this desktop opens the file's kind, or there
+    // is no opener at all.
     bool openDocument(const QString &target) override;
+    // The restart replaces this process's image (same process id), so
+    // whoever started the program and waits on it keeps following it.
+    bool restartAfterExit(const QString &program, const QStringList &arguments) override;
+    void runPendingRestart() override;
     std::unique_ptr<ShellProcess> execute(
         const QString &fileName, const QString &parameters, const QString &workingDir, bool hide) override;
     std::unique_ptr<ShellProcess> executeCapturing(const QString &fileName, const QString &parameters,
         const QString &workingDir, bool hide, const QString &outputFile) override;
+
+private:
+    QString m_restartProgram;
+    QStringList m_restartArguments;
 };

@@ -282,7 +282,7 @@ void TFormRegravaStep2::IniciaTempoRegravacao()
     TrvUtils &u = *m_s.rv;
     Clock &clock = Platform::clock();
     setPhase(Phase::Writing);
-    VarTempo = Countdown::zeroAt(clock.now(), row().countdownMinutes);
+    VarTempo = Countdown::zeroAt(clock.programTime(), row().countdownMinutes);
     tempoRegravacao->start(clock.timerInterval(RewriteJudge::kTickIntervalMs));
     SetMsg(m_flow->writingInstructions(u));
     msgfull->setText(NomeProduto->text() + QStringLiteral(" - Recuperando Dispositivo..."));
@@ -342,7 +342,7 @@ void TFormRegravaStep2::FailByTool(bool beforeWriting)
 
 void TFormRegravaStep2::countdownTick()
 {
-    tempo->setText(Countdown::text(VarTempo, Platform::clock().now()));
+    tempo->setText(Countdown::text(VarTempo, Platform::clock().programTime()));
     AbProgress->setValue(qMin(AbProgress->value() + 1, AbProgress->maximum()));
     switch (RewriteJudge::endToAct(FlagfinalizouMal, FlagFimRegravacao, FlagAbort, row().cancelButton)) {
     case RewriteJudge::End::Failure: FinalizouMal(); break;

@@ -180,13 +180,13 @@ void TFormSpdtRewriteThread::IniciaContadores()
     AbProgress->setRange(0, 900);
     AbProgress->setValue(0);
     ticktempo->start(Platform::clock().timerInterval(kTickMs));
-    VarTempo = Countdown::zeroAt(Platform::clock().now(), kCountdownMinutes);
+    VarTempo = Countdown::zeroAt(Platform::clock().programTime(), kCountdownMinutes);
 }
 
 void TFormSpdtRewriteThread::ticktempoTimer()
 {
     AbProgress->setValue(std::min(AbProgress->maximum(), AbProgress->value() + 1));
-    temporestante->setText(Countdown::text(VarTempo, Platform::clock().now()));
+    temporestante->setText(Countdown::text(VarTempo, Platform::clock().programTime()));
 }
 
 void TFormSpdtRewriteThread::KillRewriterTimer()

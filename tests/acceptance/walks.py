@@ -1,0 +1,323 @@
+#!/usr/bin/python3
+# The acceptance walks: each starts the real wizard with scripts/run.sh on
+# the stand-in and the device lab, goes through it as a person would (by
+# the controls' roles and names in the accessibility tree) to its end, and
+# checks what the run left: the screens' texts, the protocol number, the
+# telemetry record, the operation-log row, the lab's tools.log and the tool
+# processes.
+#
+#   tests/acceptance/walks.py [walk ...]      all walks when none is named
+#
+# Run it through scripts/acceptance.sh (display, session bus, accessibility).
+# Walks named in tests/acceptance/known-failing (or RESTOVO_ACCEPTANCE_KNOWN_FAILING,
+# comma-separated) may fail without failing the run; RESTOVO_ACCEPTANCE_STRICT=1
+# holds them to the same bar as the others.
+import os
+import sys
+import threading
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import Session, WalkFailed, fold, protocol_in  # noqa: E402
+
+SCALE = float(os.environ.get("RESTOVO_ACCEPTANCE_SCALE", "40"))
+
+# RegisterSystemLog's arguments, by position.
+ARG_LAST_ACTION, ARG_LOG, ARG_PROTOCOL, ARG_STATUS = 8, 10, 11, 14
+
+ERRO_RECUPERACAO = "Houve um erro no processo de recuperação"
+
+
+class Result:
+    def __init__(self, walk):
+        self.walk = walk
+        self.end = "-"
+        self.code = "-"
+        self.telemetry = "-"
+        self.seconds = 0.0
+        self.failed = []  # failed checks, in order
+        self.shot = ""
+
+
+def check(result, ok, what):
+    if not ok:
+        result.failed.append(what)
+    return ok
+
+
+# -- the steps every walk shares ----------------------------------------------
+
+
+def to_menu(s):
+    """Past the customer-data screen a first run shows, to the family menu."""
+    first = s.wait_for(lambda: s.find("push button", "TABLET", wait=0) and "menu"
+                       or s.find("push button", "Pular", wait=0) and "dados", 90, "o menu ou a tela de dados")
+    if first == "dados":
+        s.press("Pular")
+    s.find("push button", "TABLET", wait=60)
+
+
+def choose_product(s, family, group, model):
+    to_menu(s)
+    s.press(family)
+    # Before the device choice: what happened to the product (first choice
+    # of a run), then the battery warning.
+    for _ in range(6):
+        step = s.wait_for(
+            lambda: (s.field("Selecione seu dispositivo", wait=0) and "escolha")
+            or (s.find("radio button", "Não Liga", wait=0) and "motivo")
+            or (s.find("label", "bateria", wait=0, exact=False) and s.find("push button", "Prosseguir", wait=0)
+                and "bateria"),
+            90, "a escolha do dispositivo")
+        if step == "escolha":
+            break
+        if step == "motivo":
+            s.press("Não Liga", role="radio button")
+            s.press("Prosseguir")
+            s.wait_for(lambda: not s.find("radio button", "Não Liga", wait=0), 20, "o fim da pergunta do motivo")
+        else:
+            s.press("Prosseguir")
+            s.wait_for(lambda: not s.find("label", "bateria", wait=0, exact=False), 20, "o fim do aviso de bateria")
+    s.choose("Selecione seu dispositivo", group)
+    if model:
+        s.choose("Selecione o modelo", model)
+    s.press("PROSSEGUIR")
+
+
+def rewrite_until_end(s, plug, timeout=900):
+    """Answers the rewrite screens until an end shows: AVANÇAR on the
+    instruction screens, the device plugged when the program waits for it.
+    Returns the end text seen."""
+    plugged = False
+    ends = ("Recuperação concluída", ERRO_RECUPERACAO, "Dispositivo não encontrado", "Firmware não regravado")
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        texts = s.record()
+        joined = fold(" | ".join(texts))
+        for e in ends:
+            if fold(e) in joined:
+                return e
+        if not plugged and ("aguardando detecção" in joined or "conecte" in joined or "aguardando conexão" in joined):
+            s.lab("plug", plug)
+            plugged = True
+        for button in ("PROSSEGUIR", "AVANÇAR", "CONTINUAR"):
+            if s.find("push button", button, wait=0):
+                s.press(button, wait=1)
+                break
+        if not s.running():
+            raise WalkFailed("o programa terminou antes de um fim de regravação")
+        time.sleep(0.5)
+    raise WalkFailed("nenhum fim de regravação em %d s" % timeout)
+
+
+def answer_ends(s):
+    """From a rewrite's end to the protocol screen: FINALIZAR or OK, then the
+    problem-solved question. Returns the protocol parts."""
+    for _ in range(120):
+        texts = s.record()
+        p = protocol_in(texts)
+        if p and s.find("push button", "Sair", wait=0):
+            return p
+        for button, role in (("FINALIZAR", "push button"), ("OK", "push button"), ("Sim", "push button")):
+            if s.find(role, button, wait=0):
+                s.press(button, role, wait=1)
+                break
+        if not s.running():
+            raise WalkFailed("o programa terminou antes da tela do protocolo")
+        time.sleep(0.5)
+    raise WalkFailed("a tela do protocolo não apareceu")
+
+
+def check_run(s, r, protocol, success, status_text):
+    """The shared checks of a finished repair."""
+    r.code = "%s/%s" % (protocol["status"], protocol["error"])
+    want_status = "01" if success else None
+    if want_status:
+        check(r, protocol["status"] == want_status, "status do protocolo %s (esperado %s)" % (protocol["status"], want_status))
+        check(r, protocol["error"] == "000", "código de erro do protocolo %s (esperado 000)" % protocol["error"])
+    else:
+        check(r, protocol["status"] != "01" or protocol["error"] != "000", "protocolo de sucesso numa falha")
+    now = time.strftime("%H:%M")
+    shown = protocol["time"][:5]
+    check(r, abs(minutes(shown) - minutes(now)) <= 2, "hora do protocolo %s longe da hora real %s" % (shown, now))
+
+    calls = s.wait_for(lambda: [c for c in s.telemetry() if c["args"][ARG_PROTOCOL] == protocol["text"]], 30,
+                       "telemetria", fail=False) or []
+    if check(r, bool(calls), "nenhum registro de telemetria com o protocolo %s" % protocol["text"]):
+        last = calls[-1]["args"]
+        r.telemetry = last[ARG_STATUS]
+        check(r, fold(status_text) in fold(last[ARG_STATUS]),
+              "status da telemetria \"%s\" (esperado \"%s\")" % (last[ARG_STATUS], status_text))
+        times = [t for t in __import__("re").findall(r"\d{2}/\d{2}/\d{4} (\d{2}:\d{2}):\d{2}", last[ARG_LOG] or "")]
+        late = [t for t in times if abs(minutes(t) - minutes(now)) > 2]
+        check(r, not late, "horas do histórico da telemetria fora da hora real: %s" % ", ".join(late[:3]))
+
+    rows = [row for row in s.operation_log() if protocol["text"] in str(row.get("protocolo", row.get("Protocolo", "")))]
+    if check(r, bool(rows), "nenhuma linha no registro de operações com o protocolo"):
+        row = {k.lower(): v for k, v in rows[-1].items()}
+        check(r, fold(status_text) in fold(str(row.get("status", ""))),
+              "status no registro de operações \"%s\"" % row.get("status"))
+
+    log = s.tools_log()
+    if success:
+        check(r, "recusado" not in log.lower(), "o tools.log do laboratório tem \"recusado\"")
+        check(r, bool(log.strip()), "nenhuma ferramenta foi chamada (tools.log vazio)")
+
+
+def minutes(hhmm):
+    h, m = hhmm.split(":")[:2]
+    v = int(h) * 60 + int(m)
+    return v
+
+
+def finish(s, r, end_button="Sair"):
+    r.shot = s.screenshot(r.walk)
+    s.press(end_button)
+    gone = s.wait_for(lambda: not s.running(), 60, "o fim do programa", fail=False)
+    check(r, bool(gone), "o programa não terminou depois de \"%s\"" % end_button)
+    left = s.tool_processes()
+    check(r, not left, "ferramentas ainda em execução: %s" % ", ".join(left))
+
+
+# -- the walks -------------------------------------------------------------------
+
+TAB10 = ("TABLET", "TABLET BELMORA TAB 10", "Tab 10 4G")
+
+
+def walk_tablet_mtk_success(s, r):
+    s.lab("scenario", "mediatek", "success")
+    choose_product(s, *TAB10)
+    r.end = rewrite_until_end(s, "mtk-preloader")
+    check(r, r.end == "Recuperação concluída", "fim \"%s\" (esperado \"Recuperação concluída\")" % r.end)
+    p = answer_ends(s)
+    check_run(s, r, p, success=True, status_text="firmware regravado com sucesso")
+    finish(s, r)
+
+
+def walk_tablet_mtk_tool_fails(s, r):
+    s.lab("scenario", "mediatek", "early-exit")
+    choose_product(s, *TAB10)
+    r.end = rewrite_until_end(s, "mtk-preloader")
+    check(r, r.end in (ERRO_RECUPERACAO, "Firmware não regravado"),
+          "fim \"%s\" (esperado \"%s\")" % (r.end, ERRO_RECUPERACAO))
+    p = answer_ends(s)
+    check_run(s, r, p, success=False, status_text="Firmware não regravado")
+    finish(s, r)
+
+
+def walk_back_to_start(s, r):
+    """A failed repair, "Voltar ao início", then a second repair that still
+    reaches the stand-in and the lab."""
+    s.lab("scenario", "mediatek", "early-exit")
+    choose_product(s, *TAB10)
+    rewrite_until_end(s, "mtk-preloader")
+    first = answer_ends(s)
+    pid = s.pid
+    s.screenshot(r.walk + "-1")
+    s.lab("unplug")
+    s.press("Voltar ao início")
+    s.reattach()
+    check(r, s.running(), "scripts/run.sh terminou com o reinício do programa")
+    check(r, s.app.get_process_id() == pid, "o programa reiniciou em outro processo")
+    s.lab("scenario", "mediatek", "success")
+    choose_product(s, *TAB10)
+    r.end = rewrite_until_end(s, "mtk-preloader")
+    check(r, r.end == "Recuperação concluída", "segundo reparo: fim \"%s\"" % r.end)
+    p = answer_ends(s)
+    check(r, p["text"] != first["text"], "o segundo reparo repetiu o protocolo do primeiro")
+    check_run(s, r, p, success=True, status_text="firmware regravado com sucesso")
+    finish(s, r)
+
+
+WALKS = {
+    "tablet-mtk-sucesso": walk_tablet_mtk_success,
+    "tablet-mtk-ferramenta-falha": walk_tablet_mtk_tool_fails,
+    "voltar-ao-inicio": walk_back_to_start,
+}
+
+
+def known_failing():
+    names = {}
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "known-failing")
+    try:
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                line = line.split("#", 1)
+                name = line[0].strip()
+                if name:
+                    names[name] = line[1].strip() if len(line) > 1 else ""
+    except FileNotFoundError:
+        pass
+    for n in os.environ.get("RESTOVO_ACCEPTANCE_KNOWN_FAILING", "").split(","):
+        if n.strip():
+            names[n.strip()] = "RESTOVO_ACCEPTANCE_KNOWN_FAILING"
+    if os.environ.get("RESTOVO_ACCEPTANCE_STRICT") == "1":
+        return {}
+    return names
+
+
+def run_walk(name):
+    r = Result(name)
+    s = Session(name, SCALE)
+    started = time.time()
+    # A call into a wizard that stopped answering must not hold the run:
+    # past the limit the walk's processes are ended and its calls fail.
+    limit = float(os.environ.get("RESTOVO_ACCEPTANCE_WALK_LIMIT", "420"))
+    watchdog = threading.Timer(limit, lambda: (r.failed.append("limite de %d s da caminhada" % limit), s.stop()))
+    watchdog.daemon = True
+    watchdog.start()
+    try:
+        s.start()
+        WALKS[name](s, r)
+    except WalkFailed as e:
+        r.failed.append(str(e))
+    except Exception as e:  # a fault of the walk itself still names the walk
+        r.failed.append("%s: %s" % (type(e).__name__, e))
+        traceback.print_exc()
+    finally:
+        watchdog.cancel()
+        if r.failed and not r.shot:
+            r.shot = s.screenshot(name)
+        s.stop()
+        r.seconds = time.time() - started
+        r.seen = s.seen
+        r.folder = s.tmp
+    return r
+
+
+def main(argv):
+    names = argv or list(WALKS)
+    unknown = [n for n in names if n not in WALKS]
+    if unknown:
+        print("caminhadas desconhecidas: %s (há: %s)" % (", ".join(unknown), ", ".join(WALKS)))
+        return 2
+    expected = known_failing()
+    results = [run_walk(n) for n in names]
+
+    print()
+    print("%-28s %-44s %-10s %-34s %7s  %s" % ("caminhada", "fim", "protocolo", "telemetria", "tempo", "resultado"))
+    hard = 0
+    for r in results:
+        if not r.failed:
+            verdict = "ok" if r.walk not in expected else "ok (ainda em known-failing: remova)"
+        elif r.walk in expected:
+            verdict = "falha conhecida"
+        else:
+            verdict = "FALHOU"
+            hard += 1
+        print("%-28s %-44s %-10s %-34s %6.0fs  %s" % (r.walk, r.end[:44], r.code, str(r.telemetry)[:34], r.seconds, verdict))
+    for r in results:
+        if r.failed:
+            tag = "falha conhecida" if r.walk in expected else "FALHOU"
+            print("\n== %s: %s (pasta %s, tela final %s)" % (r.walk, tag, r.folder, r.shot))
+            if r.walk in expected and expected[r.walk]:
+                print("   motivo conhecido: %s" % expected[r.walk])
+            for f in r.failed:
+                print("   verificação que falhou: %s" % f)
+            print("   textos vistos: %s" % " | ".join(r.seen[-25:]))
+    return 1 if hard else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
