@@ -98,7 +98,8 @@ def rewrite_until_end(s, plug, timeout=900):
         for e in ends:
             if fold(e) in joined:
                 return e
-        if not plugged and ("aguardando detecção" in joined or "conecte" in joined or "aguardando conexão" in joined):
+        # Plugged only once the program waits for it ("Desconecte..." comes first).
+        if not plugged and ("aguardando detecção" in joined or "aguardando conexão" in joined):
             s.lab("plug", plug)
             plugged = True
         for button in ("PROSSEGUIR", "AVANÇAR", "CONTINUAR"):
