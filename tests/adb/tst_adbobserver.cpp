@@ -6,6 +6,7 @@
 #include "support/TestFiles.h"
 #include "support/TestPlatform.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -200,11 +201,14 @@ void TestAdbObserver::scriptedListingsGiveTheirState()
 {
     QFETCH(QByteArray, listing);
     QFETCH(int, state);
-    // an adb of our own in the working folder, found before any other
+    // an adb of our own among the installed helpers, found before any other;
+    // it runs in the working folder
     const QString folder = m_platform->workingFolder();
     TestFiles::writeFile(folder + QStringLiteral("listing.txt"), listing);
-    TestFiles::writeFile(folder + QStringLiteral("adb"), "#!/bin/sh\ncat listing.txt\n");
-    QFile(folder + QStringLiteral("adb")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString adb = helpers() + QStringLiteral("/adb");
+    QVERIFY(QDir().mkpath(helpers()));
+    TestFiles::writeFile(adb, "#!/bin/sh\ncat listing.txt\n");
+    QFile(adb).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Reports r;
     QPointer<ThAdbObserver> observer = start(r);
     QList<int> passes;

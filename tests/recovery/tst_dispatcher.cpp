@@ -417,7 +417,7 @@ void TestDispatcher::isoDirPath()
     if (path.isEmpty())
         QVERIFY(plan.diretorioExtrair.isEmpty() && plan.FirmwareFilename.isEmpty());
     else if (plan.kind != FirmwareUnpackPlan::None) // a package unpacks into that folder, lower-cased
-        QCOMPARE(plan.diretorioExtrair, path.toLower());
+        QCOMPARE(plan.diretorioExtrair, QStringLiteral("I/") + path.mid(2).toLower());
 }
 
 void TestDispatcher::firmwareTitles_data()
