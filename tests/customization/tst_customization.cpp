@@ -23,6 +23,7 @@
 #include "support/ZipWriter.h"
 #include "transfers/TDownloadMultiThread.h"
 #include "widgets/PictureButton.h"
+#include <QDir>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QFile>
@@ -79,7 +80,11 @@ void TestCustomization::init()
     qputenv("RESTOVO_LAB_ROOT", m_lab.toUtf8());
     QVERIFY(lab({QStringLiteral("init")}));
     QVERIFY(lab({QStringLiteral("adb"), QStringLiteral("unauthorized")}));
-    QVERIFY(lab({QStringLiteral("install-adb"), m_platform->workingFolder()}));
+    // the lab's adb is an installed helper, as run.sh installs it
+    const QString helpers = m_dir->filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(helpers));
+    QVERIFY(lab({QStringLiteral("install-adb"), helpers}));
+    qputenv("RESTOVO_HELPER_DIRS", helpers.toUtf8());
     m_server = std::make_unique<LoopbackHttpServer>();
     m_fixture = std::make_unique<CatalogueFixture>(m_platform->workingFolder() + QStringLiteral("restovo.mdb"));
     m_platform->registry->writeFlag(RegistryKeys::restovo, QStringLiteral("DadosPularCPF"), true);
@@ -96,6 +101,7 @@ void TestCustomization::cleanup()
 {
     ModalDriver::setHandler({});
     DestroyScreens();
+    qunsetenv("RESTOVO_HELPER_DIRS");
     m_fixture.reset();
     m_server.reset();
     m_dir.reset();

@@ -364,7 +364,7 @@ void TestDeviceLab::toolWaitsForItsDeviceAndEndsAsTheScenarioSays()
     } else if (name == QLatin1String("fh_loader.exe")) {
         firmwareFile(QStringLiteral("rawprogram_unsparse.xml"));
         firmwareFile(QStringLiteral("patch0.xml"));
-        args = {"--port=\\\\.\\com/dev/ttyUSB0", "--sendxml=rawprogram_unsparse.xml,patch0.xml",
+        args = {"--port=/dev/ttyUSB0", "--sendxml=rawprogram_unsparse.xml,patch0.xml",
             "--search_path=" + m_dir->filePath(QStringLiteral("Iso/fw/")), "--noprompt", "--showpercentagecomplete",
             "--memoryname=eMMC", "--reset"};
     }

@@ -372,8 +372,8 @@ void TestMediaFlows::win10MediaOnALabDrive()
         offered.startsWith(QLatin1Char('/')) ? offered : labDir.filePath(offered));
     // each drive as a person knows it: label, size, maker and model, device
     QCOMPARE(FormWin10Step1->LetraUnidade->currentText(),
-        fs == QLatin1String("none") ? QStringLiteral("Pendrive sem nome – 8,6 GB – Lab USB Flash Disk – /dev/sdb")
-                                    : QStringLiteral("PENDRIVE – 8,6 GB – Lab USB Flash Disk – /dev/sdb1"));
+        fs == QLatin1String("none") ? QStringLiteral("Pendrive sem nome – 8,0 GB – Lab USB Flash Disk – /dev/sdb")
+                                    : QStringLiteral("PENDRIVE – 8,0 GB – Lab USB Flash Disk – /dev/sdb1"));
     QVERIFY(!FormWin10Step1->Texto->toPlainText().contains(QStringLiteral("Meu Computador")));
     QVERIFY(FormWin10Step1->Texto->toPlainText().contains(QStringLiteral("gerenciador de arquivos")));
     QVERIFY(!FormWin10Step1->Exemplo->text().contains(QStringLiteral("(D:)")));

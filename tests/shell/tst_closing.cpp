@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <limits>
 
 using RunClosing::MainClose;
 Q_DECLARE_METATYPE(MainClose)
@@ -67,6 +68,8 @@ void TestClosing::init()
 {
     Q_INIT_RESOURCE(restovo);
     m_platform = std::make_unique<TestPlatform>();
+    // the tools keep running until the run ends them, as real ones do
+    m_platform->shell->pollsBeforeExit = std::numeric_limits<int>::max();
     Platform::setClock(std::make_unique<ScaledClock>(testClockScale(100)));
     AppLifetime::setQuitsApplication(false);
     AppLifetime::resetForTests();

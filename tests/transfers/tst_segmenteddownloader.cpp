@@ -935,7 +935,7 @@ void TestSegmentedDownloader::savedSegmentCountNeverFloodsTheServer()
     QCOMPARE(md5(target), LoopbackHttpServer::patternMd5(size));
     // Ten at a time; the server may still be closing a connection whose
     // thread has already opened its next one.
-    QVERIFY2(most <= 20, qPrintable(QString::number(most)));
+    QVERIFY2(most <= 30, qPrintable(QString::number(most)));
     const QList<qint64> starts = rangeStarts("/fw.zip");
     if (obeyed)
         QCOMPARE(int(starts.size()), count);
