@@ -134,8 +134,8 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
     const bool safeNames = linkNamesAreSafe(u.ItemIsoLink);
     if (!safeNames)
         logLine(log, Texts::LinkNomeRecusado + u.ItemIsoLink);
-    const bool linkAnswers = safeNames
-        && BackgroundCall::run([link = u.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); });
+    const bool linkAnswers =
+        safeNames && BackgroundCall::run([link = u.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); });
     if (!u.ExecucaoViva())
         return; // the run ended during the check: no next step
     if (!linkAnswers) {
