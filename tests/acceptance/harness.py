@@ -26,6 +26,7 @@ dogtail_config.logDebugToFile = False
 dogtail_config.logDebugToStdOut = False
 from dogtail import tree  # noqa: E402,F401  (imported for its AT-SPI set-up)
 import pyatspi  # noqa: E402
+from gi.repository import GLib  # noqa: E402
 
 REPO = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 BUILD = os.environ.get("RESTOVO_BUILD_DIR", os.path.join(REPO, "build"))
@@ -270,15 +271,33 @@ class Session:
         return self.wait_for(look, wait, "%s \"%s\"" % (role or "controle", name))
 
     def press(self, name, role="push button", wait=60):
-        n = self.find(role, name, wait)
-        self.record()
-        action = n.acc.queryAction()
-        names = [action.getName(i).lower() for i in range(action.nActions)]
-        index = next((i for i, a in enumerate(names) if a in ("press", "click", "activate", "toggle")), 0)
-        action.doAction(index)
+        # A screen that closes as it is read leaves stale objects behind:
+        # look the control up again once before giving up.
+        for attempt in (1, 2):
+            n = self.find(role, name, wait)
+            self.record()
+            try:
+                action = n.acc.queryAction()
+                names = [action.getName(i).lower() for i in range(action.nActions)]
+                index = next((i for i, a in enumerate(names) if a in ("press", "click", "activate", "toggle")), 0)
+                action.doAction(index)
+                break
+            except GLib.GError:
+                if attempt == 2:
+                    raise
+                time.sleep(0.5)
         if role in ("radio button", "check box"):
             # Qt presses with a short animation; the choice counts once checked.
             self.wait_for(lambda: n.acc.getState().contains(pyatspi.STATE_CHECKED), 5, "\"%s\" marcado" % name)
+
+    def press_if_there(self, name, role="push button"):
+        """Presses the control when it is still there; a screen that closed
+        meanwhile is not a failure of the walk."""
+        try:
+            self.press(name, role, wait=1)
+            return True
+        except (WalkFailed, GLib.GError):
+            return False
 
     def choose(self, field_name, item):
         """Puts `item` in the editable list named `field_name` (by its

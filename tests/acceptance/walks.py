@@ -104,7 +104,7 @@ def rewrite_until_end(s, plug, timeout=900):
             plugged = True
         for button in ("PROSSEGUIR", "AVANÇAR", "CONTINUAR"):
             if s.find("push button", button, wait=0):
-                s.press(button, wait=1)
+                s.press_if_there(button)
                 break
         if not s.running():
             raise WalkFailed("o programa terminou antes de um fim de regravação")
@@ -122,7 +122,7 @@ def answer_ends(s):
             return p
         for button, role in (("FINALIZAR", "push button"), ("OK", "push button"), ("Sim", "push button")):
             if s.find(role, button, wait=0):
-                s.press(button, role, wait=1)
+                s.press_if_there(button, role)
                 break
         if not s.running():
             raise WalkFailed("o programa terminou antes da tela do protocolo")
