@@ -145,13 +145,18 @@ void TestUnpack::barsFollowTheNumberOfEntries()
     const QString name = rar ? QStringLiteral("pkg.rar") : QStringLiteral("pkg.zip");
     QVERIFY(rar ? rarWriter.save(iso() + name) : zip.save(iso() + name));
     rvUtils->ItemIsoLink = QStringLiteral("http://h/") + name;
-    // Seen while the work runs.
-    bool overallVisible = !overallShown, itemVisible = false;
-    connect(FormDescompactaFirmwares->AbProgressItem, &QProgressBar::valueChanged, this, [&] {
-        overallVisible =
-            !FormDescompactaFirmwares->AbProgress->isHidden() && !FormDescompactaFirmwares->progressoGeral->isHidden();
-        itemVisible = !FormDescompactaFirmwares->AbProgressItem->isHidden();
-    });
+    // Seen at any moment while the work runs (the last progress report may
+    // come as the screen closes and hides its bars; two small entries may
+    // leave the item bar at 100 % while the overall one appears).
+    bool overallVisible = false, itemVisible = false;
+    auto look = [&] {
+        overallVisible = overallVisible
+            || (!FormDescompactaFirmwares->AbProgress->isHidden()
+                && !FormDescompactaFirmwares->progressoGeral->isHidden());
+        itemVisible = itemVisible || !FormDescompactaFirmwares->AbProgressItem->isHidden();
+    };
+    connect(FormDescompactaFirmwares->AbProgressItem, &QProgressBar::valueChanged, this, look);
+    connect(FormDescompactaFirmwares->AbProgress, &QProgressBar::valueChanged, this, look);
     ModalAnswerer answers;
     answers.then([](QDialog *) {});
     FormDescompactaFirmwares->ShowModal();
