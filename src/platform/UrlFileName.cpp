@@ -1,4 +1,5 @@
 #include "platform/UrlFileName.h"
+#include "platform/CaseBlindPath.h"
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -33,4 +34,10 @@ QString SafeFolderNameFromUrlText(const QString &url)
     if (dot >= 0)
         name.remove(name.mid(dot));
     return IsSafeChildName(name) ? name : QString();
+}
+
+QString SafeFolderPathFromUrlText(const QString &parent, const QString &url)
+{
+    const QString name = SafeFolderNameFromUrlText(url);
+    return name.isEmpty() ? QString() : CaseBlindPath::join(parent, name) + QLatin1Char('/');
 }

@@ -18,3 +18,7 @@ bool IsSafeChildName(const QString &name);
 // occurrence of its own extension removed ("a.zip.zip" gives "a"). Empty
 // when the result is not a safe child name ("...zip" would give "..").
 QString SafeFolderNameFromUrlText(const QString &url);
+
+// That folder inside `parent`, with one trailing separator; empty when the
+// name is refused.
+QString SafeFolderPathFromUrlText(const QString &parent, const QString &url);

@@ -115,8 +115,7 @@ bool recordsRewrite(int burnMode)
 
 QString isoDirPath(const QString &isoDir, const QString &isoLink)
 {
-    const QString name = SafeFolderNameFromUrlText(isoLink);
-    return name.isEmpty() ? QString() : CaseBlindPath::join(isoDir, name) + QLatin1Char('/');
+    return SafeFolderPathFromUrlText(isoDir, isoLink);
 }
 
 QString rewriterPlace(const QString &execPath, const QString &downloadName)

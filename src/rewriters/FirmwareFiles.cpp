@@ -30,8 +30,7 @@ QString folderName(const QString &isoLink)
 
 QString folder(const QString &isoDir, const QString &isoLink)
 {
-    const QString name = folderName(isoLink);
-    return name.isEmpty() ? QString() : CaseBlindPath::join(isoDir, name) + QLatin1Char('/');
+    return SafeFolderPathFromUrlText(isoDir, isoLink);
 }
 
 QString scatterFile(const QString &firmwareFolder)
