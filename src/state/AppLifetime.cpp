@@ -10,8 +10,11 @@ bool quitsApplication = true;
 void terminate()
 {
     requested = true;
+    // exit(), not quit(): quit() first asks every window to close, and a
+    // screen that refuses its close (a tool still running under it) would
+    // keep the program open after its run ended.
     if (quitsApplication && QCoreApplication::instance())
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
 }
 
 bool terminateRequested()

@@ -234,7 +234,33 @@ class Session:
             except Exception:
                 return
 
-        visit(self.app, 0)
+        # A person reaches only the window on top: while a modal screen is
+        # active, the main window beneath it still reports itself showing,
+        # and its buttons would answer a press that no mouse could give.
+        try:
+            windows = [self.app.getChildAtIndex(i) for i in range(self.app.childCount)]
+            showing = [w for w in windows if w is not None and w.getState().contains(pyatspi.STATE_SHOWING)]
+            active = [w for w in showing if w.getState().contains(pyatspi.STATE_ACTIVE)]
+        except Exception:
+            showing, active = [], []
+        if not showing:
+            return out
+        out.append(Node(self.app, "application", self.app.name or "", ""))
+        for w in active or showing:
+            visit(w, 1)
+        return out
+
+    def windows(self):
+        """The wizard's windows as "role 'name' [states]", for a failed walk's report."""
+        out = []
+        try:
+            for i in range(self.app.childCount):
+                w = self.app.getChildAtIndex(i)
+                states = [pyatspi.stateToString(st) for st in w.getState().getStates()]
+                wanted = ("showing", "active", "modal")
+                out.append("%s '%s' [%s]" % (w.getRoleName(), w.name or "", ",".join(x for x in states if x in wanted)))
+        except Exception as e:
+            out.append("sem janelas (%s)" % e)
         return out
 
     def texts(self, nodes=None):
@@ -428,7 +454,8 @@ class Session:
             db.close()
 
 
-PROTOCOL = re.compile(r"(\d{2})\.(\d{6})\.(\w{4})\.(\d{2})\.(\d{3})\.(\d{2}:\d{2}:\d{2})(?::\d{3})?")
+# status . YYMMDD . model (4 or 5) . operation . error . HHMMSSmmm (the run's start)
+PROTOCOL = re.compile(r"\b(\d{2})\.(\d{6})\.(\w{4,5})\.(\d{2})\.(\d{3})\.(\d{9})\b")
 
 
 def protocol_in(texts):

@@ -13,6 +13,7 @@
 # comma-separated) may fail without failing the run; RESTOVO_ACCEPTANCE_STRICT=1
 # holds them to the same bar as the others.
 import os
+import re
 import sys
 import threading
 import time
@@ -38,6 +39,15 @@ class Result:
         self.seconds = 0.0
         self.failed = []  # failed checks, in order
         self.shot = ""
+
+
+def arg(call, index):
+    """A RegisterSystemLog argument as the program meant it: the service
+    receives every text but the key in single quotes, inner quotes doubled."""
+    v = call["args"][index] or ""
+    if len(v) >= 2 and v[0] == v[-1] == "'":
+        v = v[1:-1].replace("''", "'")
+    return v
 
 
 def check(result, ok, what):
@@ -120,6 +130,11 @@ def answer_ends(s):
         p = protocol_in(texts)
         if p and s.find("push button", "Sair", wait=0):
             return p
+        if any(fold("O seu problema foi resolvido") in fold(t) for t in texts):
+            # "Sim" comes chosen; the question's own "Sair" leads on to the protocol.
+            s.press_if_there("Sair")
+            time.sleep(0.5)
+            continue
         for button, role in (("FINALIZAR", "push button"), ("OK", "push button"), ("Sim", "push button")):
             if s.find(role, button, wait=0):
                 s.press_if_there(button, role)
@@ -140,17 +155,17 @@ def check_run(s, r, protocol, success, status_text):
     else:
         check(r, protocol["status"] != "01" or protocol["error"] != "000", "protocolo de sucesso numa falha")
     now = time.strftime("%H:%M")
-    shown = protocol["time"][:5]
+    shown = protocol["time"][:2] + ":" + protocol["time"][2:4]
     check(r, abs(minutes(shown) - minutes(now)) <= 2, "hora do protocolo %s longe da hora real %s" % (shown, now))
 
-    calls = s.wait_for(lambda: [c for c in s.telemetry() if c["args"][ARG_PROTOCOL] == protocol["text"]], 30,
+    calls = s.wait_for(lambda: [c for c in s.telemetry() if arg(c, ARG_PROTOCOL) == protocol["text"]], 30,
                        "telemetria", fail=False) or []
     if check(r, bool(calls), "nenhum registro de telemetria com o protocolo %s" % protocol["text"]):
-        last = calls[-1]["args"]
-        r.telemetry = last[ARG_STATUS]
-        check(r, fold(status_text) in fold(last[ARG_STATUS]),
-              "status da telemetria \"%s\" (esperado \"%s\")" % (last[ARG_STATUS], status_text))
-        times = [t for t in __import__("re").findall(r"\d{2}/\d{2}/\d{4} (\d{2}:\d{2}):\d{2}", last[ARG_LOG] or "")]
+        last = calls[-1]
+        r.telemetry = arg(last, ARG_STATUS)
+        check(r, fold(status_text) in fold(r.telemetry),
+              "status da telemetria \"%s\" (esperado \"%s\")" % (r.telemetry, status_text))
+        times = [t for t in re.findall(r"\d{2}/\d{2}/\d{4} (\d{2}:\d{2}):\d{2}", arg(last, ARG_LOG))]
         late = [t for t in times if abs(minutes(t) - minutes(now)) > 2]
         check(r, not late, "horas do histórico da telemetria fora da hora real: %s" % ", ".join(late[:3]))
 
@@ -280,6 +295,8 @@ def run_walk(name):
         watchdog.cancel()
         if r.failed and not r.shot:
             r.shot = s.screenshot(name)
+        if r.failed and s.running():
+            r.windows = s.windows()
         s.stop()
         r.seconds = time.time() - started
         r.seen = s.seen
@@ -317,6 +334,8 @@ def main(argv):
             for f in r.failed:
                 print("   verificação que falhou: %s" % f)
             print("   textos vistos: %s" % " | ".join(r.seen[-25:]))
+            if getattr(r, "windows", None):
+                print("   janelas: %s" % " | ".join(r.windows))
     return 1 if hard else 0
 
 

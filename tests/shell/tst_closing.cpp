@@ -20,6 +20,7 @@
 #include "support/TestRunHost.h"
 #include "widgets/PictureButton.h"
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QDir>
 #include <QTest>
 #include <QThread>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void progressCloseAnsweredNoGoesOn();
     void mainWindowCloseDuringAServiceAsksFirst();
     void closeIsOffWhileAStepWaits();
+    void endOfRunLeavesTheProgramUnderAScreenThatRefusesClosing();
 
 private:
     std::unique_ptr<QDialog> makeScreen(const QString &kind);
@@ -384,6 +386,34 @@ void TestClosing::closeIsOffWhileAStepWaits()
     QCOMPARE(m_host->runEnds, 0);
     QCOMPARE(m_host->abandons, 0);
     QVERIFY(m_rv->ExecucaoViva());
+}
+
+namespace {
+// A screen whose tool still runs under it: it refuses the window's close.
+class RefusingScreen : public QDialog {
+protected:
+    void closeEvent(QCloseEvent *e) override { e->ignore(); }
+};
+} // namespace
+
+void TestClosing::endOfRunLeavesTheProgramUnderAScreenThatRefusesClosing()
+{
+    // The end of a run is reached from inside a modal screen ("Sair" on the
+    // success screen); the program must leave its main loop all the same.
+    AppLifetime::setQuitsApplication(true);
+    RefusingScreen screen;
+    QTimer::singleShot(0, &screen, [&screen] {
+        QTimer::singleShot(0, [] { AppLifetime::terminate(); });
+        screen.exec();
+    });
+    // Without the end taking effect the loop would never return: give up
+    // after a while with a code of our own.
+    QTimer::singleShot(5000, &screen, [&screen] {
+        screen.done(0);
+        QCoreApplication::exit(7);
+    });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    AppLifetime::setQuitsApplication(false);
 }
 
 QTEST_MAIN(TestClosing)
