@@ -168,21 +168,19 @@ class Session:
         return False
 
     def reattach(self, timeout=90):
-        """After "Voltar ao início": the same process, a new application object."""
+        """After "Voltar ao início": the same process, a new application
+        object showing its first screen (the menu or the customer data)."""
         old = self.app
         deadline = time.time() + timeout
         while time.time() < deadline:
             a = self._find_app()
             if a is not None and a != old:
+                self.app = a
                 try:
-                    if self.find("push button", "TABLET", wait=0):
-                        self.app = a
+                    if self.find("push button", "TABLET", wait=0) or self.find("push button", "Pular", wait=0):
                         return a
                 except Exception:
                     pass
-                self.app = a
-                if self.find("push button", "TABLET", wait=0):
-                    return a
                 self.app = old
             time.sleep(0.5)
         raise WalkFailed("o programa não voltou ao início em %d s" % timeout)
