@@ -28,6 +28,8 @@ SCALE = float(os.environ.get("RESTOVO_ACCEPTANCE_SCALE", "40"))
 ARG_LAST_ACTION, ARG_LOG, ARG_PROTOCOL, ARG_STATUS = 8, 10, 11, 14
 
 ERRO_RECUPERACAO = "Houve um erro no processo de recuperação"
+# The success screen's two titles: the ordinary one and the reboot panel's (Qualcomm).
+SUCESSOS = ("Recuperação concluída", "Regravação feita com sucesso !!!")
 
 
 class Result:
@@ -77,7 +79,7 @@ def choose_product(s, family, group, model):
         step = s.wait_for(
             lambda: (s.field("Selecione seu dispositivo", wait=0) and "escolha")
             or (s.find("radio button", "Não Liga", wait=0) and "motivo")
-            or (s.find("label", "bateria", wait=0, exact=False) and s.find("push button", "Prosseguir", wait=0)
+            or (s.find("label", "nível de bateria", wait=0, exact=False) and s.find("push button", "Prosseguir", wait=0)
                 and "bateria"),
             90, "a escolha do dispositivo")
         if step == "escolha":
@@ -88,19 +90,28 @@ def choose_product(s, family, group, model):
             s.wait_for(lambda: not s.find("radio button", "Não Liga", wait=0), 20, "o fim da pergunta do motivo")
         else:
             s.press("Prosseguir")
-            s.wait_for(lambda: not s.find("label", "bateria", wait=0, exact=False), 20, "o fim do aviso de bateria")
+            s.wait_for(lambda: not s.find("label", "nível de bateria", wait=0, exact=False), 20, "o fim do aviso de bateria")
     s.choose("Selecione seu dispositivo", group)
     if model:
         s.choose("Selecione o modelo", model)
     s.press("PROSSEGUIR")
 
 
+# What the program asks of the person holding the device.
+PLUG_ASKS = ("aguardando detecção", "aguardando conexão", "plugue no computador", "plugue o dispositivo ao computador",
+             "conecte o cabo no dispositivo")
+UNPLUG_ASKS = ("favor desplugar", "desconectar do computador para continuar",
+               "desconecte o dispositivo do computador, para prosseguir")
+
+
 def rewrite_until_end(s, plug, timeout=900):
     """Answers the rewrite screens until an end shows: AVANÇAR on the
-    instruction screens, the device plugged when the program waits for it.
-    Returns the end text seen."""
+    instruction screens, OK on information boxes, the device plugged when
+    the program asks for it and unplugged when it asks that. Returns the
+    end text seen."""
     plugged = False
-    ends = ("Recuperação concluída", ERRO_RECUPERACAO, "Dispositivo não encontrado", "Firmware não regravado")
+    ends = SUCESSOS + (ERRO_RECUPERACAO, "Dispositivo não encontrado", "Firmware não regravado",
+                       "Não foi possível detectar uma porta")
     deadline = time.time() + timeout
     while time.time() < deadline:
         texts = s.record()
@@ -108,11 +119,13 @@ def rewrite_until_end(s, plug, timeout=900):
         for e in ends:
             if fold(e) in joined:
                 return e
-        # Plugged only once the program waits for it ("Desconecte..." comes first).
-        if not plugged and ("aguardando detecção" in joined or "aguardando conexão" in joined):
+        if plugged and any(a in joined for a in UNPLUG_ASKS):
+            s.lab("unplug")
+            plugged = False
+        elif not plugged and not any(a in joined for a in UNPLUG_ASKS) and any(a in joined for a in PLUG_ASKS):
             s.lab("plug", plug)
             plugged = True
-        for button in ("PROSSEGUIR", "AVANÇAR", "CONTINUAR"):
+        for button in ("PROSSEGUIR", "AVANÇAR", "CONTINUAR", "OK"):
             if s.find("push button", button, wait=0):
                 s.press_if_there(button)
                 break
@@ -246,11 +259,57 @@ def walk_back_to_start(s, r):
     finish(s, r)
 
 
+# Every rewrite row of the demo catalogue: (walk, family button, group,
+# model, the device the lab plugs, the lab's tool family).
+REWRITE_ROWS = [
+    ("kids7-allwinner", "TABLET", "TABLET BELMORA KIDS 7", None, "allwinner", "allwinner"),
+    ("tab8wifi-rockchip", "TABLET", "TABLET BELMORA TAB 8", "Tab 8 Wi-Fi", "rockchip", "rockchip"),
+    ("tab8plus-allwinner", "TABLET", "TABLET BELMORA TAB 8", "Tab 8 Plus", "allwinner", "allwinner"),
+    ("tab10wifi-mtk", "TABLET", "TABLET BELMORA TAB 10", "Tab 10 Wi-Fi", "mtk-preloader", "mediatek"),
+    ("tab10pro-intel", "TABLET", "TABLET BELMORA TAB 10", "Tab 10 Pro", "intel", "intel"),
+    ("zap5-spreadtrum", "SMARTPHONE", "SMARTPHONE BELMORA ZAP", "Zap 5", "spreadtrum", "spreadtrum"),
+    ("zap5plus-spreadtrum", "SMARTPHONE", "SMARTPHONE BELMORA ZAP", "Zap 5 Plus", "spreadtrum", "spreadtrum"),
+    ("zap6-spreadtrum", "SMARTPHONE", "SMARTPHONE BELMORA ZAP", "Zap 6", "spreadtrum", "spreadtrum"),
+    ("max65-qualcomm", "SMARTPHONE", "SMARTPHONE BELMORA MAX", "Max 6.5", "qualcomm", "qualcomm"),
+    ("max65pro-mtk", "SMARTPHONE", "SMARTPHONE BELMORA MAX", "Max 6.5 Pro", "mtk-preloader", "mediatek"),
+    ("maxlite-mtk", "SMARTPHONE", "SMARTPHONE BELMORA MAX", "Max Lite", "mtk-preloader", "mediatek"),
+    ("neox-intel", "SMARTPHONE", "SMARTPHONE BELMORA NEO X", None, "intel", "intel"),
+]
+
+
+def rewrite_walk(family, group, model, plug, tools, scenario):
+    """A repair of one product row with the lab's tools in `scenario`."""
+    success = scenario == "success"
+
+    def walk(s, r):
+        s.lab("scenario", tools, scenario)
+        choose_product(s, family, group, model)
+        r.end = rewrite_until_end(s, plug)
+        if success:
+            check(r, r.end in SUCESSOS, "fim \"%s\" (esperado \"%s\")" % (r.end, SUCESSOS[0]))
+        else:
+            check(r, r.end in (ERRO_RECUPERACAO, "Firmware não regravado"),
+                  "fim \"%s\" (esperado \"%s\")" % (r.end, ERRO_RECUPERACAO))
+        p = answer_ends(s)
+        check_run(s, r, p, success=success,
+                  status_text="firmware regravado com sucesso" if success else "Firmware não regravado")
+        finish(s, r)
+
+    return walk
+
+
 WALKS = {
     "tablet-mtk-sucesso": walk_tablet_mtk_success,
     "tablet-mtk-ferramenta-falha": walk_tablet_mtk_tool_fails,
     "voltar-ao-inicio": walk_back_to_start,
 }
+for _name, _family, _group, _model, _plug, _tools in REWRITE_ROWS:
+    WALKS[_name + "-sucesso"] = rewrite_walk(_family, _group, _model, _plug, _tools, "success")
+# One failing tool per family beyond MediaTek's.
+for _name in ("kids7-allwinner", "tab8wifi-rockchip", "tab10pro-intel", "zap5-spreadtrum", "max65-qualcomm",
+              "neox-intel"):
+    _row = next(r for r in REWRITE_ROWS if r[0] == _name)
+    WALKS[_name + "-falha"] = rewrite_walk(*_row[1:], "early-exit")
 
 
 def known_failing():
