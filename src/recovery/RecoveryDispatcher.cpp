@@ -58,6 +58,12 @@ void openMedia(TrvUtils &u, Tlog *log, const MediaTexts &texts)
             return;
         }
     }
+    // A drive is there now: the "no drive" error of an earlier search (here,
+    // or the device choice's before it) no longer describes the run.
+    const QString noDrive =
+        QString::fromLatin1(telas ? CodigoErro::SemPendriveTelas : CodigoErro::PendriveInsuficiente);
+    if (TProtocol::CodigoErro() == noDrive)
+        TProtocol::SetCodigoErro(QString::fromLatin1(CodigoErro::SemErro));
     runEntry(telas ? e.TelasStep1 : e.Win10MediaStep1);
 }
 

@@ -79,8 +79,7 @@ def choose_product(s, family, group, model):
         step = s.wait_for(
             lambda: (s.field("Selecione seu dispositivo", wait=0) and "escolha")
             or (s.find("radio button", "Não Liga", wait=0) and "motivo")
-            or (s.find("label", "nível de bateria", wait=0, exact=False) and s.find("push button", "Prosseguir", wait=0)
-                and "bateria"),
+            or (s.find("label", "ATENÇÃO", wait=0) and s.find("push button", "Prosseguir", wait=0) and "bateria"),
             90, "a escolha do dispositivo")
         if step == "escolha":
             break
@@ -90,7 +89,7 @@ def choose_product(s, family, group, model):
             s.wait_for(lambda: not s.find("radio button", "Não Liga", wait=0), 20, "o fim da pergunta do motivo")
         else:
             s.press("Prosseguir")
-            s.wait_for(lambda: not s.find("label", "nível de bateria", wait=0, exact=False), 20, "o fim do aviso de bateria")
+            s.wait_for(lambda: not s.find("label", "ATENÇÃO", wait=0), 20, "o fim do aviso de bateria")
     s.choose("Selecione seu dispositivo", group)
     if model:
         s.choose("Selecione o modelo", model)
@@ -298,6 +297,58 @@ def rewrite_walk(family, group, model, plug, tools, scenario):
     return walk
 
 
+def until_protocol(s, r, drive=None, timeout=600):
+    """Answers every screen up to the protocol screen: the positive button of
+    each question and instruction, a pendrive plugged (`drive`: size, file
+    system, label) when the program asks for one. Returns the protocol."""
+    added = False
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        texts = s.record()
+        p = protocol_in(texts)
+        if p and s.find("push button", "Sair", wait=0):
+            return p
+        joined = fold(" | ".join(texts))
+        if drive and not added and "pendrive" in joined and any(
+                w in joined for w in ("plugue", "insira", "conecte", "não foi encontrado", "nenhum pendrive")):
+            s.lab("drive", "add", *drive)
+            added = True
+            r.end = "pendrive plugado quando pedido"
+        if "o seu problema foi resolvido" in joined:
+            s.press_if_there("Sair")
+        else:
+            for button in ("SIM", "Sim", "PROSSEGUIR", "Prosseguir", "AVANÇAR", "CONTINUAR", "Continuar", "OK",
+                           "CRIAR PENDRIVE", "FECHAR", "FINALIZAR"):
+                if s.find("push button", button, wait=0):
+                    s.press_if_there(button)
+                    break
+        if not s.running():
+            raise WalkFailed("o programa terminou antes da tela do protocolo")
+        time.sleep(0.5)
+    raise WalkFailed("a tela do protocolo não apareceu em %d s" % timeout)
+
+
+def protocol_walk(family, group, model, status, operation, error, drive=None, drive_first=False):
+    """A service that is not a device rewrite (media, a burn mode without a
+    tool): walked to its protocol, whose codes must match."""
+
+    def walk(s, r):
+        if drive and drive_first:
+            s.lab("drive", "add", *drive)
+        choose_product(s, family, group, model)
+        p = until_protocol(s, r, None if drive_first else drive)
+        r.code = "%s/%s" % (p["status"], p["error"])
+        check(r, (p["status"], p["operation"], p["error"]) == (status, operation, error),
+              "protocolo %s (esperado status %s, operação %s, erro %s)" % (p["text"], status, operation, error))
+        calls = s.wait_for(lambda: [c for c in s.telemetry() if arg(c, ARG_PROTOCOL) == p["text"]], 30,
+                           "telemetria", fail=False) or []
+        if check(r, bool(calls), "nenhum registro de telemetria com o protocolo %s" % p["text"]):
+            r.telemetry = arg(calls[-1], ARG_STATUS)
+        finish(s, r)
+
+    return walk
+
+
 WALKS = {
     "tablet-mtk-sucesso": walk_tablet_mtk_success,
     "tablet-mtk-ferramenta-falha": walk_tablet_mtk_tool_fails,
@@ -310,6 +361,17 @@ for _name in ("kids7-allwinner", "tab8wifi-rockchip", "tab10pro-intel", "zap5-sp
               "neox-intel"):
     _row = next(r for r in REWRITE_ROWS if r[0] == _name)
     WALKS[_name + "-falha"] = rewrite_walk(*_row[1:], "early-exit")
+WALKS.update({
+    "tvbox4k-pendrive-depois": protocol_walk("TV BOX", "TV BOX BELMORA STREAM 4K", None, "01", "14", "000",
+                                             drive=("8G", "fat32", "TVBOX")),
+    "tvbox4k-pendrive-antes": protocol_walk("TV BOX", "TV BOX BELMORA STREAM 4K", None, "01", "14", "000",
+                                            drive=("8G", "fat32", "TVBOX"), drive_first=True),
+    "tvboxhd-sem-regravador": protocol_walk("TV BOX", "TV BOX BELMORA STREAM HD", None, "02", "02", "003"),
+    "notebook-vita14-win10": protocol_walk("NOTEBOOK", "NOTEBOOK BELMORA VITA 14", None, "01", "04", "000",
+                                           drive=("16G", "ntfs", "WIN10")),
+    "monitor24-telas": protocol_walk("TELAS E PROJETORES", "MONITOR BELMORA 24 POL. FULL HD", None, "01", "15", "000",
+                                     drive=("8G", "fat32", "TELAS")),
+})
 
 
 def known_failing():
@@ -339,7 +401,12 @@ def run_walk(name):
     # A call into a wizard that stopped answering must not hold the run:
     # past the limit the walk's processes are ended and its calls fail.
     limit = float(os.environ.get("RESTOVO_ACCEPTANCE_WALK_LIMIT", "420"))
-    watchdog = threading.Timer(limit, lambda: (r.failed.append("limite de %d s da caminhada" % limit), s.stop()))
+    def past_limit():
+        r.failed.append("limite de %d s da caminhada" % limit)
+        r.shot = s.screenshot(name)  # the screen it stopped on, before the program goes
+        s.stop()
+
+    watchdog = threading.Timer(limit, past_limit)
     watchdog.daemon = True
     watchdog.start()
     try:

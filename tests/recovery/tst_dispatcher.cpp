@@ -897,6 +897,10 @@ void TestDispatcher::mediaSearchAgainOrEnd_data()
     QTest::newRow("display media, searched again")
         << 15 << 1 << QStringList{"DetectaPendriveTelas", "DetectaPendriveTelas", "TelasStep1"};
     QTest::newRow("display media, service ended") << 15 << 0 << QStringList{"DetectaPendriveTelas"};
+    // the device choice's own search failed first; the drive was plugged
+    // before the second press, so this search finds it at once
+    QTest::newRow("display media, plugged after the device choice asked")
+        << 15 << -1 << QStringList{"DetectaPendriveTelas", "TelasStep1"};
 }
 
 void TestDispatcher::mediaSearchAgainOrEnd()
@@ -906,24 +910,41 @@ void TestDispatcher::mediaSearchAgainOrEnd()
     QFETCH(QStringList, entries);
     const QString md5 = serveZip(QStringLiteral("/fw/media.zip"), {{QStringLiteral("install.wim"), "w"}});
     choose(60, mode, m_server->url(QStringLiteral("/fw/media.zip")), md5);
-    // the pendrive is found only once the user has been asked (it was plugged late)
+    // the pendrive is found only once the user has been asked (it was plugged
+    // late); a search that finds none sets its codes, as the real ones do
     int searches = 0;
     auto search = [this, &searches](const char *name) {
         return [this, &searches, name] {
             m_entries << QLatin1String(name);
-            return searches++ > 0;
+            if (searches++ > 0)
+                return true;
+            TProtocol::SetStatus(QStringLiteral("00"));
+            TProtocol::SetCodigoErro(QLatin1String(name) == QLatin1String("DetectaPendriveTelas")
+                    ? QStringLiteral("017")
+                    : QStringLiteral("005"));
+            return false;
         };
     };
     flowEntryPoints().DetectaPendriveWin10 = search("DetectaPendriveWin10");
     flowEntryPoints().DetectaPendriveTelas = search("DetectaPendriveTelas");
+    if (yes < 0) {
+        flowEntryPoints().DetectaPendriveTelas();
+        m_entries.clear();
+        yes = 1;
+    }
     m_yesAnswers = yes;
     answerScreens();
     RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
     QCOMPARE(m_entries, entries);
-    QVERIFY(m_messages.contains(BurnModeRouting::Texts::ProcurarPendrive));
+    QCOMPARE(m_messages.contains(BurnModeRouting::Texts::ProcurarPendrive), entries.size() > 2 || yes == 0);
     // never left waiting: the flow opened, or the service ended with its protocol
     QCOMPARE(AppLifetime::terminateRequested(), yes == 0);
     QCOMPARE(m_screens.contains(QStringLiteral("ShowProtocol")), yes == 0);
+    // the failed search's error describes the run only when the run ends there
+    if (yes)
+        QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("000"));
+    else
+        QCOMPARE(TProtocol::CodigoErro(), mode == 15 ? QStringLiteral("017") : QStringLiteral("005"));
 }
 
 void TestDispatcher::oldWindowsRefusesMediaBeforeAnyDownload()
