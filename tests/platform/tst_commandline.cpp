@@ -219,15 +219,19 @@ void TestCommandLine::helperFolders_data()
     QTest::addColumn<QString>("programDir");
     QTest::addColumn<QString>("helperDirs");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("package") << "/usr/bin" << "" << QStringList{"/usr/libexec/restovo"};
-    QTest::newRow("package, trailing slash") << "/usr/bin/" << "" << QStringList{"/usr/libexec/restovo"};
-    QTest::newRow("local prefix") << "/opt/restovo/bin" << "/lab/bin"
-                                  << QStringList{"/opt/restovo/libexec/restovo", "/lab/bin"};
-    QTest::newRow("build tree") << "/home/ana/restovo/build/src" << "/lab/bin:/more"
-                                << QStringList{"/home/ana/restovo/build/src", "/lab/bin", "/more"};
+    QTest::newRow("package") << "/usr/bin"
+                             << "" << QStringList{"/usr/libexec/restovo"};
+    QTest::newRow("package, trailing slash") << "/usr/bin/"
+                                             << "" << QStringList{"/usr/libexec/restovo"};
+    QTest::newRow("local prefix") << "/opt/restovo/bin"
+                                  << "/lab/bin" << QStringList{"/opt/restovo/libexec/restovo", "/lab/bin"};
+    QTest::newRow("build tree") << "/home/ana/restovo/build/src"
+                                << "/lab/bin:/more" << QStringList{"/home/ana/restovo/build/src", "/lab/bin", "/more"};
     // a folder that merely ends in "bin" is not a bin folder
-    QTest::newRow("cabin") << "/srv/cabin" << "" << QStringList{"/srv/cabin"};
-    QTest::newRow("no program") << "" << "/lab/bin" << QStringList{"/lab/bin"};
+    QTest::newRow("cabin") << "/srv/cabin"
+                           << "" << QStringList{"/srv/cabin"};
+    QTest::newRow("no program") << ""
+                                << "/lab/bin" << QStringList{"/lab/bin"};
 }
 
 void TestCommandLine::helperFolders()

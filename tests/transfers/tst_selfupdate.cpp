@@ -426,12 +426,19 @@ void TestSelfUpdate::packagedAnnouncement_data()
     QTest::addColumn<QString>("last");
     QTest::addColumn<bool>("announce");
     const QStringList program{"restovo.bak", "suportfiles.bak"};
-    QTest::newRow("first time") << program << "AB12" << "" << true;
-    QTest::newRow("already announced") << program << "AB12" << "AB12" << false;
-    QTest::newRow("announced in another case, with a line end") << program << "ab12" << "AB12\n" << false;
-    QTest::newRow("a newer program") << program << "CD34" << "AB12" << true;
-    QTest::newRow("only the databases changed") << QStringList{"restovodb.bak"} << "AB12" << "" << false;
-    QTest::newRow("no digest listed") << program << "" << "" << false;
+    QTest::newRow("first time") << program << "AB12"
+                                << "" << true;
+    QTest::newRow("already announced") << program << "AB12"
+                                       << "AB12" << false;
+    QTest::newRow("announced in another case, with a line end") << program << "ab12"
+                                                                << "AB12\n"
+                                                                << false;
+    QTest::newRow("a newer program") << program << "CD34"
+                                     << "AB12" << true;
+    QTest::newRow("only the databases changed") << QStringList{"restovodb.bak"} << "AB12"
+                                                << "" << false;
+    QTest::newRow("no digest listed") << program << ""
+                                      << "" << false;
 }
 
 void TestSelfUpdate::packagedAnnouncement()
