@@ -14,11 +14,15 @@
 # connection at RESTOVO_STANDIN_RATE (default 32k here, so the download
 # screens can be followed; 0 for no limit). RESTOVO_RUN_NO_BUILD=1 skips
 # the installation and build steps (scripts/acceptance.sh has done them).
+# RESTOVO_BIN=/usr/bin/restovo runs an installed program (the Debian package)
+# instead of the build's, with the same stand-in and lab, which still come
+# from the build.
 # "Voltar ao início" restarts the wizard in its own process, so this script
 # keeps following it and the stand-in and the panel stay up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo="$(pwd)"
+wizard="${RESTOVO_BIN:-build/src/restovo}"
 real=0
 if [ "${1:-}" = "--real" ]; then real=1; shift; fi
 if [ "${RESTOVO_RUN_NO_BUILD:-0}" != 1 ]; then
@@ -41,9 +45,9 @@ if [ $real -eq 1 ]; then
   # Our diskpart work-alike (UDisks2 on a real desktop) for the recovery pendrives.
   export PATH="$repo/build/tools/diskpart:$PATH"
   if [ $no_display -eq 1 ]; then
-    exec xvfb-run -a -s "-screen 0 1280x800x24" build/src/restovo "$@"
+    exec xvfb-run -a -s "-screen 0 1280x800x24" "$wizard" "$@"
   fi
-  exec build/src/restovo "$@"
+  exec "$wizard" "$@"
 fi
 
 # The lab: its own working folder, the stand-in's content and settings, the
@@ -90,7 +94,6 @@ printf 'laboratório: %s (build/tools/lab/restovo-lab status)\n' "$RESTOVO_LAB_R
 rm -f "$out"
 
 panel=build/tools/lab-panel/restovo-lab-panel
-wizard=build/src/restovo
 if [ $no_display -eq 1 ]; then
   xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
     panel="$1"; shift

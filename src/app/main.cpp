@@ -9,12 +9,16 @@
 #include "widgets/AccessibleNames.h"
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     Http::globalInit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Restovo"));
+    // Ties the window to the menu entry and its icon (Wayland app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("br.com.belmora.restovo"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("br.com.belmora.restovo")));
     const QString workingFolder = Platform::environment().workingFolder();
     QDir().mkpath(workingFolder);
     DiagnosticLog::install(workingFolder + QStringLiteral("restovo-diagnostico.log"));

@@ -44,13 +44,24 @@ bool isHelperProgram(const QString &name)
     return helpers.contains(base, Qt::CaseInsensitive);
 }
 
-QStringList installFolders()
+QStringList installFoldersFor(const QString &programDir, const QString &helperDirsVariable)
 {
     QStringList out;
-    if (QCoreApplication::instance())
-        out << QCoreApplication::applicationDirPath();
-    out << qEnvironmentVariable("RESTOVO_HELPER_DIRS").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    if (!programDir.isEmpty()) {
+        const QString dir = QDir::cleanPath(programDir);
+        if (QFileInfo(dir).fileName() == QLatin1String("bin"))
+            out << QDir::cleanPath(dir + QStringLiteral("/../libexec/restovo"));
+        else
+            out << dir;
+    }
+    out << helperDirsVariable.split(QDir::listSeparator(), Qt::SkipEmptyParts);
     return out;
+}
+
+QStringList installFolders()
+{
+    return installFoldersFor(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString(),
+        qEnvironmentVariable("RESTOVO_HELPER_DIRS"));
 }
 
 QString resolve(const QString &name, const QString &workingDir, const QStringList &pathDirs, bool mustExecute,

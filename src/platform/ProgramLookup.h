@@ -15,10 +15,16 @@
 // folder only when neither has them. A vendor tool still runs from its own
 // tool folder.
 namespace ProgramLookup {
-// Where the program's own helpers are installed: the folder of the running
-// program, then the folders in RESTOVO_HELPER_DIRS (a developer build or
-// the device lab puts its helpers there).
+// Where the program's own helpers are installed: the program's helper
+// folder, then the folders in RESTOVO_HELPER_DIRS (a developer build or the
+// device lab puts its helpers there).
 QStringList installFolders();
+// The same for a program in `programDir` and the text of RESTOVO_HELPER_DIRS.
+// A program in a "bin" folder is a system installation (/usr/bin/restovo):
+// its helpers are in the sibling "libexec/restovo", and the "bin" folder
+// itself, shared with every other program, is only reached through PATH.
+// Anywhere else (a build tree, an unpacked folder) they sit beside it.
+QStringList installFoldersFor(const QString &programDir, const QString &helperDirsVariable);
 // Is this bare name ("adb", "ADB.EXE") one of the program's own helpers?
 bool isHelperProgram(const QString &name);
 // The full path of an existing file (executable when `mustExecute`), empty when none.

@@ -1,5 +1,6 @@
 #include "shell/TformPrincipal.h"
 #include "catalogue/CatalogueVersion.h"
+#include "platform/Environment.h"
 #include "platform/Platform.h"
 #include "protocol/Tlog.h"
 #include "protocol/TformCadastraClienteCpf.h"
@@ -11,6 +12,7 @@
 #include "state/TrvUtils.h"
 #include "transfers/TFormUpdateSystem.h"
 #include "transfers/UpdateAvailability.h"
+#include "transfers/UpdateRoute.h"
 #include "platform/BackgroundCall.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -184,6 +186,12 @@ void TformPrincipal::FormShow()
     FirstScreenFacts facts;
     facts.updateAvailable = AppSettings::value(AppSettings::Keys::checkUpdatesAtStart, true).toBool() && m_s.update
         && UpdateAvailability::IsUpdateAvaliable(*m_s.rv);
+    // A packaged program is updated by the package manager, never in place.
+    if (facts.updateAvailable
+        && UpdateRoute::forProgram(Platform::environment().executablePath()) == UpdateRoute::Route::PackageManager) {
+        facts.updateAvailable = false;
+        UpdateRoute::announceForPackageManager(*m_s.rv);
+    }
     if (ChooseFirstScreen(facts) == FirstScreen::UpdateSystem) {
         repaint();
         m_s.update->PreparaInicio(m_s.rv->acontador);

@@ -2,6 +2,7 @@
 #include "platform/ProgramLookup.h"
 #include "platform/TaskKillRequest.h"
 #include "platform/WindowsCommandLine.h"
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,9 @@ private Q_SLOTS:
     void taskKill();
     void lookup();
     void helpersAreNotTakenFromTheWorkingFolder();
+    void helperFolders_data();
+    void helperFolders();
+    void packagedHelpersComeFromLibexec();
 };
 
 void TestCommandLine::splitArguments_data()
@@ -208,6 +212,68 @@ void TestCommandLine::helpersAreNotTakenFromTheWorkingFolder()
         ProgramLookup::resolve("flash_tool.exe", work.path(), path, true, installed), work.filePath("flash_tool.exe"));
     QVERIFY(ProgramLookup::isHelperProgram(QStringLiteral("Adb.exe")));
     QVERIFY(!ProgramLookup::isHelperProgram(QStringLiteral("flash_tool.exe")));
+}
+
+void TestCommandLine::helperFolders_data()
+{
+    QTest::addColumn<QString>("programDir");
+    QTest::addColumn<QString>("helperDirs");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("package") << "/usr/bin"
+                             << "" << QStringList{"/usr/libexec/restovo"};
+    QTest::newRow("package, trailing slash") << "/usr/bin/"
+                                             << "" << QStringList{"/usr/libexec/restovo"};
+    QTest::newRow("local prefix") << "/opt/restovo/bin"
+                                  << "/lab/bin" << QStringList{"/opt/restovo/libexec/restovo", "/lab/bin"};
+    QTest::newRow("build tree") << "/home/ana/restovo/build/src"
+                                << "/lab/bin:/more" << QStringList{"/home/ana/restovo/build/src", "/lab/bin", "/more"};
+    // a folder that merely ends in "bin" is not a bin folder
+    QTest::newRow("cabin") << "/srv/cabin"
+                           << "" << QStringList{"/srv/cabin"};
+    QTest::newRow("no program") << ""
+                                << "/lab/bin" << QStringList{"/lab/bin"};
+}
+
+void TestCommandLine::helperFolders()
+{
+    QFETCH(QString, programDir);
+    QFETCH(QString, helperDirs);
+    QFETCH(QStringList, expected);
+    QCOMPARE(ProgramLookup::installFoldersFor(programDir, helperDirs), expected);
+}
+
+void TestCommandLine::packagedHelpersComeFromLibexec()
+{
+    // An installed package: /usr/bin holds the program and Debian's adb,
+    // /usr/libexec/restovo our diskpart and updater; the working folder holds
+    // downloaded copies of all of them.
+    QTemporaryDir root;
+    QTemporaryDir work;
+    QVERIFY(QDir(root.path()).mkpath("usr/bin"));
+    QVERIFY(QDir(root.path()).mkpath("usr/libexec/restovo"));
+    const QString bin = root.filePath("usr/bin");
+    const QString libexec = root.filePath("usr/libexec/restovo");
+    auto make = [](const QString &path) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    };
+    for (const char *name : {"restovo", "adb", "diskpart"})
+        make(bin + QLatin1Char('/') + QLatin1String(name));
+    for (const char *name : {"diskpart", "updater"})
+        make(libexec + QLatin1Char('/') + QLatin1String(name));
+    for (const char *planted : {"adb", "diskpart.exe", "updater"})
+        make(work.filePath(QLatin1String(planted)));
+    const QStringList installed = ProgramLookup::installFoldersFor(bin, QString());
+    // PATH without /usr/bin: the helpers are found without it
+    QCOMPARE(ProgramLookup::resolve("diskpart.exe", work.path(), {}, true, installed), libexec + "/diskpart");
+    QCOMPARE(ProgramLookup::resolve("updater", work.path(), {}, true, installed), libexec + "/updater");
+    // PATH with /usr/bin: our diskpart still wins over a same-named program there
+    QCOMPARE(ProgramLookup::resolve("diskpart.exe", work.path(), {bin}, true, installed), libexec + "/diskpart");
+    // adb is the system's, through PATH
+    QCOMPARE(ProgramLookup::resolve("adb", work.path(), {bin}, true, installed), bin + "/adb");
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

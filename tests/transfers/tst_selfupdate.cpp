@@ -10,6 +10,7 @@
 #include "transfers/UpdateCheck.h"
 #include "transfers/UpdateHandOver.h"
 #include "transfers/UpdateManifest.h"
+#include "transfers/UpdateRoute.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,10 @@ private Q_SLOTS:
 
     void downloadedPackagesVerifiedBeforeHandOver();
     void handOverAddressesAndCommand();
+    void updateRoute_data();
+    void updateRoute();
+    void packagedAnnouncement_data();
+    void packagedAnnouncement();
 
 private:
     QString updateDir() const { return m_platform->workingFolder() + QStringLiteral("update/"); }
@@ -387,6 +392,62 @@ void TestSelfUpdate::handOverAddressesAndCommand()
     QCOMPARE(UpdateHandOver::updaterArguments(
                  4242, QStringLiteral("/home/u/bel-restovo/"), QStringLiteral("/opt/restovo/restovo")),
         (QStringList{"--pid", "4242", "--folder", "/home/u/bel-restovo/", "--program", "/opt/restovo/restovo"}));
+}
+
+void TestSelfUpdate::updateRoute_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<bool>("packaged");
+    QTest::newRow("package") << "/usr/bin/restovo" << true;
+    QTest::newRow("local prefix") << "/usr/local/bin/restovo" << true;
+    QTest::newRow("dotted into /usr") << "/opt/../usr/bin/restovo" << true;
+    QTest::newRow("build tree") << "/home/ana/restovo/build/src/restovo" << false;
+    QTest::newRow("unpacked in /opt") << "/opt/restovo/restovo" << false;
+    QTest::newRow("looks like usr") << "/usrdata/restovo" << false;
+    QTest::newRow("dotted out of /usr") << "/usr/../home/ana/restovo" << false;
+    QTest::newRow("relative") << "usr/bin/restovo" << false;
+    QTest::newRow("unknown") << "" << false;
+}
+
+void TestSelfUpdate::updateRoute()
+{
+    QFETCH(QString, executable);
+    QFETCH(bool, packaged);
+    QCOMPARE(UpdateRoute::forProgram(executable) == UpdateRoute::Route::PackageManager, packaged);
+    QCOMPARE(UpdateRoute::packageManagerNotice(),
+        QStringLiteral("Uma nova versão do Restovo está disponível. Atualize pelo gerenciador de pacotes do "
+                       "sistema (apt)."));
+}
+
+void TestSelfUpdate::packagedAnnouncement_data()
+{
+    QTest::addColumn<QStringList>("toFetch");
+    QTest::addColumn<QString>("digest");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<bool>("announce");
+    const QStringList program{"restovo.bak", "suportfiles.bak"};
+    QTest::newRow("first time") << program << "AB12"
+                                << "" << true;
+    QTest::newRow("already announced") << program << "AB12"
+                                       << "AB12" << false;
+    QTest::newRow("announced in another case, with a line end") << program << "ab12"
+                                                                << "AB12\n"
+                                                                << false;
+    QTest::newRow("a newer program") << program << "CD34"
+                                     << "AB12" << true;
+    QTest::newRow("only the databases changed") << QStringList{"restovodb.bak"} << "AB12"
+                                                << "" << false;
+    QTest::newRow("no digest listed") << program << ""
+                                      << "" << false;
+}
+
+void TestSelfUpdate::packagedAnnouncement()
+{
+    QFETCH(QStringList, toFetch);
+    QFETCH(QString, digest);
+    QFETCH(QString, last);
+    QFETCH(bool, announce);
+    QCOMPARE(UpdateRoute::shouldAnnounce(toFetch, digest, last), announce);
 }
 
 QTEST_MAIN(TestSelfUpdate)

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void nothingVerifiedContinuesTheStart_data();
     void nothingVerifiedContinuesTheStart();
     void tamperedPackageIsNotHandedOver();
+    void packagedProgramAnnouncesTheUpdateOnce();
 
 private:
     QString updateDir() const { return m_platform->workingFolder() + QStringLiteral("update/"); }
@@ -268,6 +269,37 @@ void TestUpdateScreen::tamperedPackageIsNotHandedOver()
     QVERIFY(!QFile::exists(updateDir() + QStringLiteral("restovologs.bak")));
     QCOMPARE(m_platform->shell->started.size(), 1);
     QCOMPARE(modal.screens, QStringList());
+}
+
+void TestUpdateScreen::packagedProgramAnnouncesTheUpdateOnce()
+{
+    // Installed by the package manager: the manifest is still read, the
+    // update is announced naming the package manager, nothing is fetched,
+    // the updater never starts and the start goes on to the menu. The next
+    // start, with the same manifest, says nothing.
+    const QByteArray program(4 * 1024, 'p');
+    prepare({{QStringLiteral("restovo.bak"), program}}, {});
+    m_platform->environment->executable = QStringLiteral("/usr/bin/restovo");
+    for (int start = 0; start < 2; ++start) {
+        if (start > 0)
+            DestroyScreens();
+        CreateScreens();
+        ModalAnswerer modal;
+        if (start == 0)
+            modal.click(QStringLiteral("BtnOk"));
+        formPrincipal->show();
+        QVERIFY(formEscolhaTipoSistema->isVisible());
+        QVERIFY(!FormUpdateSystem->isVisible());
+        QCOMPARE(modal.messages,
+            start == 0 ? QStringList{QStringLiteral("Uma nova versão do Restovo está disponível. Atualize pelo "
+                                                    "gerenciador de pacotes do sistema (apt).")}
+                       : QStringList());
+        QCOMPARE(m_server->hits("/rvdesktop/restovo.txt").size(), start + 1);
+    }
+    QCOMPARE(downloads("/rvdesktop/restovo.bak"), 0);
+    QCOMPARE(readFile(updateDir() + QStringLiteral("restovo.bak")), QByteArray("installed restovo.bak"));
+    QCOMPARE(m_platform->shell->started.size(), 0);
+    QVERIFY(!AppLifetime::terminateRequested());
 }
 
 QTEST_MAIN(TestUpdateScreen)
