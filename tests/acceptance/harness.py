@@ -382,6 +382,12 @@ class Session:
 
         return self.wait_for(look, timeout, " ou ".join('"%s"' % c for c in candidates))
 
+    def key(self, name):
+        """A key pressed and released on the keyboard, as a person would."""
+        keysym = {"Escape": 0xFF1B}[name]
+        pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+        time.sleep(0.3)
+
     def screenshot(self, name):
         os.makedirs(SHOTS, exist_ok=True)
         path = os.path.join(SHOTS, name + ".png")

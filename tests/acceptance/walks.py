@@ -103,14 +103,14 @@ UNPLUG_ASKS = ("favor desplugar", "desconectar do computador para continuar",
                "desconecte o dispositivo do computador, para prosseguir")
 
 
-def rewrite_until_end(s, plug, timeout=900):
+def rewrite_until_end(s, plug, timeout=900, stop_at=()):
     """Answers the rewrite screens until an end shows: AVANÇAR on the
     instruction screens, OK on information boxes, the device plugged when
     the program asks for it and unplugged when it asks that. Returns the
     end text seen."""
     plugged = False
-    ends = SUCESSOS + (ERRO_RECUPERACAO, "Dispositivo não encontrado", "Firmware não regravado",
-                       "Não foi possível detectar uma porta")
+    ends = tuple(stop_at) + SUCESSOS + (ERRO_RECUPERACAO, "Dispositivo não encontrado", "Firmware não regravado",
+                                        "Não foi possível detectar uma porta")
     deadline = time.time() + timeout
     while time.time() < deadline:
         texts = s.record()
@@ -121,7 +121,7 @@ def rewrite_until_end(s, plug, timeout=900):
         if plugged and any(a in joined for a in UNPLUG_ASKS):
             s.lab("unplug")
             plugged = False
-        elif not plugged and not any(a in joined for a in UNPLUG_ASKS) and any(a in joined for a in PLUG_ASKS):
+        elif plug and not plugged and not any(a in joined for a in UNPLUG_ASKS) and any(a in joined for a in PLUG_ASKS):
             s.lab("plug", plug)
             plugged = True
         for button in ("PROSSEGUIR", "AVANÇAR", "CONTINUAR", "OK"):
@@ -258,6 +258,47 @@ def walk_back_to_start(s, r):
     finish(s, r)
 
 
+def walk_not_plugged(s, r):
+    """The device never comes: the wait ends as "not found" ("002")."""
+    s.lab("scenario", "mediatek", "success")
+    choose_product(s, *TAB10)
+    r.end = rewrite_until_end(s, None)
+    check(r, r.end == "Dispositivo não encontrado", "fim \"%s\" (esperado \"Dispositivo não encontrado\")" % r.end)
+    p = answer_ends(s)
+    check_run(s, r, p, success=False, status_text="Dispositivo não encontrado para regravação")
+    check(r, p["error"] == "002", "código de erro %s (esperado 002)" % p["error"])
+    finish(s, r)
+
+
+def walk_tool_hangs(s, r):
+    """A tool that never ends is stopped at the flow's limit: a failure, and
+    no tool left running."""
+    s.lab("scenario", "mediatek", "hang")
+    choose_product(s, *TAB10)
+    r.end = rewrite_until_end(s, "mtk-preloader")
+    check(r, r.end not in SUCESSOS, "sucesso com a ferramenta travada")
+    p = answer_ends(s)
+    check_run(s, r, p, success=False, status_text="Firmware não regravado")
+    finish(s, r)
+
+
+def walk_escape_while_writing(s, r):
+    """Esc on the writing screen asks first; yes ends the run as cancelled
+    ("007") with the tool stopped."""
+    s.lab("scenario", "mediatek", "hang")
+    choose_product(s, *TAB10)
+    seen = rewrite_until_end(s, "mtk-preloader", stop_at=("Recuperando Dispositivo",))
+    check(r, seen == "Recuperando Dispositivo", "a regravação não começou (%s)" % seen)
+    s.key("Escape")
+    s.wait_text("Deseja realmente cancelar", timeout=30)
+    s.press("SIM")
+    p = answer_ends(s)
+    r.end = "cancelada com Esc"
+    check_run(s, r, p, success=False, status_text="regravação cancelada pelo usuário")
+    check(r, p["error"] == "007", "código de erro %s (esperado 007)" % p["error"])
+    finish(s, r)
+
+
 # Every rewrite row of the demo catalogue: (walk, family button, group,
 # model, the device the lab plugs, the lab's tool family).
 REWRITE_ROWS = [
@@ -353,6 +394,9 @@ WALKS = {
     "tablet-mtk-sucesso": walk_tablet_mtk_success,
     "tablet-mtk-ferramenta-falha": walk_tablet_mtk_tool_fails,
     "voltar-ao-inicio": walk_back_to_start,
+    "tablet-mtk-nao-plugado": walk_not_plugged,
+    "tablet-mtk-ferramenta-travada": walk_tool_hangs,
+    "tablet-mtk-esc-cancela": walk_escape_while_writing,
 }
 for _name, _family, _group, _model, _plug, _tools in REWRITE_ROWS:
     WALKS[_name + "-sucesso"] = rewrite_walk(_family, _group, _model, _plug, _tools, "success")
