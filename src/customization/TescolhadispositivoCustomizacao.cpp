@@ -23,6 +23,9 @@ TescolhadispositivoCustomizacao::TescolhadispositivoCustomizacao(QWidget *parent
     titulo->setAlignment(Qt::AlignCenter);
     Mastermodel = new QComboBox(this);
     Mastermodel->setObjectName(QStringLiteral("Mastermodel"));
+    // The heading is the list's caption, farther above it than a caption
+    // is looked for: screen readers hear it as the list's name.
+    Mastermodel->setAccessibleName(titulo->text());
     Mastermodel->setEditable(true);
     Mastermodel->setInsertPolicy(QComboBox::NoInsert);
     Mastermodel->setGeometry((977 - 460) / 2, 150, 460, 40);

@@ -299,6 +299,36 @@ def walk_escape_while_writing(s, r):
     finish(s, r)
 
 
+def walk_customization(s, r):
+    """A model's media and apps pushed over adb: the device asked for with
+    USB debugging, then authorised; the transfer's success, then the protocol
+    (operation "16")."""
+    to_menu(s)
+    s.press("CUSTOMIZAÇÃO")
+    s.choose("Selecione seu dispositivo", "TAB 10 WI-FI")
+    s.press("Prosseguir")
+    s.wait_text("depuração USB", timeout=120)
+    s.lab("plug", "android")
+    s.lab("adb", "unauthorized")
+    s.wait_text("Sempre permitir", timeout=60)
+    s.lab("adb", "device")
+    s.wait_text("Transferencia feita com sucesso!", timeout=180)
+    r.end = "Transferencia feita com sucesso!"
+    # The screen's own "Fechar", not the window's (which comes first in the tree).
+    closes = [n for n in s.nodes() if n.role == "push button" and n.name == "Fechar"]
+    closes[-1].acc.queryAction().doAction(0)
+    p = answer_ends(s)
+    r.code = "%s/%s" % (p["status"], p["error"])
+    check(r, (p["status"], p["operation"], p["error"]) == ("01", "16", "000"), "protocolo %s" % p["text"])
+    pictures = os.path.join(s.lab_root, "android", "storage", "sdcard", "Pictures")
+    got = os.listdir(pictures) if os.path.isdir(pictures) else []
+    check(r, "papel-de-parede-TB1000W.png" in got, "o papel de parede não chegou ao aparelho (%s)" % ", ".join(got))
+    calls = [c for c in s.telemetry() if arg(c, ARG_PROTOCOL) == p["text"]]
+    if check(r, bool(calls), "nenhum registro de telemetria com o protocolo %s" % p["text"]):
+        r.telemetry = arg(calls[-1], ARG_STATUS)
+    finish(s, r)
+
+
 # Every rewrite row of the demo catalogue: (walk, family button, group,
 # model, the device the lab plugs, the lab's tool family).
 REWRITE_ROWS = [
@@ -397,6 +427,7 @@ WALKS = {
     "tablet-mtk-nao-plugado": walk_not_plugged,
     "tablet-mtk-ferramenta-travada": walk_tool_hangs,
     "tablet-mtk-esc-cancela": walk_escape_while_writing,
+    "customizacao-tab10wifi": walk_customization,
 }
 for _name, _family, _group, _model, _plug, _tools in REWRITE_ROWS:
     WALKS[_name + "-sucesso"] = rewrite_walk(_family, _group, _model, _plug, _tools, "success")
