@@ -368,6 +368,32 @@ def rewrite_walk(family, group, model, plug, tools, scenario):
     return walk
 
 
+def never_plugged_walk(family, group, model, port_flow):
+    """The device never comes. Rewrite flows end as "not found" ("002") when
+    their wait runs out; port flows ask to try again (the walk says no) and
+    end as "port not found" ("008")."""
+
+    def walk(s, r):
+        choose_product(s, family, group, model)
+        stop = ("não foi possivel detectar a porta",) if port_flow else ()
+        r.end = rewrite_until_end(s, None, stop_at=stop)
+        if port_flow:
+            check(r, r.end == stop[0], "fim \"%s\" (esperado a pergunta de nova tentativa)" % r.end)
+            s.press("NÃO")
+            s.wait_text("Não foi possível detectar uma porta conectada", timeout=60)
+            r.end = "Não foi possível detectar uma porta"
+            s.press_if_there("OK")
+        else:
+            check(r, r.end == "Dispositivo não encontrado", "fim \"%s\"" % r.end)
+        p = answer_ends(s)
+        check_run(s, r, p, success=False, status_text="Porta não encontrada" if port_flow else "não encontrado")
+        want = "008" if port_flow else "002"
+        check(r, p["error"] == want, "código de erro %s (esperado %s)" % (p["error"], want))
+        finish(s, r)
+
+    return walk
+
+
 def until_protocol(s, r, drive=None, timeout=600):
     """Answers every screen up to the protocol screen: the positive button of
     each question and instruction, a pendrive plugged (`drive`: size, file
@@ -436,6 +462,12 @@ for _name in ("kids7-allwinner", "tab8wifi-rockchip", "tab10pro-intel", "zap5-sp
               "neox-intel"):
     _row = next(r for r in REWRITE_ROWS if r[0] == _name)
     WALKS[_name + "-falha"] = rewrite_walk(*_row[1:], "early-exit")
+# Every family: the tool hanging past the flow's limit, the device never plugged.
+for _name in ("kids7-allwinner", "tab8wifi-rockchip", "tab10pro-intel", "zap5-spreadtrum", "max65-qualcomm",
+              "neox-intel", "tab10wifi-mtk"):
+    _row = next(r for r in REWRITE_ROWS if r[0] == _name)
+    WALKS[_name + "-travada"] = rewrite_walk(*_row[1:], "hang")
+    WALKS[_name + "-nao-plugado"] = never_plugged_walk(*_row[1:4], _row[5] in ("spreadtrum", "qualcomm"))
 WALKS.update({
     "tvbox4k-pendrive-depois": protocol_walk("TV BOX", "TV BOX BELMORA STREAM 4K", None, "01", "14", "000",
                                              drive=("8G", "fat32", "TVBOX")),
@@ -469,9 +501,14 @@ def known_failing():
     return names
 
 
+# Walks whose wait is long even at the usual speed-up (the Spreadtrum port
+# search asks again only after two hours).
+SCALE_OF = {"zap5-spreadtrum-nao-plugado": 400}
+
+
 def run_walk(name):
     r = Result(name)
-    s = Session(name, SCALE)
+    s = Session(name, SCALE_OF.get(name, SCALE))
     started = time.time()
     # A call into a wizard that stopped answering must not hold the run:
     # past the limit the walk's processes are ended and its calls fail.
