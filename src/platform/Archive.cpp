@@ -71,6 +71,8 @@ bool linkOnTheWay(const QDir &target, const QString &rel)
 
 // Progress within a file is reported after this many bytes at most.
 constexpr qint64 ReportStep = qint64(4) << 20;
+// The free space is asked of the disk again after this many bytes written.
+constexpr qint64 RecheckBytes = qint64(64) << 20;
 
 // The files an extraction wrote, so a failure can remove them: in the result
 // when the caller asked for their names, else in an unnamed temporary file,
@@ -206,11 +208,20 @@ Result extract(
     QSet<QString> checkedFolders;
     Progress p;
     p.archiveSize = QFileInfo(archivePath).size();
-    auto available = [&]() -> qint64 {
+    // Asking the disk reads the system's mount table: it is asked again only
+    // after some writing, or when an entry seems not to fit; in between, what
+    // this extraction wrote is taken off the last answer.
+    qint64 freeAtCheck = -1;
+    qint64 doneAtCheck = -1; // -1: not asked yet
+    auto available = [&](bool fresh) -> qint64 {
         if (limits.availableBytes >= 0)
             return limits.availableBytes - p.totalDone;
-        const QStorageInfo disk(targetRoot);
-        return disk.isValid() ? disk.bytesAvailable() : -1;
+        if (fresh || doneAtCheck < 0 || p.totalDone - doneAtCheck >= RecheckBytes) {
+            const QStorageInfo disk(targetRoot);
+            freeAtCheck = disk.isValid() ? disk.bytesAvailable() : -1;
+            doneAtCheck = p.totalDone;
+        }
+        return freeAtCheck < 0 ? -1 : freeAtCheck - (p.totalDone - doneAtCheck);
     };
     // The reserve is for the disk the system lives on; a small drive (a
     // pendrive made for this package) keeps a share of its size instead.
@@ -291,7 +302,9 @@ Result extract(
         const bool declared = archive_entry_size_is_set(e) != 0;
         const qint64 declaredSize = declared ? std::max<qint64>(0, archive_entry_size(e)) : -1;
         if (declared) {
-            const qint64 freeBytes = available();
+            qint64 freeBytes = available(false);
+            if (freeBytes >= 0 && declaredSize > freeBytes - margin)
+                freeBytes = available(true);
             if (freeBytes >= 0 && declaredSize > freeBytes - margin)
                 return noSpace(rel, declaredSize, freeBytes);
         }
@@ -332,7 +345,7 @@ Result extract(
                 // Nothing says how large it grows: the free space is watched as it does.
                 if (blockEnd - spaceCheckedAt >= (qint64(16) << 20)) {
                     spaceCheckedAt = blockEnd;
-                    const qint64 freeBytes = available();
+                    const qint64 freeBytes = available(true);
                     if (freeBytes >= 0 && freeBytes < margin)
                         return noSpace(rel, blockEnd, freeBytes);
                 }
