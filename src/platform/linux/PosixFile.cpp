@@ -13,7 +13,20 @@ PosixFile::~PosixFile()
 PosixFile::Opened PosixFile::create(const QByteArray &path)
 {
     close();
-    m_fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fresh = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    m_fd = ::open(path.constData(), fresh, 0666);
+    if (m_fd < 0 && errno == EEXIST) {
+        struct stat st;
+        if (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            return Opened::IsLink;
+        // A file already there is replaced, not emptied and written again:
+        // some file systems flush the old blocks of a file emptied that way
+        // when it is closed, which costs as much as the writing.
+        if (S_ISREG(st.st_mode) && ::unlink(path.constData()) == 0)
+            m_fd = ::open(path.constData(), fresh, 0666);
+        if (m_fd < 0)
+            m_fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    }
     if (m_fd >= 0)
         return Opened::Ok;
     m_errno = errno;

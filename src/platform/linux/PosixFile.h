@@ -14,8 +14,8 @@ public:
     PosixFile(const PosixFile &) = delete;
     PosixFile &operator=(const PosixFile &) = delete;
 
-    // Creates `path` (or empties it) for writing. A symbolic link in its place
-    // is never followed: IsLink, and nothing is touched.
+    // Creates `path` for writing, replacing a file already there. A symbolic
+    // link in its place is never followed: IsLink, and nothing is touched.
     Opened create(const QByteArray &path);
     // All `size` bytes at the current position.
     bool write(const char *data, qint64 size);
