@@ -1,4 +1,5 @@
 #include "platform/Archive.h"
+#include "platform/linux/PosixFile.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace Archive {
@@ -67,6 +69,70 @@ bool linkOnTheWay(const QDir &target, const QString &rel)
     return false;
 }
 
+// Progress within a file is reported after this many bytes at most.
+constexpr qint64 ReportStep = qint64(4) << 20;
+// The free space is asked of the disk again after this many bytes written.
+constexpr qint64 RecheckBytes = qint64(64) << 20;
+
+// The files an extraction wrote, so a failure can remove them: in the result
+// when the caller asked for their names, else in an unnamed temporary file,
+// so that memory does not grow with the number of files.
+class WrittenFiles {
+public:
+    explicit WrittenFiles(QStringList *names) : m_names(names)
+    {
+        if (!m_names)
+            m_journal = std::tmpfile();
+        if (!m_names && !m_journal)
+            m_names = &m_fallback;
+    }
+    ~WrittenFiles()
+    {
+        if (m_journal)
+            std::fclose(m_journal);
+    }
+    WrittenFiles(const WrittenFiles &) = delete;
+    WrittenFiles &operator=(const WrittenFiles &) = delete;
+
+    void add(const QString &rel)
+    {
+        ++m_count;
+        if (m_names) {
+            *m_names << rel;
+            return;
+        }
+        const QByteArray name = rel.toUtf8();
+        std::fwrite(name.constData(), 1, static_cast<size_t>(name.size()) + 1, m_journal); // with its '\0'
+    }
+    int count() const { return m_count; }
+    // Calls `fn` with every name added, then forgets them.
+    template <typename Fn>
+    void takeAll(Fn fn)
+    {
+        if (m_names) {
+            for (const QString &rel : std::as_const(*m_names))
+                fn(rel);
+            m_names->clear();
+        } else {
+            std::fflush(m_journal);
+            std::rewind(m_journal);
+            char *line = nullptr;
+            size_t room = 0;
+            ssize_t n;
+            while ((n = getdelim(&line, &room, '\0', m_journal)) > 0)
+                fn(QString::fromUtf8(line, n - 1));
+            std::free(line);
+        }
+        m_count = 0;
+    }
+
+private:
+    QStringList *m_names = nullptr;
+    QStringList m_fallback;
+    std::FILE *m_journal = nullptr;
+    int m_count = 0;
+};
+
 } // namespace
 
 QString safeRelativePath(const QString &storedName)
@@ -111,9 +177,11 @@ int Progress::overallPercent() const
     return static_cast<int>(std::clamp<qint64>(archiveDone * 100 / archiveSize, 0, 99));
 }
 
-Result extract(const QString &archivePath, const QString &targetDir, const ProgressFn &progress, const Limits &limits)
+Result extract(
+    const QString &archivePath, const QString &targetDir, const ProgressFn &progress, const Limits &limits, Names names)
 {
     Result result;
+    WrittenFiles written(names == Names::Listed ? &result.written : nullptr);
     Reader a = openReader(archivePath, &result.error);
     if (!a) {
         result.failure = Failure::Unreadable;
@@ -140,11 +208,20 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
     QSet<QString> checkedFolders;
     Progress p;
     p.archiveSize = QFileInfo(archivePath).size();
-    auto available = [&]() -> qint64 {
+    // Asking the disk reads the system's mount table: it is asked again only
+    // after some writing, or when an entry seems not to fit; in between, what
+    // this extraction wrote is taken off the last answer.
+    qint64 freeAtCheck = -1;
+    qint64 doneAtCheck = -1; // -1: not asked yet
+    auto available = [&](bool fresh) -> qint64 {
         if (limits.availableBytes >= 0)
             return limits.availableBytes - p.totalDone;
-        const QStorageInfo disk(targetRoot);
-        return disk.isValid() ? disk.bytesAvailable() : -1;
+        if (fresh || doneAtCheck < 0 || p.totalDone - doneAtCheck >= RecheckBytes) {
+            const QStorageInfo disk(targetRoot);
+            freeAtCheck = disk.isValid() ? disk.bytesAvailable() : -1;
+            doneAtCheck = p.totalDone;
+        }
+        return freeAtCheck < 0 ? -1 : freeAtCheck - (p.totalDone - doneAtCheck);
     };
     // The reserve is for the disk the system lives on; a small drive (a
     // pendrive made for this package) keeps a share of its size instead.
@@ -161,9 +238,8 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
         result.error = text;
         if (!partial.isEmpty())
             QFile::remove(target.filePath(partial));
-        for (const QString &f : std::as_const(result.written))
-            QFile::remove(target.filePath(f));
-        result.written.clear();
+        written.takeAll([&](const QString &f) { QFile::remove(target.filePath(f)); });
+        result.filesWritten = 0;
         std::sort(createdFolders.begin(), createdFolders.end(),
             [](const QString &x, const QString &y) { return x.size() > y.size(); });
         for (const QString &f : std::as_const(createdFolders))
@@ -222,21 +298,25 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
         }
         if (isDir)
             continue;
-        if (QFileInfo(dest).isSymLink()) {
-            result.refused << stored;
-            continue;
-        }
         // The declared size must fit before a byte is written.
         const bool declared = archive_entry_size_is_set(e) != 0;
         const qint64 declaredSize = declared ? std::max<qint64>(0, archive_entry_size(e)) : -1;
         if (declared) {
-            const qint64 freeBytes = available();
+            qint64 freeBytes = available(false);
+            if (freeBytes >= 0 && declaredSize > freeBytes - margin)
+                freeBytes = available(true);
             if (freeBytes >= 0 && declaredSize > freeBytes - margin)
                 return noSpace(rel, declaredSize, freeBytes);
         }
-        // Unbuffered: libarchive hands its own blocks over, written as they come.
-        QFile out(dest);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        // Written as libarchive hands its blocks over, with no buffer between;
+        // a link in the file's place is refused, not followed.
+        PosixFile out;
+        const PosixFile::Opened opened = out.create(QFile::encodeName(dest));
+        if (opened == PosixFile::Opened::IsLink) {
+            result.refused << stored;
+            continue;
+        }
+        if (opened != PosixFile::Opened::Ok)
             return fail(Failure::Write, QStringLiteral("Não foi possível gravar %1").arg(dest));
         partial = rel;
         p.entry = rel;
@@ -246,6 +326,7 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
         p.archiveDone = archive_filter_bytes(a.get(), -1);
         const qint64 readAtStart = p.archiveDone;
         qint64 spaceCheckedAt = 0;
+        qint64 reportedAt = 0; // of this entry's bytes
         if (progress && !progress(p))
             return fail(Failure::Cancelled, QStringLiteral("cancelado"));
         const void *block = nullptr;
@@ -255,29 +336,33 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
         int n;
         while ((n = archive_read_data_block(a.get(), &block, &size, &offset)) == ARCHIVE_OK || n == ARCHIVE_WARN) {
             const qint64 blockEnd = offset + static_cast<qint64>(size);
-            p.archiveDone = archive_filter_bytes(a.get(), -1);
             if (declared && blockEnd > declaredSize)
                 return oversized(rel);
             if (!declared) {
+                p.archiveDone = archive_filter_bytes(a.get(), -1);
                 if (blockEnd > (1 << 20) + limits.maxRatio * std::max<qint64>(1, p.archiveDone - readAtStart))
                     return oversized(rel);
                 // Nothing says how large it grows: the free space is watched as it does.
                 if (blockEnd - spaceCheckedAt >= (qint64(16) << 20)) {
                     spaceCheckedAt = blockEnd;
-                    const qint64 freeBytes = available();
+                    const qint64 freeBytes = available(true);
                     if (freeBytes >= 0 && freeBytes < margin)
                         return noSpace(rel, blockEnd, freeBytes);
                 }
             }
             // A gap before the block (a sparse entry) reads as zeros.
             if ((offset != end && !out.seek(offset))
-                || out.write(static_cast<const char *>(block), static_cast<qint64>(size)) != static_cast<qint64>(size))
+                || !out.write(static_cast<const char *>(block), static_cast<qint64>(size)))
                 return fail(Failure::Write, QStringLiteral("Não foi possível gravar %1").arg(dest));
             end = blockEnd;
             p.totalDone += end - p.entryDone;
             p.entryDone = end;
-            if (progress && !progress(p))
-                return fail(Failure::Cancelled, QStringLiteral("cancelado"));
+            if (progress && end - reportedAt >= ReportStep) {
+                reportedAt = end;
+                p.archiveDone = archive_filter_bytes(a.get(), -1);
+                if (!progress(p))
+                    return fail(Failure::Cancelled, QStringLiteral("cancelado"));
+            }
         }
         if (n != ARCHIVE_EOF) {
             out.close();
@@ -286,16 +371,24 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
         // A hole at the end of a sparse entry.
         if (p.entrySize > end && !out.resize(p.entrySize))
             return fail(Failure::Write, QStringLiteral("Não foi possível gravar %1").arg(dest));
-        out.close();
         // Tool packages carry executables: keep the owner's execute bit.
         if (archive_entry_perm(e) & 0100)
-            out.setPermissions(out.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
-        result.written << rel;
+            out.makeExecutable();
+        if (!out.close())
+            return fail(Failure::Write, QStringLiteral("Não foi possível gravar %1").arg(dest));
+        // A large file's own end, so its bar reaches the full mark.
+        if (progress && reportedAt > 0 && reportedAt < end) {
+            p.archiveDone = archive_filter_bytes(a.get(), -1);
+            if (!progress(p))
+                return fail(Failure::Cancelled, QStringLiteral("cancelado"));
+        }
+        written.add(rel);
         partial.clear();
     }
     if (r != ARCHIVE_EOF)
         return fail(Failure::Unreadable, QString::fromLocal8Bit(archive_error_string(a.get())));
     result.ok = true;
+    result.filesWritten = written.count();
     if (progress) {
         p.totalSize = p.totalDone;
         p.archiveDone = p.archiveSize;

@@ -20,7 +20,9 @@ struct Entry {
 
 // The overall progress comes from the package's own bytes read so far, so
 // nothing is read twice to total the entries first (a second decompression
-// for a solid RAR). The last report, after the last entry, has every total.
+// for a solid RAR). A report comes as each file begins, every few MiB within
+// a file (and at the end of a large one), and once after the last entry,
+// with every total.
 struct Progress {
     QString entry; // entry being written
     qint64 entryDone = 0; // bytes of this entry written so far
@@ -59,19 +61,25 @@ struct Limits {
     qint64 availableBytes = -1;
 };
 
+// Whether the result lists the files written or only counts them.
+enum class Names { Counted, Listed };
+
 struct Result {
     bool ok = false;
     Failure failure = Failure::None;
     QString error; // why it stopped, in words for the user; empty when ok
-    QStringList written; // files written, relative to the target
+    int filesWritten = 0;
+    // The files written, relative to the target, when asked for
+    // (Names::Listed): a package of many files keeps no name per file else.
+    QStringList written;
     QStringList refused; // entries refused as unsafe
 };
 
 // Lists the entries; an empty list and `error` set when the file cannot be read.
 QList<Entry> entries(const QString &archivePath, QString *error = nullptr);
 
-Result extract(
-    const QString &archivePath, const QString &targetDir, const ProgressFn &progress = {}, const Limits &limits = {});
+Result extract(const QString &archivePath, const QString &targetDir, const ProgressFn &progress = {},
+    const Limits &limits = {}, Names names = Names::Counted);
 
 // The stored name as a safe relative path, or empty when it must be refused.
 QString safeRelativePath(const QString &storedName);

@@ -141,7 +141,12 @@ void SegmentedDownloader::setValidator(const QString &etag, const QString &lastM
 ResourceState SegmentedDownloader::resourceState() const
 {
     std::lock_guard lock(m_mutex);
-    return m_state;
+    ResourceState s = m_state;
+    // A part taken over and then written wholly by the connection it was
+    // taken from is left empty: a saved state never names one.
+    if (s.ResourceSize > 0)
+        s.items.removeIf([](const ResourceStateItem &i) { return i.BytesToProceed == 0; });
+    return s;
 }
 
 qint64 SegmentedDownloader::resourceSize() const
@@ -403,14 +408,17 @@ void SegmentedDownloader::run()
             {
                 std::lock_guard lock(m_mutex);
                 n = static_cast<int>(std::min<qsizetype>(m_state.items.size(), std::max(1, ThreadCount)));
-                m_claimed.assign(static_cast<size_t>(m_state.items.size()), false);
+                m_work.assign(static_cast<size_t>(m_state.items.size()), Work{});
+                m_rates.assign(static_cast<size_t>(n), Rate{});
             }
             std::vector<std::thread> workers;
             for (int i = 0; i < n; ++i)
-                workers.emplace_back([this] {
+                workers.emplace_back([this, i] {
                     int index = -1;
-                    if (nextSegment(index))
-                        runSegment(index);
+                    if (nextSegment(i, index))
+                        runSegment(i, index);
+                    std::lock_guard lock(m_mutex);
+                    m_rates[static_cast<size_t>(i)].ended = true;
                 });
             for (auto &w : workers)
                 w.join();
@@ -431,7 +439,7 @@ void SegmentedDownloader::run()
         OnFinished();
 }
 
-void SegmentedDownloader::runSegment(int index)
+void SegmentedDownloader::runSegment(int connection, int index)
 {
     QFile file(localFile());
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
@@ -455,7 +463,7 @@ void SegmentedDownloader::runSegment(int index)
                 validator = m_state.LastModified.toLatin1();
         }
         if (seg.complete()) {
-            if (!nextSegment(index))
+            if (!nextSegment(connection, index))
                 return;
             failures = 0;
             cause.clear();
@@ -471,10 +479,8 @@ void SegmentedDownloader::runSegment(int index)
             return;
         const qint64 from = seg.ResourcePos + seg.BytesProceed;
         const qint64 to = seg.ResourcePos + seg.BytesToProceed - 1;
-        if (!file.seek(from)) {
-            giveUp(QStringLiteral("não foi possível posicionar em %1 de %2").arg(from).arg(file.fileName()));
-            return;
-        }
+        qint64 filePos = -1; // where the next write lands without a seek
+        qint64 cursor = from; // offset in the file of the next byte received
         qint64 received = 0;
         bool writeFailed = false;
         QString refusal;
@@ -516,28 +522,61 @@ void SegmentedDownloader::runSegment(int index)
         r.onData = [&](const char *data, qint64 n) {
             if (!running())
                 return false;
-            // The end is read each time: another connection may have taken
-            // over the segment's second half meanwhile (never closer than
-            // the receive buffer to what is being written).
-            qint64 room;
+            // The segment's bounds are read each time: another connection may
+            // have taken over its tail, or (before writing a byte of it) given
+            // part of it back; bytes before the segment's start were written
+            // by the connection that went on past the boundary.
+            qint64 start, take;
+            bool more;
+            const qint64 now = tick();
             {
                 std::lock_guard lock(m_mutex);
-                const ResourceStateItem &it = m_state.items[index];
-                room = it.BytesToProceed - it.BytesProceed;
+                ResourceStateItem &it = m_state.items[index];
+                start = it.ResourcePos + it.BytesProceed;
+                qint64 end = it.ResourcePos + it.BytesToProceed;
+                if (cursor + n > end) {
+                    // Past the boundary: the part there is this connection's
+                    // while the connection that took it over has written
+                    // nothing (the first writer wins).
+                    for (qsizetype j = 0; j < m_state.items.size(); ++j) {
+                        ResourceStateItem &next = m_state.items[j];
+                        Work &w = m_work[static_cast<size_t>(j)];
+                        if (j == index || next.ResourcePos != end || next.BytesToProceed <= 0)
+                            continue;
+                        if (next.BytesProceed == 0 && w.inFlight == 0) {
+                            const qint64 delta = std::min(cursor + n - end, next.BytesToProceed);
+                            next.ResourcePos += delta;
+                            next.BytesToProceed -= delta;
+                            it.BytesToProceed += delta;
+                            end += delta;
+                        }
+                        break;
+                    }
+                }
+                const qint64 first = std::max(cursor, start);
+                take = std::max<qint64>(0, std::min(cursor + n, end) - first);
+                // Done, or given away wholly: this connection stops.
+                more = cursor + n <= end && start < end;
+                m_work[static_cast<size_t>(index)].inFlight = take;
+                noteReceived(connection, n, now);
             }
-            const qint64 take = std::max<qint64>(0, std::min(n, room));
-            if (take > 0 && file.write(data, take) != take) {
-                writeFailed = true;
-                return false;
-            }
-            received += take;
-            {
+            if (take > 0) {
+                const qint64 skip = std::max<qint64>(0, start - cursor);
+                const bool ok = (filePos == start || file.seek(start)) && file.write(data + skip, take) == take;
                 std::lock_guard lock(m_mutex);
+                m_work[static_cast<size_t>(index)].inFlight = 0;
+                if (!ok) {
+                    writeFailed = true;
+                    return false;
+                }
                 m_state.items[index].BytesProceed += take;
+                filePos = start + take;
+                received += take;
             }
+            cursor += n;
             if (take > 0)
                 noteProgress();
-            return take == n; // more than asked for: the segment is done
+            return more; // the segment is done (or given away wholly)
         };
         const Http::Response a = Http::perform(r);
         if (writeFailed) {
@@ -546,7 +585,7 @@ void SegmentedDownloader::runSegment(int index)
         }
         // Progress was made: the connection is worth trying again; not when
         // it came too slowly, or a trickling server would be tried for ever.
-        if (received > 0 && a.failure != Http::Failure::TooSlow) {
+        if ((received > 0 || cursor > from) && a.failure != Http::Failure::TooSlow) {
             failures = 0;
             continue;
         }
@@ -556,40 +595,94 @@ void SegmentedDownloader::runSegment(int index)
     }
 }
 
-bool SegmentedDownloader::nextSegment(int &index)
+void SegmentedDownloader::noteReceived(int connection, qint64 bytes, qint64 now)
+{
+    // Windows of a quarter second (program time), smoothed, so one slow
+    // moment does not decide.
+    Rate &r = m_rates[static_cast<size_t>(connection)];
+    if (r.windowStart < 0) {
+        r.windowStart = now;
+        r.windowBytes = 0;
+    }
+    r.windowBytes += bytes;
+    const qint64 span = now - r.windowStart;
+    if (span >= 250) {
+        const double rate = double(r.windowBytes) / double(span);
+        r.perMs = r.perMs > 0 ? 0.5 * r.perMs + 0.5 * rate : rate;
+        r.windowStart = now;
+        r.windowBytes = 0;
+    }
+}
+
+double SegmentedDownloader::rateOf(int connection, qint64 now) const
+{
+    const Rate &r = m_rates[static_cast<size_t>(connection)];
+    // A connection that has brought nothing for a while is slower than its
+    // last figure says.
+    const qint64 span = r.windowStart < 0 ? 0 : now - r.windowStart;
+    if (span >= 1000)
+        return std::min(r.perMs > 0 ? r.perMs : 1e300, double(r.windowBytes) / double(span));
+    return r.perMs;
+}
+
+bool SegmentedDownloader::nextSegment(int connection, int &index)
 {
     std::lock_guard lock(m_mutex);
-    m_claimed.resize(static_cast<size_t>(m_state.items.size()), false);
+    m_work.resize(static_cast<size_t>(m_state.items.size()));
+    if (index >= 0 && index < static_cast<int>(m_work.size()) && m_work[static_cast<size_t>(index)].owner == connection)
+        m_work[static_cast<size_t>(index)].owner = -1;
     for (qsizetype i = 0; i < m_state.items.size(); ++i)
-        if (!m_claimed[static_cast<size_t>(i)] && !m_state.items[i].complete()) {
-            m_claimed[static_cast<size_t>(i)] = true;
+        if (m_work[static_cast<size_t>(i)].owner < 0 && !m_state.items[i].complete()) {
+            m_work[static_cast<size_t>(i)].owner = connection;
             index = static_cast<int>(i);
             return true;
         }
     if (m_state.items.size() >= MaxSegments)
         return false;
-    const qint64 margin = std::max<qint64>(MinSplitBytes, ReceiveBuffer);
-    qsizetype victim = -1;
-    qint64 most = 0;
+    // From the segment that would end last at its connection's speed (while
+    // speeds are unknown: the largest), the first worth taking from.
+    const qint64 now = tick();
+    const double mine = rateOf(connection, now);
+    struct Candidate {
+        qsizetype item;
+        double ends;
+        double rate;
+    };
+    std::vector<Candidate> candidates;
     for (qsizetype i = 0; i < m_state.items.size(); ++i) {
         const ResourceStateItem &it = m_state.items[i];
+        const Work &w = m_work[static_cast<size_t>(i)];
         const qint64 remaining = it.BytesToProceed - it.BytesProceed;
-        if (remaining > most) {
-            most = remaining;
-            victim = i;
-        }
+        if (remaining <= 0 || w.owner < 0 || w.owner == connection || m_rates[static_cast<size_t>(w.owner)].ended)
+            continue;
+        const double rate = rateOf(w.owner, now);
+        const double known = rate > 0 ? rate : (mine > 0 ? mine : 1.0);
+        candidates.push_back({i, double(remaining) / known, rate});
     }
-    if (victim < 0 || most < 2 * margin)
-        return false;
-    ResourceStateItem &v = m_state.items[victim];
-    const qint64 keep = std::max(margin, most / 2);
-    const qint64 pos = v.ResourcePos + v.BytesProceed + keep;
-    const qint64 length = v.ResourcePos + v.BytesToProceed - pos;
-    v.BytesToProceed -= length;
-    m_state.items.append({pos, length, 0});
-    m_claimed.push_back(true);
-    index = static_cast<int>(m_state.items.size() - 1);
-    return true;
+    std::sort(candidates.begin(), candidates.end(), [](const auto &x, const auto &y) { return x.ends > y.ends; });
+    for (const Candidate &c : candidates) {
+        ResourceStateItem &v = m_state.items[c.item];
+        // Never under the bytes its connection is writing at this moment.
+        const qint64 remaining = v.BytesToProceed - v.BytesProceed - m_work[static_cast<size_t>(c.item)].inFlight;
+        // Unknown speeds count as equal: the second half.
+        const double theirs = c.rate > 0 ? c.rate : (mine > 0 ? mine : 1.0);
+        const double ours = mine > 0 ? mine : theirs;
+        const qint64 share = std::min(remaining, static_cast<qint64>(double(remaining) * ours / (ours + theirs)));
+        const qint64 keep = remaining - share;
+        const bool worthSplitting = share >= std::max<qint64>(MinSplitBytes, ReceiveBuffer) && keep >= ReceiveBuffer;
+        // Far slower: its tail is raced, however little it keeps (the soft
+        // boundary hands back whatever the newcomer is late for).
+        const bool race = c.rate > 0 && mine >= RaceSpeedFactor * c.rate && share >= ReceiveBuffer;
+        if (!worthSplitting && !race)
+            continue;
+        const qint64 pos = v.ResourcePos + v.BytesToProceed - share;
+        v.BytesToProceed -= share;
+        m_state.items.append({pos, share, 0});
+        m_work.push_back(Work{connection, 0});
+        index = static_cast<int>(m_state.items.size() - 1);
+        return true;
+    }
+    return false;
 }
 
 bool SegmentedDownloader::runWhole()

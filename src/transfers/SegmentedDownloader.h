@@ -50,11 +50,18 @@ public:
     // try counts as failed even when it brought some bytes. 0: no such rule.
     qint64 LowSpeedBytesPerSecond;
     int LowSpeedWindowMs;
-    // A connection whose segment is done takes over the second half of the
-    // largest remaining one, when each half keeps at least this many bytes
-    // (never less than the receive buffer). The new segment is appended to
-    // the state, so the next checkpoint saves the new count.
+    // A connection whose segment is done takes over work from the one that
+    // would finish last at the measured speeds: the part of its remaining
+    // range the free connection will finish first, split in proportion to
+    // the two speeds, when that part has at least this many bytes. A
+    // connection far slower than the free one (RaceSpeedFactor) has its tail
+    // raced even when less is left. The boundary between the two is soft:
+    // until the newcomer writes its first byte, the old connection may go on
+    // past it; the first writer of a byte range wins and the other stops, so
+    // nothing is written twice. The new segment is appended to the state, so
+    // the next checkpoint saves the new count.
     qint64 MinSplitBytes = 1 << 20;
+    double RaceSpeedFactor = 4;
     static constexpr int MaxSegments = SegmentPlan::MaxSegments;
     // Called once on the download's own thread when a run has ended (for
     // any reason), after isBusy() turned false: a way to notice the end
@@ -104,11 +111,15 @@ private:
     void run();
     Probe probe();
     bool prepareFile(qint64 size);
-    void runSegment(int index);
-    // The next segment for a connection that is free: one no connection
-    // works on yet, else the second half of the largest remaining one; false
-    // when there is none worth taking.
-    bool nextSegment(int &index);
+    void runSegment(int connection, int index);
+    // The next segment for a free connection: one no connection works on
+    // yet, else a part taken over from the connection that would finish
+    // last; false when there is none worth taking.
+    bool nextSegment(int connection, int &index);
+    // Bytes per program millisecond a connection has been receiving; 0 while
+    // unknown.
+    double rateOf(int connection, qint64 now) const;
+    void noteReceived(int connection, qint64 bytes, qint64 now);
     bool runWhole();
     bool complete() const;
     bool pause(int programMs);
@@ -129,7 +140,18 @@ private:
     QString m_url;
     QString m_localFile;
     ResourceState m_state;
-    std::vector<bool> m_claimed; // per segment: a connection works on it
+    struct Work {
+        int owner = -1; // the connection working on the segment
+        qint64 inFlight = 0; // bytes its owner is handing to the system now
+    };
+    std::vector<Work> m_work; // per segment
+    struct Rate {
+        double perMs = 0; // smoothed over the windows so far
+        qint64 windowStart = -1;
+        qint64 windowBytes = 0;
+        bool ended = false; // the connection gave up
+    };
+    std::vector<Rate> m_rates; // per connection
     QString m_error;
     qint64 m_startTick = 0;
     qint64 m_endTick = -1;

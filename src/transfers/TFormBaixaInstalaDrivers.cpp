@@ -195,12 +195,16 @@ void TFormBaixaInstalaDrivers::ExtrairPacotes()
         const bool ownFolder = AExtrairParaSubDir.value(i, false);
         const QString target = ownFolder ? folder + QLatin1Char('_') + name + QLatin1Char('/') : folder;
         QDir().mkpath(target);
-        const Archive::Result r =
-            BackgroundArchive::extract(this, folder + name, target, [this](const Archive::Progress &p) {
+        // The names are kept only where the files are then moved up.
+        const bool flat = !aDescompDirSimNao.value(i, true);
+        const Archive::Result r = BackgroundArchive::extract(
+            this, folder + name, target,
+            [this](const Archive::Progress &p) {
                 const int pct = p.overallPercent();
                 ProgressoItem->setText(QStringLiteral("Progresso: %1%").arg(pct));
                 AbProgressItem->setValue(pct);
-            });
+            },
+            flat ? Archive::Names::Listed : Archive::Names::Counted);
         if (!r.refused.isEmpty())
             qWarning().noquote() << "pacote" << name << "- entradas recusadas:" << r.refused.join(QStringLiteral(", "));
         if (!r.ok) {
@@ -210,7 +214,7 @@ void TFormBaixaInstalaDrivers::ExtrairPacotes()
                 m_rv->MsgPadrao(r.error, false);
             continue;
         }
-        if (!aDescompDirSimNao.value(i, true))
+        if (flat)
             flatten(target, r.written);
     }
 }

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void unreadableArchiveIsAnError();
     void packageThatWouldFillTheDiskIsStopped_data();
     void packageThatWouldFillTheDiskIsStopped();
+    void failedExtractionRemovesOnlyItsOwnFiles();
+    void largeEntryReportsEveryFewMiB();
     void caseBlindLookups_data();
     void caseBlindLookups();
     void caseBlindJoins_data();
@@ -283,13 +285,23 @@ void TestPlatformLayer::rarArchiveExtractsWithStoredFolders()
     QVERIFY(rar.save(archive));
 
     QList<Archive::Progress> seen;
-    const auto r = Archive::extract(archive, dir.filePath(QStringLiteral("out")), [&](const Archive::Progress &p) {
-        seen << p;
-        return true;
-    });
+    const auto r = Archive::extract(
+        archive, dir.filePath(QStringLiteral("out")),
+        [&](const Archive::Progress &p) {
+            seen << p;
+            return true;
+        },
+        {}, Archive::Names::Listed);
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(
         r.written, (QStringList{QStringLiteral("drivers/adb/android_winusb.inf"), QStringLiteral("no-image.png")}));
+    QCOMPARE(r.filesWritten, 2);
+    // Unasked, the names are counted, not kept.
+    const auto counted = Archive::extract(archive, dir.filePath(QStringLiteral("again")));
+    QVERIFY2(counted.ok, qPrintable(counted.error));
+    QCOMPARE(counted.filesWritten, 2);
+    QVERIFY(counted.written.isEmpty());
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("again/drivers/adb/android_winusb.inf"))));
     QFile f(dir.filePath(QStringLiteral("out/drivers/adb/android_winusb.inf")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("[Version]\r\n"));
@@ -309,7 +321,7 @@ void TestPlatformLayer::extractionRefusesEscapes()
     const QString archive = dir.filePath(QStringLiteral("evil.rar"));
     QVERIFY(rar.save(archive));
     const QString target = dir.filePath(QStringLiteral("deep/target"));
-    const auto r = Archive::extract(archive, target);
+    const auto r = Archive::extract(archive, target, {}, {}, Archive::Names::Listed);
     QVERIFY(r.ok);
     QCOMPARE(r.written, QStringList{QStringLiteral("ok/inside.txt")});
     QCOMPARE(r.refused.size(), 2);
@@ -388,7 +400,7 @@ void TestPlatformLayer::packageThatWouldFillTheDiskIsStopped()
                                                                        : QStringLiteral("pacote está danificado")));
     // nothing of it stays: not the partial image, not the file before it, not the folder it made
     QVERIFY(!QFileInfo::exists(target));
-    QCOMPARE(r.written, QStringList());
+    QCOMPARE(r.filesWritten, 0);
 
     // the same entry, honest about its size, fits and is written
     ZipWriter honest;
@@ -397,6 +409,73 @@ void TestPlatformLayer::packageThatWouldFillTheDiskIsStopped()
     const Archive::Result ok = Archive::extract(package, target, {}, limits);
     QVERIFY2(ok.ok, qPrintable(ok.error));
     QCOMPARE(QFileInfo(target + QStringLiteral("imagens/system.img")).size(), qint64(48) << 20);
+}
+
+void TestPlatformLayer::failedExtractionRemovesOnlyItsOwnFiles()
+{
+    // Into a folder that already holds files (the names of what was written
+    // are not kept in memory, yet all of it goes).
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("Iso/"));
+    QDir().mkpath(target + QStringLiteral("firmware"));
+    QFile keep(target + QStringLiteral("firmware/leia-me.txt"));
+    QVERIFY(keep.open(QIODevice::WriteOnly));
+    keep.write("já estava aqui");
+    keep.close();
+    ZipWriter zip;
+    for (int i = 0; i < 40; ++i)
+        zip.addFile(QStringLiteral("firmware/parte_%1.bin").arg(i), QByteArray(100 + i, 'p'));
+    zip.addFile(QStringLiteral("novo/dados.bin"), "dados");
+    zip.addDeflated(QStringLiteral("firmware/system.img"), QByteArray(8 << 20, '\0'), 1 << 20);
+    const QString package = dir.filePath(QStringLiteral("pacote.zip"));
+    QVERIFY(zip.save(package));
+    Archive::Limits limits;
+    limits.availableBytes = qint64(1) << 30;
+    limits.marginBytes = qint64(64) << 20;
+    const Archive::Result r = Archive::extract(package, target, {}, limits);
+    QCOMPARE(int(r.failure), int(Archive::Failure::Oversized));
+    QCOMPARE(r.filesWritten, 0);
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("firmware")});
+    QCOMPARE(
+        QDir(target + QStringLiteral("firmware")).entryList(QDir::Files), QStringList{QStringLiteral("leia-me.txt")});
+}
+
+void TestPlatformLayer::largeEntryReportsEveryFewMiB()
+{
+    QTemporaryDir dir;
+    ZipWriter zip;
+    QByteArray image(20 << 20, '\0');
+    for (qsizetype i = 0; i < image.size(); i += 4096)
+        image[i] = char(i / 4096);
+    zip.addDeflated(QStringLiteral("system.img"), image);
+    for (int i = 0; i < 3; ++i)
+        zip.addFile(QStringLiteral("scatter_%1.txt").arg(i), "partition");
+    const QString package = dir.filePath(QStringLiteral("fw.zip"));
+    QVERIFY(zip.save(package));
+    QList<Archive::Progress> seen;
+    const Archive::Result r =
+        Archive::extract(package, dir.filePath(QStringLiteral("out")), [&](const Archive::Progress &p) {
+            seen << p;
+            return true;
+        });
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.filesWritten, 4);
+    QList<Archive::Progress> image20;
+    for (const auto &p : seen)
+        if (p.entry == QLatin1String("system.img") && !p.finished)
+            image20 << p;
+    // its start, one report per 4 MiB or more, and its end; not one per block
+    QVERIFY2(image20.size() >= 3 && image20.size() <= 7, qPrintable(QString::number(image20.size())));
+    QCOMPARE(image20.first().entryDone, 0);
+    QCOMPARE(image20.last().entryDone, qint64(20) << 20);
+    for (qsizetype i = 1; i < image20.size(); ++i) {
+        QVERIFY(image20[i].entryDone > image20[i - 1].entryDone);
+        QVERIFY(image20[i].archiveDone >= image20[i - 1].archiveDone);
+    }
+    // every small file is announced as it begins, and the last report has every total
+    QCOMPARE(seen.last().filesStarted, 4);
+    QVERIFY(seen.last().finished);
+    QCOMPARE(seen.last().totalSize, qint64(20 << 20) + 3 * 9);
 }
 
 // The unpacked firmware as the demo content leaves it: "TB1004G.zip"

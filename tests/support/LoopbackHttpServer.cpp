@@ -303,6 +303,10 @@ void LoopbackHttpServer::serve(int fd)
             dropAfter = stallAfter = -1;
     }
 
+    if (request < res.connectionRates.size() && res.connectionRates[request] > 0)
+        res.bytesPerSecond = res.connectionRates[request];
+    if (request < res.connectionRates.size() && res.connectionRates[request] < 0)
+        stallAfter = 0;
     if (first < res.throttleFrom)
         res.bytesPerSecond = 0;
     const auto started = std::chrono::steady_clock::now();

@@ -29,6 +29,10 @@ public:
         bool sendLength = true; // Content-Length (else the end is the close)
         qint64 bytesPerSecond = 0; // per connection; 0 = full speed
         qint64 throttleFrom = 0; // the throttle holds only for answers starting at this byte or later
+        // Request n of the path (from 0, one connection each) is sent at
+        // connectionRates[n] bytes per second where listed and not 0; a
+        // negative rate stalls before the first body byte.
+        QList<qint64> connectionRates;
         qint64 dropAfter = -1; // close the connection after this many body bytes
         qint64 stallAfter = -1; // stop sending (keep it open) after this many
         int faultyAnswers = -1; // drop/stall only the first N answers long enough (-1: all)

@@ -54,6 +54,8 @@ private Q_SLOTS:
     void noProgressLimitEndsAStalledDownload();
     void missingWorkingFolderStillKeepsTheState();
     void finishedConnectionTakesOverTheLargestSegment();
+    void fastConnectionsTakeWorkFromASlowOne();
+    void connectionGoesOnWhileItsTakerWritesNothing();
     void tricklingServerEndsTheTries_data();
     void tricklingServerEndsTheTries();
     void savedSegmentCountNeverFloodsTheServer_data();
@@ -74,6 +76,12 @@ private:
     std::unique_ptr<TestPlatform> m_platform;
     std::unique_ptr<LoopbackHttpServer> m_server;
 };
+
+// Where a request's range begins.
+static qint64 rangeOf(const LoopbackHttpServer::Hit &h)
+{
+    return h.range.mid(6, h.range.indexOf('-') - 6).toLongLong();
+}
 
 static Resource pattern(qint64 size, qint64 bytesPerSecond = 0)
 {
@@ -857,6 +865,109 @@ void TestSegmentedDownloader::finishedConnectionTakesOverTheLargestSegment()
             expected << i.ResourcePos + i.BytesProceed;
     std::sort(expected.begin(), expected.end());
     QCOMPARE(rangeStarts("/fw.zip"), expected);
+}
+
+void TestSegmentedDownloader::fastConnectionsTakeWorkFromASlowOne()
+{
+    // Four connections; the first (segment 0) is some 100 times slower than
+    // the others.
+    const qint64 size = 8 * 1024 * 1024;
+    const qint64 part = size / 4;
+    const QString url = m_server->url(QStringLiteral("/fw.zip"));
+    Resource r = pattern(size, 6 * 1024 * 1024);
+    r.connectionRates = {0, 64 * 1024};
+    m_server->setResource(QStringLiteral("/fw.zip"), r);
+    ResourceState taken;
+    qint64 slowStart = -1;
+    {
+        TUMPDownloader d;
+        d.DownLoader->ThreadCount = 4;
+        d.DownLoader->MinSplitBytes = 256 * 1024;
+        d.SetDownload(url, file(QStringLiteral("fw.zip")));
+        QTimer timer;
+        d.StarDownload(timer);
+        // Every fast connection, once done, takes part of the slow one's
+        // range (the one asked for first, after the probe).
+        QVERIFY(QTest::qWaitFor([&] { return m_server->hits("/fw.zip").size() > 1; }, 10000));
+        slowStart = rangeOf(m_server->hits("/fw.zip").at(1));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                int inside = 0;
+                for (qint64 s : rangeStarts("/fw.zip"))
+                    inside += s > slowStart && s < slowStart + part;
+                return inside >= 3;
+            },
+            20000));
+        d.PauseDownload();
+        d.StopDownload(timer);
+        QVERIFY(QTest::qWaitFor([&] { return !d.DownLoader->isBusy(); }, 10000));
+        taken = stateOnDisk();
+    }
+    QList<qint64> inside;
+    for (qint64 s : rangeStarts("/fw.zip"))
+        if (s > slowStart && s < slowStart + part)
+            inside << s;
+    // The first taker, far faster, took all but what the slow one gets
+    // through in the same time: far more than the second half.
+    QVERIFY2(inside.first() - slowStart < part / 8, qPrintable(QString::number(inside.first() - slowStart)));
+    // The state is the one any earlier version reads: segments that cover
+    // the file once.
+    QVERIFY(SegmentPlan::canContinue(taken, size, true, size));
+    for (const auto &i : taken.items)
+        QVERIFY(i.BytesToProceed > 0);
+
+    // It resumes at every segment's own place and the file comes out whole.
+    m_server->setBytesPerSecond(QStringLiteral("/fw.zip"), 0);
+    Resource fast = pattern(size);
+    m_server->setResource(QStringLiteral("/fw.zip"), fast);
+    m_server->clearHits();
+    TUMPDownloader again;
+    again.SetDownload(url, file(QStringLiteral("fw.zip")));
+    QVERIFY(runToCompletion(again));
+    QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size));
+    QList<qint64> expected;
+    for (const auto &i : taken.items)
+        if (!i.complete())
+            expected << i.ResourcePos + i.BytesProceed;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(rangeStarts("/fw.zip"), expected);
+}
+
+void TestSegmentedDownloader::connectionGoesOnWhileItsTakerWritesNothing()
+{
+    // Two connections: the second segment comes at once, the first slowly;
+    // the connection that takes the first's tail over then stalls before its
+    // first byte. The first goes on past the boundary into the tail (the
+    // first writer wins) and the file completes with every byte written once.
+    const qint64 size = 2 * 1024 * 1024;
+    const QString url = m_server->url(QStringLiteral("/fw.zip"));
+    Resource r = pattern(size);
+    r.connectionRates = {0, 1024 * 1024, 0, -1};
+    m_server->setResource(QStringLiteral("/fw.zip"), r);
+    SegmentedDownloader d;
+    d.ThreadCount = 2;
+    d.MinSplitBytes = 256 * 1024;
+    d.NoProgressLimitMs = 0;
+    d.setUrl(url);
+    d.setLocalFile(file(QStringLiteral("fw.zip")));
+    QVERIFY(d.start());
+    QVERIFY(QTest::qWaitFor([&] { return !d.isBusy(); }, 20000));
+    QCOMPARE(d.lastStatus(), psSuccess);
+    QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size));
+    const QList<LoopbackHttpServer::Hit> hits = m_server->hits("/fw.zip");
+    QVERIFY(hits.size() >= 4);
+    const qint64 slowStart = rangeOf(hits[1]);
+    const qint64 boundary = rangeOf(hits[3]);
+    QVERIFY(boundary > slowStart && boundary < slowStart + size / 2);
+    // The slow connection wrote past where the taker was to begin.
+    const ResourceState s = d.resourceState();
+    QVERIFY(std::any_of(s.items.begin(), s.items.end(), [&](const auto &i) {
+        return i.ResourcePos == slowStart && i.ResourcePos + i.BytesToProceed > boundary && i.complete();
+    }));
+    qint64 covered = 0;
+    for (const auto &i : s.items)
+        covered += i.BytesProceed;
+    QCOMPARE(covered, size);
 }
 
 void TestSegmentedDownloader::tricklingServerEndsTheTries_data()

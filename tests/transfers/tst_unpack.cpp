@@ -264,7 +264,7 @@ void TestUnpack::linkOnDiskDoesNotLeadOutside()
     zip.addFile(QStringLiteral("ok.txt"), "good");
     const QString archive = m_platform->dir.filePath(QStringLiteral("p.zip"));
     QVERIFY(zip.save(archive));
-    const Archive::Result r = Archive::extract(archive, target);
+    const Archive::Result r = Archive::extract(archive, target, {}, {}, Archive::Names::Listed);
     QVERIFY(r.ok);
     QCOMPARE(r.written, QStringList{QStringLiteral("ok.txt")});
     QCOMPARE(r.refused.size(), 2);
@@ -322,7 +322,7 @@ void TestUnpack::packageIsReadOnce()
     reader.join();
     QVERIFY(finished);
     QVERIFY2(result.ok, qPrintable(result.error));
-    QCOMPARE(result.written.size(), 3);
+    QCOMPARE(result.filesWritten, 3);
     QCOMPARE(QFileInfo(m_platform->dir.filePath(QStringLiteral("out/d/f2.bin"))).size(), 9000);
     QVERIFY(!seen.isEmpty());
     QCOMPARE(seen.last().overallPercent(), 100);

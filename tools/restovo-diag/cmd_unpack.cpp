@@ -25,7 +25,7 @@ static DiagCommand unpackCommand(
         });
         for (const QString &name : r.refused)
             diagPrint(QStringLiteral("recusado (fora da pasta): ") + name);
-        diagPrint(r.ok ? QStringLiteral("%1 arquivos gravados em %2").arg(r.written.size()).arg(args[1])
+        diagPrint(r.ok ? QStringLiteral("%1 arquivos gravados em %2").arg(r.filesWritten).arg(args[1])
                        : QStringLiteral("falhou: ") + r.error);
         return r.ok ? 0 : 1;
     });

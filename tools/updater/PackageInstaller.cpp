@@ -50,7 +50,7 @@ bool PackageInstaller::install(const QList<Package> &packages)
 bool PackageInstaller::stage(const Package &p, QList<StagedFile> &files)
 {
     const QString into = QDir(m_staging).filePath(p.name);
-    const Archive::Result r = Archive::extract(p.archive, into);
+    const Archive::Result r = Archive::extract(p.archive, into, {}, {}, Archive::Names::Listed);
     if (!r.ok || !r.refused.isEmpty()) {
         m_error = p.name + QStringLiteral(": ")
             + (r.ok ? QStringLiteral("entradas recusadas ") + r.refused.join(QStringLiteral(", ")) : r.error);
