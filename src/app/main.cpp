@@ -7,6 +7,7 @@
 #include "platform/Shell.h"
 #include "shell/TformPrincipal.h"
 #include "widgets/AccessibleNames.h"
+#include "state/AppLifetime.h"
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     AccessibleNames::install();
     CreateScreens();
     formPrincipal->show();
+    AppLifetime::setQuitsApplication(true);
     const int rc = app.exec();
     qInfo() << "Restovo encerrado";
     Platform::shell().runPendingRestart(); // returns only when there is no restart

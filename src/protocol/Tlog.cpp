@@ -124,6 +124,10 @@ void Tlog::SendLogRest()
 {
     if (LogAlreadySent)
         return;
+    // The run's last codes may come after the record's last change (a port
+    // search that failed): the local row carries the protocol that is sent
+    // and shown, so support finds it by that number.
+    UpdateRow();
     // The call waits up to its timeouts on a worker: the window stays painted.
     const QStringList arguments = SystemLogArguments();
     const IDmRestovo::CallResult result = BackgroundCall::run([arguments] {

@@ -46,8 +46,10 @@ QList<Row> build()
             QStringLiteral("TFormSpreadstrumRewriter")},
         {QStringLiteral("RgSpreadstrum.bat")}, {QStringLiteral("RgSpreadstrum.bat")}, DeviceTest::Spreadtrum,
         DeviceTest::Spreadtrum, 1200, ToolStart::BeforeFirmwareReading, 20, 1200, 90, 40, 1200, Presence::Tool,
-        DeviceTest::None, {tool("CmdDloader.exe"), upgradeDownload}, {upgradeDownload}, {upgradeDownload}, false, true,
-        true, kDeteccao};
+        // The loader too: a loader that hangs must not go on writing (or hold
+        // the port) after the run has ended.
+        DeviceTest::None, {tool("CmdDloader.exe"), upgradeDownload}, {upgradeDownload, tool("CmdDloader.exe")},
+        {upgradeDownload}, false, true, true, kDeteccao};
     t << Row{Flow::SpreadtrumThread, QStringLiteral("Spreadtrum (worker thread)"), {14},
         {QStringLiteral("TFormSpreadstrumGetPort"), QStringLiteral("TFormSpreadstrumDisconect"),
             QStringLiteral("TFormSpdtRewriteThread")},

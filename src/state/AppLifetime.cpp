@@ -4,7 +4,7 @@
 namespace AppLifetime {
 namespace {
 bool requested = false;
-bool quitsApplication = true;
+bool quitsApplication = false;
 } // namespace
 
 void terminate()
@@ -12,7 +12,8 @@ void terminate()
     requested = true;
     // exit(), not quit(): quit() first asks every window to close, and a
     // screen that refuses its close (a tool still running under it) would
-    // keep the program open after its run ended.
+    // keep the program open after its run ended. exit() also ends loops that
+    // run outside the main one, hence only once that loop runs.
     if (quitsApplication && QCoreApplication::instance())
         QCoreApplication::exit(0);
 }

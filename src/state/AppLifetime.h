@@ -6,6 +6,7 @@ namespace AppLifetime {
 void terminate();
 bool terminateRequested();
 void resetForTests();
-// Tests keep their own event loop: the request is only recorded.
+// Only the program's own main loop is ended (main sets this before it
+// runs); elsewhere, as in tests, the request is only recorded.
 void setQuitsApplication(bool quits);
 } // namespace AppLifetime

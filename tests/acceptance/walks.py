@@ -386,7 +386,9 @@ def never_plugged_walk(family, group, model, port_flow):
         else:
             check(r, r.end == "Dispositivo não encontrado", "fim \"%s\"" % r.end)
         p = answer_ends(s)
-        check_run(s, r, p, success=False, status_text="Porta não encontrada" if port_flow else "não encontrado")
+        # The port screen ends the run itself, before the dispatcher would
+        # name the missing port in the record: only the code tells it.
+        check_run(s, r, p, success=False, status_text="" if port_flow else "não encontrado")
         want = "008" if port_flow else "002"
         check(r, p["error"] == want, "código de erro %s (esperado %s)" % (p["error"], want))
         finish(s, r)

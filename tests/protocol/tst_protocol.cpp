@@ -313,9 +313,13 @@ void TestProtocol::unreachableServiceIsBoundedAndKeepsRowUnsent()
     QFETCH(QString, host);
     Log->inicializar();
     AppSettings::setValue(QStringLiteral("telemetry/host"), host);
+    // codes set after the record's last change still reach the local row
+    TProtocol::SetStatus(QStringLiteral("02"));
+    TProtocol::SetCodigoErro(QStringLiteral("008"));
     Log->SendLogRest();
     QVERIFY(!Log->LogAlreadySent);
     QCOMPARE(lastRow().value(QStringLiteral("Enviado")).toString(), QStringLiteral("N"));
+    QCOMPARE(lastRow().value(QStringLiteral("protocolo")).toString(), TProtocol::GetProtocol());
 }
 
 void TestProtocol::failingServiceIsSwallowed_data()

@@ -496,8 +496,9 @@ void TestChipFlows::spreadtrum()
     QCOMPARE(
         logLines().mid(0, 3), (QStringList{"Chamando regravador", "Command: " + line, "Lendo arquivo de firmware..."}));
     const auto kills = executions(QStringLiteral("taskkill.exe"));
-    QCOMPARE(kills.size(), 1);
+    QCOMPARE(kills.size(), 2);
     QCOMPARE(kills.first().parameters, QStringLiteral("/T /F /IM UpgradeDownload.exe"));
+    QCOMPARE(kills.last().parameters, QStringLiteral("/T /F /IM CmdDloader.exe"));
     if (toolRunMs < 0)
         QVERIFY(endAfterWritingS() > 1200 && endAfterWritingS() <= 1207);
 }

@@ -108,7 +108,7 @@ void TestRewriteDecisions::flowRows_data()
                            << "regrava.bat" << 100 << 8 << 480 << 90 << 470 << QStringList{"DownloadTool.exe"} << false;
     QTest::newRow("Spreadtrum") << Flow::Spreadtrum << "CmdDloader.exe"
                                 << "RgSpreadstrum.bat" << 1200 << 20 << 1200 << 90 << 1200
-                                << QStringList{"UpgradeDownload.exe"} << true;
+                                << QStringList{"UpgradeDownload.exe", "CmdDloader.exe"} << true;
     QTest::newRow("Spreadtrum thread") << Flow::SpreadtrumThread << "CmdDloader.exe"
                                        << "" << 0 << 15 << 900 << -1 << -1 << QStringList{"UpgradeDownload.exe"}
                                        << true;
