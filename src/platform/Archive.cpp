@@ -193,6 +193,8 @@ Result extract(const QString &archivePath, const QString &targetDir, const Progr
     int r;
     while ((r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
         const QString stored = entryName(e);
+        if (limits.wanted && !limits.wanted(stored))
+            continue;
         const QString rel = safeRelativePath(stored);
         const auto type = archive_entry_filetype(e);
         const bool isLink = type == AE_IFLNK || archive_entry_hardlink(e) != nullptr;

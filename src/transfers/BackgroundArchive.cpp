@@ -20,14 +20,17 @@ QList<Archive::Entry> entries(const QString &archivePath, QString *error)
 }
 
 Archive::Result extract(QObject *context, const QString &archivePath, const QString &targetDir,
-    std::function<void(const Archive::Progress &)> onProgress)
+    std::function<void(const Archive::Progress &)> onProgress, const Archive::Limits &limits)
 {
     auto progress = BackgroundCall::Coalesced<Archive::Progress>::make(context, std::move(onProgress));
-    const Archive::Result r = BackgroundCall::run([archivePath, targetDir, progress] {
-        return Archive::extract(archivePath, targetDir, [&progress](const Archive::Progress &p) {
-            progress->post(p);
-            return true;
-        });
+    const Archive::Result r = BackgroundCall::run([archivePath, targetDir, progress, limits] {
+        return Archive::extract(
+            archivePath, targetDir,
+            [&progress](const Archive::Progress &p) {
+                progress->post(p);
+                return true;
+            },
+            limits);
     });
     progress->flush();
     return r;
