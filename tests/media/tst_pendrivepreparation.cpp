@@ -106,21 +106,28 @@ void TestPendrivePreparation::runsEachScriptThenLabelsAndPauses()
     in.workDir = work.path();
     in.execPath = work.path() + QLatin1Char('/');
     Calls c;
+    // the boot code failing does not stop the media, as the boot-sector tool's code does not
+    c.codes = {0, 0, 0, 0, 4};
     const auto r = PendrivePreparation::run(in, c.deps(work.path()));
     QVERIFY(r.ok);
     const QString root = PendrivePreparation::rootOf(QStringLiteral("e:"));
-    QCOMPARE(c.events,
-        (QStringList{QStringLiteral("run diskpart.exe| /s: DiskPartRest1.txt|workdir|SELECT VOLUME e\r\nCLEAN\r\n"),
-            QStringLiteral("pause 15000"),
-            QStringLiteral(
-                "run diskpart.exe| /s: DiskPartRest2.txt|workdir|SELECT VOLUME e\r\nCREATE PARTITION PRIMARY\r\n"),
-            QStringLiteral("pause 15000"),
-            QStringLiteral("run diskpart.exe| /s: DiskPartRest3.txt|workdir|SELECT VOLUME e\r\n FORMAT FS=FAT32 "
-                           "QUICK\r\nRESCAN\r\nRESCAN\r\nRESCAN\r\nACTIVE\r\nASSIGN LETTER e\r\n"),
-            QStringLiteral("pause 15000"),
-            QStringLiteral("run diskpart.exe| /s: DiskPartRest4.txt|workdir|SELECT VOLUME e\r\nASSIGN LETTER e\r\n"),
-            QStringLiteral("pause 5000"), QStringLiteral("label ") + root + QStringLiteral(" WINPE")}));
-    // no boot-sector tool on this system; the choice is logged for Windows 10 media only
+    QStringList expected{QStringLiteral("run diskpart.exe| /s: DiskPartRest1.txt|workdir|SELECT VOLUME e\r\nCLEAN\r\n"),
+        QStringLiteral("pause 15000"),
+        QStringLiteral(
+            "run diskpart.exe| /s: DiskPartRest2.txt|workdir|SELECT VOLUME e\r\nCREATE PARTITION PRIMARY\r\n"),
+        QStringLiteral("pause 15000"),
+        QStringLiteral("run diskpart.exe| /s: DiskPartRest3.txt|workdir|SELECT VOLUME e\r\n FORMAT FS=FAT32 "
+                       "QUICK\r\nRESCAN\r\nRESCAN\r\nRESCAN\r\nACTIVE\r\nASSIGN LETTER e\r\n"),
+        QStringLiteral("pause 15000"),
+        QStringLiteral("run diskpart.exe| /s: DiskPartRest4.txt|workdir|SELECT VOLUME e\r\nASSIGN LETTER e\r\n"),
+        QStringLiteral("pause 5000"), QStringLiteral("label ") + root + QStringLiteral(" WINPE")};
+#ifndef Q_OS_WIN
+    // legacy boot code through the diskpart work-alike, for Windows 10 media only
+    if (burnMode == 5)
+        expected << QStringLiteral("run diskpart.exe| /bootcode: \"%1\"|workdir|?").arg(root);
+#endif
+    QCOMPARE(c.events, expected);
+    // the boot-sector step is logged for Windows 10 media only
     bool noted = false;
     for (const QString &line : r.log)
         noted = noted || line.contains(QStringLiteral("setor de boot"));
