@@ -22,6 +22,8 @@ PACKAGES=(
   python3-spyne
   nginx-light adb
   fdisk dosfstools ntfs-3g mtools dbus-daemon python3-dbusmock
+  # media: the demo packages' EFI program, boot code, Windows image split, boot test
+  grub-common grub-efi-amd64-bin syslinux syslinux-common wimtools qemu-system-x86 ovmf
   python3-dogtail python3-pyatspi at-spi2-core dbus-x11 gir1.2-gtk-3.0 sqlite3
   # the Debian package (scripts/package.sh, scripts/package-check.sh)
   debhelper lintian appstream desktop-file-utils

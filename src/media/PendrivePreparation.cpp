@@ -36,6 +36,11 @@ QPair<QString, QString> bootSectorCommand(const QString &execPath, bool windows6
         QStringLiteral("/nt60 ") + drive + QStringLiteral(" /force")};
 }
 
+QString bootCodeParameters(const QString &root)
+{
+    return QStringLiteral(" /bootcode: \"%1\"").arg(root);
+}
+
 Result run(const Input &in, const Deps &deps)
 {
     Result r;
@@ -82,9 +87,13 @@ Result run(const Input &in, const Deps &deps)
         deps.executeAndWait(boot.first, boot.second, QString());
         r.log << boot.first + QLatin1Char(' ') + boot.second;
 #else
-        // The Windows boot-sector tool does not run here; UEFI machines boot
-        // the media from its EFI folder without it.
-        r.log << QStringLiteral("setor de boot não gravado: mídia UEFI (sem a ferramenta do Windows)");
+        // The Windows boot-sector tool does not run here: the diskpart
+        // work-alike writes legacy boot code (syslinux starting the media's
+        // boot manager); UEFI machines boot from the EFI folder either way.
+        // Its exit code, like the tool's, does not stop the media.
+        const QString params = bootCodeParameters(rootOf(in.drive));
+        const quint32 code = deps.executeAndWait(DiskPartScripts::kProgram, params, in.workDir);
+        r.log << QStringLiteral("setor de boot: %1%2 -> %3").arg(DiskPartScripts::kProgram, params).arg(code);
 #endif
     }
     return r;

@@ -45,6 +45,10 @@ QString rootOf(const QString &drive);
 // The boot-sector command of Windows 10 media: file and parameters.
 QPair<QString, QString> bootSectorCommand(const QString &execPath, bool windows64, const QString &drive);
 
+// Where the boot-sector tool does not run: the diskpart work-alike's call
+// that writes legacy boot code on the prepared drive.
+QString bootCodeParameters(const QString &root);
+
 Result run(const Input &in, const Deps &deps);
 
 } // namespace PendrivePreparation

@@ -5,6 +5,7 @@
 #include "media/MediaVolumes.h"
 #include "media/PendriveDetection.h"
 #include "media/PendrivePreparation.h"
+#include "media/SplitImageCopy.h"
 #include "platform/Archive.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -101,11 +102,15 @@ void TFormWin10Step3::Executar()
     in.burnMode = rv.ItemBurnmode;
     in.fixedPartition = m_s.settings.isFixedPartition(rv.ItemCodigo);
     {
-        // FAT32 whenever every file of the package fits it (see MediaFileSystem)
+        // FAT32 whenever every file of the package fits it, the Windows
+        // image split into parts when it alone does not (see MediaFileSystem)
         QString listError;
         const QList<Archive::Entry> entries =
             BackgroundArchive::entries(MediaPackage::path(rv.ISODir, rv.ItemIsoLink), &listError);
-        in.ntfs = MediaFileSystem::useNtfs(m_s.settings.isNtfs(rv.ItemCodigo), entries, listError.isEmpty());
+        const MediaFileSystem::Layout layout =
+            MediaFileSystem::layout(m_s.settings.isNtfs(rv.ItemCodigo), entries, listError.isEmpty());
+        in.ntfs = layout.ntfs;
+        m_splitImages = layout.splitImages;
     }
     in.windows64 = rv.IsWindows64;
     in.execPath = rv.ExecPath;
@@ -139,6 +144,8 @@ void TFormWin10Step3::Executar()
         CopiaZip(package, root);
     else
         CopiaRar(package, root);
+    if (!CopiaImagensDivididas(package, root))
+        m_s.rv->MsgPadrao(MediaPackage::isZip(package) ? kErroZip : kErroRar, false);
     Timer1.start(Platform::clock().timerInterval(300));
 }
 
@@ -156,13 +163,16 @@ void TFormWin10Step3::Falhou(const QString &reason, const QString &message)
 
 void TFormWin10Step3::CopiaZip(const QString &package, const QString &root)
 {
-    const Archive::Result r = BackgroundArchive::extract(this, package, root, [this](const Archive::Progress &p) {
-        const int overall = p.overallPercent();
-        progressoGeral->setText(QStringLiteral("Progresso Geral: %1%").arg(overall));
-        AbProgress->setValue(overall);
-        AbprogressItem->setValue(percent(p.entryDone, p.entrySize));
-        m_overallShown = true;
-    });
+    const Archive::Result r = BackgroundArchive::extract(
+        this, package, root,
+        [this](const Archive::Progress &p) {
+            const int overall = p.overallPercent();
+            progressoGeral->setText(QStringLiteral("Progresso Geral: %1%").arg(overall));
+            AbProgress->setValue(overall);
+            AbprogressItem->setValue(percent(p.entryDone, p.entrySize));
+            m_overallShown = true;
+        },
+        SemImagensDivididas());
     // an item refused or not written: its message, and the others go on
     for (int i = 0; i < r.refused.size(); ++i)
         m_s.rv->MsgPadrao(kErroZip, false);
@@ -184,15 +194,39 @@ void TFormWin10Step3::CopiaRar(const QString &package, const QString &root)
         m_s.rv->MsgPadrao(kErroRar, false);
         return;
     }
-    const Archive::Result r = BackgroundArchive::extract(this, package, root, [this](const Archive::Progress &p) {
-        AbProgress->setValue(percent(p.archiveDone, p.archiveSize));
-        AbprogressItem->setValue(percent(p.entryDone, p.entrySize));
-        progressoGeral->setText(QStringLiteral("Progresso Geral: ") + QString::number(AbProgress->value())
-            + QStringLiteral("% - Arquivo: ") + QFileInfo(p.entry).fileName());
-        m_overallShown = m_overallShown || AbProgress->isVisible();
-    });
+    const Archive::Result r = BackgroundArchive::extract(
+        this, package, root,
+        [this](const Archive::Progress &p) {
+            AbProgress->setValue(percent(p.archiveDone, p.archiveSize));
+            AbprogressItem->setValue(percent(p.entryDone, p.entrySize));
+            progressoGeral->setText(QStringLiteral("Progresso Geral: ") + QString::number(AbProgress->value())
+                + QStringLiteral("% - Arquivo: ") + QFileInfo(p.entry).fileName());
+            m_overallShown = m_overallShown || AbProgress->isVisible();
+        },
+        SemImagensDivididas());
     if (!r.ok || !r.refused.isEmpty())
         m_s.rv->MsgPadrao(kErroRar, false);
+}
+
+Archive::Limits TFormWin10Step3::SemImagensDivididas() const
+{
+    Archive::Limits limits;
+    if (!m_splitImages.isEmpty())
+        limits.wanted = [split = m_splitImages](const QString &stored) { return !split.contains(stored); };
+    return limits;
+}
+
+bool TFormWin10Step3::CopiaImagensDivididas(const QString &package, const QString &root)
+{
+    bool ok = true;
+    for (const QString &image : std::as_const(m_splitImages)) {
+        // unpacked beside the package (the computer's disk), split onto the drive
+        const SplitImageCopy::Result r =
+            SplitImageCopy::copy(this, package, image, root, QFileInfo(package).absolutePath());
+        qInfo().noquote() << "imagem dividida:" << image << (r.ok ? r.parts.join(QLatin1Char(' ')) : r.error);
+        ok = ok && r.ok;
+    }
+    return ok;
 }
 
 void TFormWin10Step3::Timer1Timer()

@@ -1,5 +1,6 @@
 #pragma once
 #include "media/MediaServices.h"
+#include "platform/Archive.h"
 #include "widgets/ModalScreen.h"
 #include <QTimer>
 
@@ -41,10 +42,15 @@ private:
     void Falhou(const QString &reason, const QString &message);
     void CopiaZip(const QString &package, const QString &root);
     void CopiaRar(const QString &package, const QString &root);
+    // The Windows images too large for the volume, as parts; false when one failed.
+    bool CopiaImagensDivididas(const QString &package, const QString &root);
+    // Every entry but the images written as parts.
+    Archive::Limits SemImagensDivididas() const;
     void Timer1Timer();
     MediaServices m_s;
     bool m_started = false;
     bool m_preparationFailed = false;
     bool m_overallShown = false;
     QString m_root; // the drive's root after the preparation
+    QStringList m_splitImages; // stored names of the images copied as parts
 };

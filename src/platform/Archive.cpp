@@ -269,6 +269,8 @@ Result extract(
     int r;
     while ((r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
         const QString stored = entryName(e);
+        if (limits.wanted && !limits.wanted(stored))
+            continue;
         const QString rel = safeRelativePath(stored);
         const auto type = archive_entry_filetype(e);
         const bool isLink = type == AE_IFLNK || archive_entry_hardlink(e) != nullptr;

@@ -59,6 +59,8 @@ struct Limits {
     qint64 maxRatio = 2048;
     // The free space to assume; -1: ask the disk (tests set it).
     qint64 availableBytes = -1;
+    // The entries to write, by stored name; empty: all of them.
+    std::function<bool(const QString &storedName)> wanted;
 };
 
 // Whether the result lists the files written or only counts them.

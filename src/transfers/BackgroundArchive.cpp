@@ -20,17 +20,17 @@ QList<Archive::Entry> entries(const QString &archivePath, QString *error)
 }
 
 Archive::Result extract(QObject *context, const QString &archivePath, const QString &targetDir,
-    std::function<void(const Archive::Progress &)> onProgress, Archive::Names names)
+    std::function<void(const Archive::Progress &)> onProgress, const Archive::Limits &limits, Archive::Names names)
 {
     auto progress = BackgroundCall::Coalesced<Archive::Progress>::make(context, std::move(onProgress));
-    const Archive::Result r = BackgroundCall::run([archivePath, targetDir, progress, names] {
+    const Archive::Result r = BackgroundCall::run([archivePath, targetDir, progress, limits, names] {
         return Archive::extract(
             archivePath, targetDir,
             [&progress](const Archive::Progress &p) {
                 progress->post(p);
                 return true;
             },
-            {}, names);
+            limits, names);
     });
     progress->flush();
     return r;

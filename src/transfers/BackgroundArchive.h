@@ -12,6 +12,7 @@ QList<Archive::Entry> entries(const QString &archivePath, QString *error);
 // `onProgress` runs on the window thread (while `context` exists) with the
 // newest progress; the extraction never waits for it.
 Archive::Result extract(QObject *context, const QString &archivePath, const QString &targetDir,
-    std::function<void(const Archive::Progress &)> onProgress, Archive::Names names = Archive::Names::Counted);
+    std::function<void(const Archive::Progress &)> onProgress, const Archive::Limits &limits = {},
+    Archive::Names names = Archive::Names::Counted);
 
 } // namespace BackgroundArchive

@@ -204,7 +204,7 @@ void TFormBaixaInstalaDrivers::ExtrairPacotes()
                 ProgressoItem->setText(QStringLiteral("Progresso: %1%").arg(pct));
                 AbProgressItem->setValue(pct);
             },
-            flat ? Archive::Names::Listed : Archive::Names::Counted);
+            {}, flat ? Archive::Names::Listed : Archive::Names::Counted);
         if (!r.refused.isEmpty())
             qWarning().noquote() << "pacote" << name << "- entradas recusadas:" << r.refused.join(QStringLiteral(", "));
         if (!r.ok) {

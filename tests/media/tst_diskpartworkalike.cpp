@@ -210,8 +210,30 @@ void TestDiskPartWorkAlike::preparesTheImageForReal()
         QCOMPARE(diskpart(MediaVolumes::labelParameters(drive + QLatin1Char('/'), QStringLiteral("WINPE"))), 0u);
         qputenv("MTOOLS_SKIP_CHECK", "1");
         const QString listing = run(QStringLiteral("mdir"),
-            {QStringLiteral("-b"), QStringLiteral("-i"), img + QStringLiteral("@@1048576"), QStringLiteral("::/")});
+            {QStringLiteral("-a"), QStringLiteral("-b"), QStringLiteral("-i"), img + QStringLiteral("@@1048576"),
+                QStringLiteral("::/")});
         QVERIFY2(listing.contains(QStringLiteral("SETUP.EXE"), Qt::CaseInsensitive), qPrintable(listing));
+        // legacy boot code: syslinux in the volume, starting the boot
+        // manager, and its MBR code before the partition table
+        if (QFile::exists(QStringLiteral("/usr/lib/syslinux/mbr/mbr.bin"))) {
+            for (const char *file : {"ldlinux.sys", "ldlinux.c32", "syslinux.cfg", "chain.c32"})
+                QVERIFY2(listing.contains(QStringLiteral("::/") + QLatin1String(file), Qt::CaseInsensitive),
+                    qPrintable(listing));
+            const QString cfg = run(QStringLiteral("mtype"),
+                {QStringLiteral("-i"), img + QStringLiteral("@@1048576"), QStringLiteral("::/syslinux.cfg")});
+            QVERIFY2(cfg.contains(QStringLiteral("APPEND fs ntldr=/bootmgr")), qPrintable(cfg));
+            QFile mbr(QStringLiteral("/usr/lib/syslinux/mbr/mbr.bin"));
+            QFile disk(img);
+            QVERIFY(mbr.open(QIODevice::ReadOnly) && disk.open(QIODevice::ReadOnly));
+            QCOMPARE(disk.read(440), mbr.read(440));
+            QVERIFY2(diskpartLog().contains(QStringLiteral("BOOTCODE [sdb] ok")), qPrintable(diskpartLog()));
+            // the table stays: the partition is still there after the code
+            QVERIFY(run(QStringLiteral("sfdisk"), {QStringLiteral("-d"), img}).contains(partition));
+        }
+    } else {
+        // NTFS gets no legacy code here; that does not stop the media
+        QVERIFY2(diskpartLog().contains(QStringLiteral("BOOTCODE [sdb] código de boot legado só em FAT32")),
+            qPrintable(diskpartLog()));
         QVERIFY2(run(QStringLiteral("fsck.fat"), {QStringLiteral("-n"), QStringLiteral("--help")}).size() >= 0, "");
     }
 }

@@ -1,9 +1,16 @@
+#include "media/MediaFileSystem.h"
 #include "media/MediaPackage.h"
+#include "media/SplitImageCopy.h"
 #include "media/TelasCopy.h"
+#include "platform/Archive.h"
+#include "platform/WimSplit.h"
 #include "support/RarWriter.h"
 #include "support/ZipWriter.h"
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +31,8 @@ private Q_SLOTS:
     void oldFileStaysUntilTheNewOneIsInPlace();
     void brokenArchiveFailsWithTwoParagraphs();
     void unsafeEntryNeverLeavesTheRoot();
+    void windowsImageTooLargeGoesAsParts();
+    void failedSplitLeavesNoPart();
 };
 
 namespace {
@@ -199,6 +208,101 @@ void TestMediaCopy::unsafeEntryNeverLeavesTheRoot()
     QCOMPARE(TelasCopy::run(dir.filePath(QStringLiteral("p.zip")), dir.filePath(QStringLiteral("drive/")), -1, &detail),
         TelasCopy::Outcome::ExtractionFailed);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("fora.txt"))));
+}
+
+namespace {
+// A real Windows image of a few files that do not compress, made with wimlib.
+QByteArray smallWim(const QString &folder, int files, int fileBytes)
+{
+    QDir().mkpath(folder + QStringLiteral("/content"));
+    QRandomGenerator random(21);
+    for (int i = 0; i < files; ++i) {
+        QByteArray data(fileBytes, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32 *>(data.data()), fileBytes / 4);
+        write(folder + QStringLiteral("/content/f%1.bin").arg(i), data);
+    }
+    QProcess p;
+    p.start(WimSplit::kProgram,
+        {QStringLiteral("capture"), folder + QStringLiteral("/content"), folder + QStringLiteral("/install.wim"),
+            QStringLiteral("--compress=none")});
+    p.waitForFinished(60000);
+    return read(folder + QStringLiteral("/install.wim"));
+}
+} // namespace
+
+void TestMediaCopy::windowsImageTooLargeGoesAsParts()
+{
+    if (QStandardPaths::findExecutable(WimSplit::kProgram).isEmpty())
+        QSKIP("wimtools is needed (scripts/install-deps.sh)");
+    QTemporaryDir dir;
+    const QByteArray wim = smallWim(dir.filePath(QStringLiteral("made")), 6, 400 * 1024);
+    QVERIFY(wim.size() > 2 * 1024 * 1024);
+    ZipWriter z;
+    z.addFile(QStringLiteral("setup.exe"), "MZ");
+    z.addFile(QStringLiteral("sources/boot.wim"), "small image");
+    z.addFile(QStringLiteral("sources/install.wim"), wim);
+    const QString package = dir.filePath(QStringLiteral("iso/NB1501.zip"));
+    write(package, z.bytes());
+
+    // a volume whose largest file is 2 MiB: the image alone is too large
+    QString error;
+    const QList<Archive::Entry> entries = Archive::entries(package, &error);
+    QVERIFY(error.isEmpty());
+    const MediaFileSystem::Layout layout = MediaFileSystem::layout(true, entries, true, 2 * 1024 * 1024);
+    QVERIFY(!layout.ntfs);
+    QCOMPARE(layout.splitImages, QStringList{QStringLiteral("sources/install.wim")});
+
+    const QString root = dir.filePath(QStringLiteral("drive"));
+    Archive::Limits others;
+    others.wanted = [&layout](const QString &stored) { return !layout.splitImages.contains(stored); };
+    QVERIFY(Archive::extract(package, root, {}, others).ok);
+    QCOMPARE(read(root + QStringLiteral("/setup.exe")), QByteArray("MZ"));
+    QVERIFY(!QFile::exists(root + QStringLiteral("/sources/install.wim")));
+
+    const SplitImageCopy::Result r = SplitImageCopy::copy(
+        this, package, QStringLiteral("sources/install.wim"), root, dir.filePath(QStringLiteral("iso")), 1);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QVERIFY2(r.parts.size() >= 3, qPrintable(r.parts.join(QLatin1Char(' '))));
+    QCOMPARE(r.parts.first(), QStringLiteral("sources/install.swm"));
+    QCOMPARE(r.parts.at(1), QStringLiteral("sources/install2.swm"));
+    for (const QString &part : r.parts)
+        QVERIFY2(QFileInfo(root + QLatin1Char('/') + part).size() <= 1024 * 1024, qPrintable(part));
+    QVERIFY(!QFile::exists(root + QStringLiteral("/sources/install.wim")));
+    // the scratch copy is gone from beside the package
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("iso"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("NB1501.zip")});
+    // the parts together hold the image's files, byte for byte
+    QProcess apply;
+    apply.start(WimSplit::kProgram,
+        {QStringLiteral("apply"), root + QStringLiteral("/sources/install.swm"), QStringLiteral("1"),
+            dir.filePath(QStringLiteral("applied")),
+            QStringLiteral("--ref=") + root + QStringLiteral("/sources/install*.swm")});
+    QVERIFY(apply.waitForFinished(60000));
+    QCOMPARE(apply.exitCode(), 0);
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(read(dir.filePath(QStringLiteral("applied/f%1.bin").arg(i))),
+            read(dir.filePath(QStringLiteral("made/content/f%1.bin").arg(i))));
+}
+
+void TestMediaCopy::failedSplitLeavesNoPart()
+{
+    if (QStandardPaths::findExecutable(WimSplit::kProgram).isEmpty())
+        QSKIP("wimtools is needed (scripts/install-deps.sh)");
+    QTemporaryDir dir;
+    ZipWriter z;
+    z.addFile(QStringLiteral("sources/install.wim"), QByteArray(512 * 1024, 'x')); // not a Windows image
+    const QString package = dir.filePath(QStringLiteral("NB1503.zip"));
+    write(package, z.bytes());
+    const QString root = dir.filePath(QStringLiteral("drive"));
+    QVERIFY(QDir().mkpath(root));
+    const SplitImageCopy::Result r =
+        SplitImageCopy::copy(this, package, QStringLiteral("sources/install.wim"), root, dir.path(), 1);
+    QVERIFY(!r.ok);
+    QVERIFY(r.error.contains(WimSplit::kProgram));
+    QVERIFY(WimSplit::parts(root + QStringLiteral("/sources/install.swm")).isEmpty());
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    left.sort();
+    QCOMPARE(left, (QStringList{QStringLiteral("NB1503.zip"), QStringLiteral("drive")}));
 }
 
 QTEST_GUILESS_MAIN(TestMediaCopy)

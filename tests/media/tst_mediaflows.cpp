@@ -189,7 +189,8 @@ void TestMediaFlows::win10Media()
     shot(QStringLiteral("33-win10-sucesso.png"));
 
     // the four scripts, in the working folder, then the label twice (after the
-    // preparation and after the copy); no boot-sector tool here
+    // preparation and after the copy); for Windows 10 media the legacy boot
+    // code after the first label, where the boot-sector tool would run
     QStringList commands;
     for (const auto &e : m_platform->shell->executed) {
         commands << e.fileName + e.parameters;
@@ -197,10 +198,13 @@ void TestMediaFlows::win10Media()
         QVERIFY(e.hide);
     }
     const QString label = QStringLiteral("diskpart.exe /label: \"%1/\" WINPE").arg(drive());
-    QCOMPARE(commands,
-        (QStringList{QStringLiteral("diskpart.exe /s: DiskPartRest1.txt"),
-            QStringLiteral("diskpart.exe /s: DiskPartRest2.txt"), QStringLiteral("diskpart.exe /s: DiskPartRest3.txt"),
-            QStringLiteral("diskpart.exe /s: DiskPartRest4.txt"), label, label}));
+    QStringList expected{QStringLiteral("diskpart.exe /s: DiskPartRest1.txt"),
+        QStringLiteral("diskpart.exe /s: DiskPartRest2.txt"), QStringLiteral("diskpart.exe /s: DiskPartRest3.txt"),
+        QStringLiteral("diskpart.exe /s: DiskPartRest4.txt"), label};
+    if (burnMode == 5)
+        expected << QStringLiteral("diskpart.exe /bootcode: \"%1/\"").arg(drive());
+    expected << label;
+    QCOMPARE(commands, expected);
     QFile script(rvUtils->ExecPath + QStringLiteral("DiskPartRest1.txt"));
     QVERIFY(script.open(QIODevice::ReadOnly));
     QCOMPARE(

@@ -106,21 +106,28 @@ void TestPendrivePreparation::runsEachScriptThenLabelsAndPauses()
     in.workDir = work.path();
     in.execPath = work.path() + QLatin1Char('/');
     Calls c;
+    // the boot code failing does not stop the media, as the boot-sector tool's code does not
+    c.codes = {0, 0, 0, 0, 4};
     const auto r = PendrivePreparation::run(in, c.deps(work.path()));
     QVERIFY(r.ok);
     const QString root = PendrivePreparation::rootOf(QStringLiteral("e:"));
-    QCOMPARE(c.events,
-        (QStringList{QStringLiteral("run diskpart.exe| /s: DiskPartRest1.txt|workdir|SELECT VOLUME e\r\nCLEAN\r\n"),
-            QStringLiteral("pause 15000"),
-            QStringLiteral(
-                "run diskpart.exe| /s: DiskPartRest2.txt|workdir|SELECT VOLUME e\r\nCREATE PARTITION PRIMARY\r\n"),
-            QStringLiteral("pause 15000"),
-            QStringLiteral("run diskpart.exe| /s: DiskPartRest3.txt|workdir|SELECT VOLUME e\r\n FORMAT FS=FAT32 "
-                           "QUICK\r\nRESCAN\r\nRESCAN\r\nRESCAN\r\nACTIVE\r\nASSIGN LETTER e\r\n"),
-            QStringLiteral("pause 15000"),
-            QStringLiteral("run diskpart.exe| /s: DiskPartRest4.txt|workdir|SELECT VOLUME e\r\nASSIGN LETTER e\r\n"),
-            QStringLiteral("pause 5000"), QStringLiteral("label ") + root + QStringLiteral(" WINPE")}));
-    // no boot-sector tool on this system; the choice is logged for Windows 10 media only
+    QStringList expected{QStringLiteral("run diskpart.exe| /s: DiskPartRest1.txt|workdir|SELECT VOLUME e\r\nCLEAN\r\n"),
+        QStringLiteral("pause 15000"),
+        QStringLiteral(
+            "run diskpart.exe| /s: DiskPartRest2.txt|workdir|SELECT VOLUME e\r\nCREATE PARTITION PRIMARY\r\n"),
+        QStringLiteral("pause 15000"),
+        QStringLiteral("run diskpart.exe| /s: DiskPartRest3.txt|workdir|SELECT VOLUME e\r\n FORMAT FS=FAT32 "
+                       "QUICK\r\nRESCAN\r\nRESCAN\r\nRESCAN\r\nACTIVE\r\nASSIGN LETTER e\r\n"),
+        QStringLiteral("pause 15000"),
+        QStringLiteral("run diskpart.exe| /s: DiskPartRest4.txt|workdir|SELECT VOLUME e\r\nASSIGN LETTER e\r\n"),
+        QStringLiteral("pause 5000"), QStringLiteral("label ") + root + QStringLiteral(" WINPE")};
+#ifndef Q_OS_WIN
+    // legacy boot code through the diskpart work-alike, for Windows 10 media only
+    if (burnMode == 5)
+        expected << QStringLiteral("run diskpart.exe| /bootcode: \"%1\"|workdir|?").arg(root);
+#endif
+    QCOMPARE(c.events, expected);
+    // the boot-sector step is logged for Windows 10 media only
     bool noted = false;
     for (const QString &line : r.log)
         noted = noted || line.contains(QStringLiteral("setor de boot"));
@@ -188,24 +195,49 @@ void TestPendrivePreparation::failedScriptStopsThePreparation()
 void TestPendrivePreparation::fat32WheneverEveryFileFits_data()
 {
     QTest::addColumn<bool>("ntfsModel");
+    QTest::addColumn<QString>("largeName");
     QTest::addColumn<qint64>("largest");
     QTest::addColumn<bool>("listed");
     QTest::addColumn<bool>("ntfs");
+    QTest::addColumn<QStringList>("split");
     const qint64 fat32Largest = MediaFileSystem::kFat32LargestFile;
-    QTest::newRow("FAT32 model") << false << fat32Largest + 1 << true << false;
-    QTest::newRow("NTFS model, every file fits FAT32") << true << fat32Largest << true << false;
-    QTest::newRow("NTFS model, a file over 4 GiB") << true << fat32Largest + 1 << true << true;
-    QTest::newRow("NTFS model, package not readable") << true << qint64(1) << false << true;
+    const QString wim = QStringLiteral("sources/install.wim");
+    QTest::newRow("FAT32 model") << false << wim << fat32Largest << true << false << QStringList();
+    QTest::newRow("NTFS model, every file fits FAT32") << true << wim << fat32Largest << true << false << QStringList();
+    // the Windows image over 4 GiB is split into parts, and the volume stays FAT32
+    QTest::newRow("NTFS model, install.wim over 4 GiB")
+        << true << wim << fat32Largest + 1 << true << false << QStringList{wim};
+    QTest::newRow("FAT32 model, INSTALL.WIM over 4 GiB")
+        << false << QStringLiteral("SOURCES/INSTALL.WIM") << fat32Largest + 1 << true << false
+        << QStringList{QStringLiteral("SOURCES/INSTALL.WIM")};
+    // another file over 4 GiB: the model's choice stands
+    QTest::newRow("NTFS model, another file over 4 GiB")
+        << true << QStringLiteral("sources/install.esd") << fat32Largest + 1 << true << true << QStringList();
+    QTest::newRow("FAT32 model, another file over 4 GiB")
+        << false << QStringLiteral("sources/boot.wim") << fat32Largest + 1 << true << false << QStringList();
+    QTest::newRow("NTFS model, package not readable") << true << wim << qint64(1) << false << true << QStringList();
 }
 
 void TestPendrivePreparation::fat32WheneverEveryFileFits()
 {
     QFETCH(bool, ntfsModel);
+    QFETCH(QString, largeName);
     QFETCH(qint64, largest);
     QFETCH(bool, listed);
-    const QList<Archive::Entry> entries{{QStringLiteral("sources"), 0, true},
-        {QStringLiteral("sources/install.wim"), largest, false}, {QStringLiteral("setup.exe"), 1000, false}};
-    QTEST(MediaFileSystem::useNtfs(ntfsModel, entries, listed), "ntfs");
+    QFETCH(bool, ntfs);
+    QFETCH(QStringList, split);
+    const QList<Archive::Entry> entries{
+        {QStringLiteral("sources"), 0, true}, {largeName, largest, false}, {QStringLiteral("setup.exe"), 1000, false}};
+    QCOMPARE(MediaFileSystem::useNtfs(ntfsModel, entries, listed), ntfs);
+    const MediaFileSystem::Layout l = MediaFileSystem::layout(ntfsModel, entries, listed);
+    QCOMPARE(l.ntfs, ntfs);
+    QCOMPARE(l.splitImages, split);
+    // the limit is the volume's: a smaller one splits a smaller image
+    const QList<Archive::Entry> small{
+        {QStringLiteral("sources/install.wim"), 5000, false}, {QStringLiteral("setup.exe"), 4000, false}};
+    QCOMPARE(MediaFileSystem::layout(true, small, true, 4096).splitImages,
+        QStringList{QStringLiteral("sources/install.wim")});
+    QVERIFY(MediaFileSystem::layout(true, small, true, 5000).splitImages.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPendrivePreparation)

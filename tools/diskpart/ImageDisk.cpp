@@ -206,6 +206,43 @@ bool ImageDisk::mount()
     return true;
 }
 
+bool ImageDisk::writeBootCode()
+{
+    if (m_tree.driveFs(m_block.toStdString()) != "fat32") {
+        error = QStringLiteral("código de boot legado só em FAT32");
+        return false;
+    }
+    const QString syslinux = QStringLiteral("/usr/lib/syslinux/");
+    const QString modules = syslinux + QStringLiteral("modules/bios/");
+    QTemporaryDir tmp;
+    const QString config = tmp.filePath(QStringLiteral("syslinux.cfg"));
+    QFile cfg(config);
+    if (!tmp.isValid() || !cfg.open(QIODevice::WriteOnly) || cfg.write(kSyslinuxConfig.toLatin1()) < 0) {
+        error = QStringLiteral("syslinux.cfg não gravado");
+        return false;
+    }
+    cfg.close();
+    if (!run(QStringLiteral("syslinux"),
+            {QStringLiteral("--install"), QStringLiteral("--offset"), QString::number(kStartSector * kSector),
+                m_image}))
+        return false;
+    for (const QString &file : {config, modules + QStringLiteral("chain.c32"), modules + QStringLiteral("libcom32.c32"),
+             modules + QStringLiteral("libutil.c32")})
+        if (!run(QStringLiteral("mcopy"),
+                {QStringLiteral("-o"), QStringLiteral("-Q"), QStringLiteral("-i"), partitionSpec(), file,
+                    QStringLiteral("::/")}))
+            return false;
+    // the MBR's code only: the partition table after it stays
+    QFile mbr(syslinux + QStringLiteral("mbr/mbr.bin"));
+    QFile disk(m_image);
+    const QByteArray code = mbr.open(QIODevice::ReadOnly) ? mbr.read(440) : QByteArray();
+    if (code.size() != 440 || !disk.open(QIODevice::ReadWrite) || disk.write(code) != code.size()) {
+        error = QStringLiteral("código do MBR não gravado");
+        return false;
+    }
+    return true;
+}
+
 bool ImageDisk::setLabel(const QString &label)
 {
     const std::string fs = m_tree.driveFs(m_block.toStdString());

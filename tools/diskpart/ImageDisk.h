@@ -19,6 +19,12 @@ public:
     bool mount() override;
     // Mirrors the content folder into a FAT file system (mtools), then labels it.
     bool setLabel(const QString &label) override;
+    // syslinux in the FAT32 volume, starting Windows' boot manager
+    // (chain.c32 ntldr=/bootmgr), and syslinux's MBR code before the table.
+    bool writeBootCode() override;
+
+    static inline const QString kSyslinuxConfig = QStringLiteral(
+        "DEFAULT bootmgr\r\nPROMPT 0\r\nLABEL bootmgr\r\n  COM32 chain.c32\r\n  APPEND fs ntldr=/bootmgr\r\n");
 
     static constexpr qint64 kStartSector = 2048;
 

@@ -12,5 +12,8 @@ public:
     virtual bool setActive() = 0;
     virtual bool mount() = 0;
     virtual bool setLabel(const QString &label) = 0;
+    // Legacy (BIOS) boot code on the disk and its volume, where the Windows
+    // boot-sector tool would write its own.
+    virtual bool writeBootCode() = 0;
     QString error;
 };

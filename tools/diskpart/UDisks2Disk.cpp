@@ -76,6 +76,13 @@ bool UDisks2Disk::mount()
     return call(m_partition, kFilesystem, QStringLiteral("Mount"), {QVariantMap()});
 }
 
+bool UDisks2Disk::writeBootCode()
+{
+    // UDisks2 has no call for it, and the drive is mounted by the desktop by now
+    error = QStringLiteral("código de boot legado não gravado: disco do sistema (UDisks2)");
+    return false;
+}
+
 bool UDisks2Disk::setLabel(const QString &label)
 {
     return call(m_partition, kFilesystem, QStringLiteral("SetLabel"), {label, QVariantMap()});

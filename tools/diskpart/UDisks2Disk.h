@@ -14,6 +14,7 @@ public:
     bool setActive() override;
     bool mount() override;
     bool setLabel(const QString &label) override;
+    bool writeBootCode() override;
 
     static inline const QString kService = QStringLiteral("org.freedesktop.UDisks2");
 

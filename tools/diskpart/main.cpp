@@ -2,6 +2,7 @@
 //
 //   diskpart /s: <script>            runs a script the program wrote
 //   diskpart /label: <root> <label>  sets the label of a prepared drive
+//   diskpart /bootcode: <root>       writes legacy boot code on a prepared drive
 //
 // Only a drive that the program's search offered (DiskPartOffer.txt in the
 // current folder), still on the same removable USB disk and holding no
@@ -108,6 +109,21 @@ int runScript(const QString &fileName)
     return Ok;
 }
 
+int writeBootCode(const QString &root)
+{
+    const DriveGuard guard(LabRoot::path(), QDir::currentPath());
+    QString reason;
+    const auto drive = guard.resolve(root, &reason);
+    if (!drive) {
+        logLine(QStringLiteral("recusado: ") + reason);
+        return Refused;
+    }
+    Target t = open(*drive);
+    const bool ok = t.disk->writeBootCode();
+    logLine(QStringLiteral("BOOTCODE [%1] %2").arg(drive->block, ok ? QStringLiteral("ok") : t.disk->error));
+    return ok ? Ok : Failed;
+}
+
 int setLabel(const QString &root, const QString &label)
 {
     const DriveGuard guard(LabRoot::path(), QDir::currentPath());
@@ -134,6 +150,9 @@ int main(int argc, char **argv)
         return runScript(args[0].mid(3));
     if (args.size() == 3 && args[0].compare(QLatin1String("/label:"), Qt::CaseInsensitive) == 0)
         return setLabel(args[1], args[2]);
-    logLine(QStringLiteral("uso: diskpart /s: <script> | diskpart /label: <raiz> <rótulo>"));
+    if (args.size() == 2 && args[0].compare(QLatin1String("/bootcode:"), Qt::CaseInsensitive) == 0)
+        return writeBootCode(args[1]);
+    logLine(
+        QStringLiteral("uso: diskpart /s: <script> | diskpart /label: <raiz> <rótulo> | diskpart /bootcode: <raiz>"));
     return Usage;
 }

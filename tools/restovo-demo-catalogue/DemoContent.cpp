@@ -115,6 +115,18 @@ QList<std::pair<QString, QByteArray>> mediatek(const QString &code, const QStrin
     return e;
 }
 
+// The media's EFI program: the real one built with the generator (it prints
+// "RESTOVO-BOOT-OK" and powers off), else a stand-in of the same role.
+QByteArray bootProgram(const QString &code)
+{
+#ifdef RESTOVO_DEMO_EFI
+    QFile f(QStringLiteral(RESTOVO_DEMO_EFI));
+    if (f.open(QIODevice::ReadOnly))
+        return f.readAll();
+#endif
+    return filler(code + QStringLiteral("bootx64"), 8192);
+}
+
 QList<std::pair<QString, QByteArray>> windowsMedia(const QString &code)
 {
     return {{QStringLiteral("bootmgr"), filler(code + QStringLiteral("bootmgr"), 8192)},
@@ -124,7 +136,7 @@ QList<std::pair<QString, QByteArray>> windowsMedia(const QString &code)
             text(QStringLiteral("[AutoRun.Amd64]\r\nopen=setup.exe\r\nicon=setup.exe,0\r\n"))},
         {QStringLiteral("boot/bcd"), filler(code + QStringLiteral("bcd"), 4096)},
         {QStringLiteral("boot/boot.sdi"), filler(code + QStringLiteral("sdi"), 4096)},
-        {QStringLiteral("efi/boot/bootx64.efi"), filler(code + QStringLiteral("bootx64"), 8192)},
+        {QStringLiteral("EFI/BOOT/BOOTX64.EFI"), bootProgram(code)},
         {QStringLiteral("sources/boot.wim"), filler(code + QStringLiteral("boot.wim"), kImage / 2)},
         {QStringLiteral("sources/install.wim"), filler(code + QStringLiteral("install.wim"), kImage)},
         {QStringLiteral("LEIA-ME.txt"), readme}};
@@ -224,7 +236,8 @@ Package firmware(const DemoCatalogue::Product &p)
                 text(QStringLiteral("[common]\r\nerase_bootloader = 1\r\nerase_flash = 1\r\nreboot = "
                                     "0x0\r\n\r\n[burn_ex]\r\npackage = aml_upgrade_package.img\r\n"))},
             {QStringLiteral("aml_sdc_burn.UBOOT"), filler(c + QStringLiteral("uboot"), kSmall)},
-            {QStringLiteral("aml_upgrade_package.img"), filler(c, kImage)}});
+            {QStringLiteral("aml_upgrade_package.img"), filler(c, kImage)},
+            {QStringLiteral("EFI/BOOT/BOOTX64.EFI"), bootProgram(c)}});
         break;
     case 6:
     case 12:
