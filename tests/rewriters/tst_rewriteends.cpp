@@ -113,7 +113,8 @@ void TestRewriteEnds::kills_data()
     QTest::newRow("intel not found, shown")
         << End::NotFound << Flow::Intel << "cflasher.exe" << QStringList{"/T /F /IM cflasher.exe"} << true;
     QTest::newRow("spreadtrum cancel") << End::Cancel << Flow::Spreadtrum << "CmdDloader.exe"
-                                       << (QStringList{"/T /F /IM UpgradeDownload.exe", "/T /F /IM CmdDloader.exe"}) << false;
+                                       << (QStringList{"/T /F /IM UpgradeDownload.exe", "/T /F /IM CmdDloader.exe"})
+                                       << false;
     QTest::newRow("qualcomm failure, both programs")
         << End::Failure << Flow::Qualcomm << "fh_loader.exe"
         << QStringList{"/T /F /IM fh_loader.exe", "/T /F /IM QSaharaServer.exe"} << false;

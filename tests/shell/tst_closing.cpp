@@ -174,8 +174,9 @@ void TestClosing::abandonRecords_data()
     QTest::newRow("qualcomm: both programs ended")
         << 9 << "fh_loader.exe"
         << "007" << canc << QStringList{"/T /F /IM fh_loader.exe", "/T /F /IM QSaharaServer.exe"};
-    QTest::newRow("spreadtrum: the downloader ended") << 6 << "CmdDloader.exe"
-                                                      << "007" << canc << (QStringList{"/T /F /IM UpgradeDownload.exe", "/T /F /IM CmdDloader.exe"});
+    QTest::newRow("spreadtrum: the downloader ended")
+        << 6 << "CmdDloader.exe"
+        << "007" << canc << (QStringList{"/T /F /IM UpgradeDownload.exe", "/T /F /IM CmdDloader.exe"});
     QTest::newRow("display media: copy cancelled by the user") << 15 << ""
                                                                << "018"
                                                                << "Telas-CanceladaPorUsuario" << QStringList{};
