@@ -323,6 +323,15 @@ class Session:
         except (WalkFailed, GLib.GError):
             return False
 
+    def press_first(self, *names):
+        """Presses the first of these buttons that shows, as a person takes
+        the way forward a screen offers; returns its name, or None."""
+        for name in names:
+            if self.find("push button", name, wait=0):
+                self.press_if_there(name)
+                return name
+        return None
+
     def choose(self, field_name, item):
         """Puts `item` in the editable list named `field_name` (by its
         caption), typing it as a person may; the list takes typed names."""

@@ -124,10 +124,7 @@ def rewrite_until_end(s, plug, timeout=900, stop_at=()):
         elif plug and not plugged and not any(a in joined for a in UNPLUG_ASKS) and any(a in joined for a in PLUG_ASKS):
             s.lab("plug", plug)
             plugged = True
-        for button in ("PROSSEGUIR", "AVANÇAR", "CONTINUAR", "OK"):
-            if s.find("push button", button, wait=0):
-                s.press_if_there(button)
-                break
+        s.press_first("PROSSEGUIR", "AVANÇAR", "CONTINUAR", "OK")
         if not s.running():
             raise WalkFailed("o programa terminou antes de um fim de regravação")
         time.sleep(0.5)
@@ -416,11 +413,8 @@ def until_protocol(s, r, drive=None, timeout=600):
         if "o seu problema foi resolvido" in joined:
             s.press_if_there("Sair")
         else:
-            for button in ("SIM", "Sim", "PROSSEGUIR", "Prosseguir", "AVANÇAR", "CONTINUAR", "Continuar", "OK",
-                           "CRIAR PENDRIVE", "FECHAR", "FINALIZAR"):
-                if s.find("push button", button, wait=0):
-                    s.press_if_there(button)
-                    break
+            s.press_first("SIM", "Sim", "PROSSEGUIR", "Prosseguir", "AVANÇAR", "CONTINUAR", "Continuar", "OK",
+                          "CRIAR PENDRIVE", "FECHAR", "FINALIZAR")
         if not s.running():
             raise WalkFailed("o programa terminou antes da tela do protocolo")
         time.sleep(0.5)
