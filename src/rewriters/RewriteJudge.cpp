@@ -103,6 +103,13 @@ std::optional<bool> stillWorkingNow(const FlowTable::Row &row, const QString &re
     return false;
 }
 
+std::optional<bool> settledPresence(FlowTable::Presence kind, std::optional<bool> p, const ToolEnd &tool)
+{
+    if (kind == FlowTable::Presence::Tool && p == false && tool.state == ToolEnd::State::Running)
+        return true;
+    return p;
+}
+
 End endToAct(bool finalizouMal, bool fimRegravacao, bool abort, bool hasCancelButton)
 {
     if (finalizouMal)

@@ -84,6 +84,13 @@ bool stillWorking(
 // not absent).
 std::optional<bool> stillWorkingNow(const FlowTable::Row &row, const QString &rewriterName);
 
+// P settled by what the program knows of the tool it started: when P looks
+// for the tool among the running processes, the list can be taken after the
+// tool ended but before its launcher (the command file) did, so a launcher
+// of ours still running counts as working and its exit status is read at the
+// next tick. Device presence is left as it is.
+std::optional<bool> settledPresence(FlowTable::Presence kind, std::optional<bool> p, const ToolEnd &tool);
+
 // What the countdown tick does after moving the bar: failure first, then
 // success, then (screens with a cancel button) cancel; None goes on.
 enum class End { None, Failure, Success, Cancel };

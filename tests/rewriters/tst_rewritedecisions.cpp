@@ -458,6 +458,12 @@ void TestRewriteDecisions::judgeLedByTheTool_data()
         << qint64(60) << tool(ToolState::Running) << 0 << Flow::MediaTek << Verdict::Succeeded;
     QTest::newRow("qualcomm: no tool of ours watched")
         << qint64(100) << tool(ToolState::Unwatched) << 0 << Flow::Qualcomm << Verdict::Succeeded;
+    // The process list taken between the tool's end and its command file's:
+    // the status decides at the next tick, not the empty list.
+    QTest::newRow("rockchip: act gone, its command file still running")
+        << qint64(4) << tool(ToolState::Running) << 0 << Flow::Rockchip << Verdict::KeepGoing;
+    QTest::newRow("rockchip: act and its command file ended with status 0")
+        << qint64(4) << tool(ToolState::Ended, 0) << 0 << Flow::Rockchip << Verdict::Succeeded;
     // A failed device query is not absence.
     QTest::newRow("mediatek: query failed at 60 s")
         << qint64(60) << tool(ToolState::Running) << -1 << Flow::MediaTek << Verdict::Unknown;
@@ -474,10 +480,10 @@ void TestRewriteDecisions::judgeLedByTheTool()
     QFETCH(int, presence);
     QFETCH(Flow, flow);
     QFETCH(Verdict, verdict);
-    const auto p = [presence]() -> std::optional<bool> {
-        if (presence < 0)
-            return std::nullopt;
-        return presence == 1;
+    // As the progress screen asks it: settled by the tool it started.
+    const auto p = [presence, tool, flow]() -> std::optional<bool> {
+        const std::optional<bool> seen = presence < 0 ? std::nullopt : std::optional<bool>(presence == 1);
+        return RewriteJudge::settledPresence(FlowTable::row(flow).presence, seen, tool);
     };
     QCOMPARE(RewriteJudge::judge(e, tool, p, limitsOf(flow)), verdict);
     QCOMPARE(RewriteJudge::isFailure(verdict),

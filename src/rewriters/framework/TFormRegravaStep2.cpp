@@ -303,7 +303,7 @@ void TFormRegravaStep2::IniciaTempoRegravacao()
 
 std::optional<bool> TFormRegravaStep2::presence()
 {
-    return m_flow->stillWorking(*m_s.rv);
+    return RewriteJudge::settledPresence(row().presence, m_flow->stillWorking(*m_s.rv), ToolEndNow());
 }
 
 bool TFormRegravaStep2::isReWriterStillON()
