@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void presenceRule_data();
     void presenceRule();
     void realProcessFoundBySubstringAndEndedByTaskKill();
+    void aLabSeesAndEndsOnlyItsOwnTools();
     void taskKillEndsProcessTreeAndIsQuietWhenNoneRuns();
     void batchLineRunsExactlyThatProgram();
     void programInWorkingFolderComesBeforePath();
@@ -190,6 +192,42 @@ void TestProcessControl::realProcessFoundBySubstringAndEndedByTaskKill()
     QTRY_VERIFY_WITH_TIMEOUT(m.utils->processExists(QStringLiteral("adb.exe")), 5000);
     m.utils->ExecuteNoWait(QStringLiteral("taskkill.exe"), QStringLiteral("/T /F /IM myadb.exe"), QString(), true);
     QTRY_VERIFY_WITH_TIMEOUT(!m.utils->processExists(QStringLiteral("myadb.exe")), 5000);
+}
+
+// Two labs on one computer (suites and walks side by side): the same tool
+// name runs under each; a lab lists and kills only its own.
+void TestProcessControl::aLabSeesAndEndsOnlyItsOwnTools()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), dir.filePath("labtool.exe")));
+    const QString labA = dir.filePath(QStringLiteral("lab-a"));
+    const QString labB = dir.filePath(QStringLiteral("lab-b"));
+    const auto startIn = [&](const QString &lab) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("RESTOVO_LAB_ROOT"), lab + QLatin1Char('/'));
+        p->setProcessEnvironment(env);
+        p->start(dir.filePath("labtool.exe"), {QStringLiteral("30")});
+        return p;
+    };
+    const auto a = startIn(labA);
+    const auto b = startIn(labB);
+    QVERIFY(a->waitForStarted() && b->waitForStarted());
+    const auto pidsIn = [](const QString &lab) {
+        QList<qint64> pids;
+        for (const ProcessInfo &p : LinuxProcesses(QStringLiteral("/proc"), lab).list())
+            if (p.caption == QLatin1String("labtool.exe"))
+                pids << p.pid;
+        return pids;
+    };
+    QCOMPARE(pidsIn(labA), QList<qint64>{a->processId()});
+    QCOMPARE(pidsIn(labB), QList<qint64>{b->processId()});
+    QCOMPARE(LinuxProcesses(QStringLiteral("/proc"), labA).killTree(QStringLiteral("labtool.exe")), 1);
+    QVERIFY(a->waitForFinished(5000));
+    QCOMPARE(b->state(), QProcess::Running);
+    // Off the lab the computer's whole list counts, as on a real machine.
+    QVERIFY(LinuxProcesses(QStringLiteral("/proc"), QString()).killTree(QStringLiteral("labtool.exe")) >= 1);
+    QVERIFY(b->waitForFinished(5000));
 }
 
 void TestProcessControl::taskKillEndsProcessTreeAndIsQuietWhenNoneRuns()

@@ -18,7 +18,26 @@ QByteArray readAll(const QString &path)
 }
 } // namespace
 
-LinuxProcesses::LinuxProcesses(QString procRoot) : m_root(std::move(procRoot)) { }
+LinuxProcesses::LinuxProcesses(QString procRoot, QString lab) : m_root(std::move(procRoot))
+{
+    if (!lab.isEmpty())
+        m_labEntry = "RESTOVO_LAB_ROOT=" + lab.toUtf8();
+}
+
+bool LinuxProcesses::inLab(const QString &pidDir) const
+{
+    if (m_labEntry.isEmpty())
+        return true;
+    // Another user's environment cannot be read: not of this lab.
+    for (QByteArray entry : readAll(pidDir + QStringLiteral("/environ")).split('\0')) {
+        if (!entry.startsWith("RESTOVO_LAB_ROOT="))
+            continue;
+        while (entry.size() > 1 && entry.endsWith('/'))
+            entry.chop(1);
+        return entry == m_labEntry;
+    }
+    return false;
+}
 
 QList<ProcessInfo> LinuxProcesses::list()
 {
@@ -31,7 +50,7 @@ QList<ProcessInfo> LinuxProcesses::list()
             continue;
         const QString dir = m_root + QLatin1Char('/') + name;
         const auto stat = ProcStat::parse(readAll(dir + QStringLiteral("/stat")));
-        if (!stat || stat->state == 'Z' || stat->state == 'X' || stat->isKernelThread())
+        if (!stat || stat->state == 'Z' || stat->state == 'X' || stat->isKernelThread() || !inLab(dir))
             continue;
         QStringList commandLine;
         for (const QByteArray &part : readAll(dir + QStringLiteral("/cmdline")).split('\0'))
