@@ -28,7 +28,7 @@ export NO_AT_BRIDGE=0
 unset QT_QPA_PLATFORM
 start=$(date +%s)
 rc=0
-timeout --kill-after=30 "${RESTOVO_ACCEPTANCE_TIMEOUT:-1500}" \
+timeout --kill-after=30 "${RESTOVO_ACCEPTANCE_TIMEOUT:-2700}" \
   xvfb-run -a -s "-screen 0 1920x1080x24" \
   dbus-run-session -- /usr/bin/python3 tests/acceptance/walks.py "$@" || rc=$?
 printf 'caminhadas: %d s no total\n' "$(( $(date +%s) - start ))"

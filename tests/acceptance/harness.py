@@ -123,9 +123,11 @@ class Session:
 
     # -- the program ------------------------------------------------------
 
-    def start(self):
+    def start(self, window=True):
+        """Starts scripts/run.sh; waits for the wizard's window unless
+        `window` is false (a run that may end before it shows one)."""
         registry_alive()
-        self.log = open(os.path.join(self.tmp, "run.log"), "w")
+        self.log = open(os.path.join(self.tmp, "run.log"), "a")
         self.proc = subprocess.Popen(
             [os.path.join(REPO, "scripts", "run.sh")],
             cwd=REPO,
@@ -134,6 +136,8 @@ class Session:
             stderr=subprocess.STDOUT,
             start_new_session=True,
         )
+        if not window:
+            return
         self.app = self.wait_for(self._find_app, 120, "a janela do Restovo no barramento de acessibilidade")
         self.pid = self.app.get_process_id()
 
@@ -184,6 +188,17 @@ class Session:
                 self.app = old
             time.sleep(0.5)
         raise WalkFailed("o programa não voltou ao início em %d s" % timeout)
+
+    def programs_running(self, exe):
+        """Pids of processes running the program file `exe`."""
+        found = []
+        for d in glob.glob("/proc/[0-9]*"):
+            try:
+                if os.path.realpath(d + "/exe") == os.path.realpath(exe):
+                    found.append(int(os.path.basename(d)))
+            except Exception:
+                continue
+        return found
 
     def running(self):
         return self.proc is not None and self.proc.poll() is None
@@ -341,6 +356,24 @@ class Session:
         if not got:
             raise WalkFailed("a lista \"%s\" mostra \"%s\", não \"%s\"" % (field_name, edit.parent.name, item))
 
+    def pick(self, combo, wanted):
+        """Chooses, in the list box `combo` (a node), the first item whose
+        text holds `wanted`, as a person picks a line of an open list."""
+        items = combo.acc.getChildAtIndex(0)
+        for i in range(items.childCount):
+            item = items.getChildAtIndex(i)
+            if fold(wanted) in fold(item.name or ""):
+                # Opens the list, then clicks the line.
+                action = combo.acc.queryAction()
+                names = [action.getName(j) for j in range(action.nActions)]
+                action.doAction(names.index("ShowMenu") if "ShowMenu" in names else 0)
+                time.sleep(0.8)
+                x, y, w, h = item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "b1c")
+                self.wait_for(lambda: fold(wanted) in fold(combo.acc.name or ""), 5, "\"%s\" escolhido" % wanted)
+                return True
+        return False
+
     def field(self, field_name, wait=30):
         """The edit part of the combo box captioned `field_name`."""
 
@@ -393,9 +426,39 @@ class Session:
 
     def key(self, name):
         """A key pressed and released on the keyboard, as a person would."""
-        keysym = {"Escape": 0xFF1B}[name]
+        keysym = {"Escape": 0xFF1B, "Return": 0xFF0D}[name]
         pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
         time.sleep(0.3)
+
+    def key_combo(self, combo):
+        """Keys held together, as "<Control><Alt>a", typed into the
+        wizard's window: with no window manager on the walks' display, a
+        click on its title band makes it the active window first."""
+        from dogtail import rawinput
+
+        frame = self.app.getChildAtIndex(0)
+        x, y, w, _ = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(x + w // 2, y + 8, "b1c")
+        time.sleep(0.5)
+        rawinput.keyCombo(combo)
+        time.sleep(0.3)
+
+    def type_into(self, caption, text, wait=30):
+        """Fills the edit captioned `caption` (a line edit's accessible name)."""
+        acc = self.wait_for(lambda: next((n.acc for n in self.nodes() if n.role in ("text", "entry")
+                                          and same(n.name, caption)), None), wait, "o campo \"%s\"" % caption)
+        acc.queryEditableText().setTextContents(text)
+        self.wait_for(lambda: acc.queryText().getText(0, -1) == text, 5, "o texto em \"%s\"" % caption)
+
+    def restart(self, timeout=60):
+        """After the program ended itself (a mode switched on): waits for
+        scripts/run.sh to stop its stand-in, then starts it again in the same
+        folders, as a person calls the program again."""
+        if self.wait_for(lambda: self.proc.poll() is not None, timeout, "", fail=False) is None:
+            raise WalkFailed("o programa não terminou em %d s" % timeout)
+        self.log.close()
+        self.pid = None
+        self.start()
 
     def screenshot(self, name):
         os.makedirs(SHOTS, exist_ok=True)
@@ -444,7 +507,7 @@ class Session:
 
     # -- what the run left behind -------------------------------------------
 
-    def telemetry(self):
+    def telemetry(self, operation="RegisterSystemLog"):
         calls = []
         try:
             with open(os.path.join(self.standin, "telemetria.jsonl"), encoding="utf-8") as f:
@@ -453,7 +516,7 @@ class Session:
                         calls.append(json.loads(line))
         except FileNotFoundError:
             pass
-        return [c for c in calls if c.get("operation") == "RegisterSystemLog"]
+        return [c for c in calls if c.get("operation") == operation]
 
     def operation_log(self):
         files = [p for p in glob.glob(os.path.join(self.home, "*")) if os.path.basename(p).lower() == "restovologs.mdat"]

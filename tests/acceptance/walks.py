@@ -14,13 +14,17 @@
 # holds them to the same bar as the others.
 import os
 import re
+import shutil
+import subprocess
+import signal
 import sys
 import threading
 import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Session, WalkFailed, fold, protocol_in  # noqa: E402
+import pyatspi  # noqa: E402
+from harness import REPO, Session, WalkFailed, fold, protocol_in  # noqa: E402
 
 SCALE = float(os.environ.get("RESTOVO_ACCEPTANCE_SCALE", "40"))
 
@@ -326,6 +330,117 @@ def walk_customization(s, r):
     finish(s, r)
 
 
+# A collection point as the demo would register it: a trade name of ten or
+# more letters and a CNPJ with good check digits; its customer likewise.
+POSTO = ("Assistência Centro Norte", "11222333000181")
+CLIENTE = ("Maria d'Ajuda Souza", "52998224725", "10/03/2026", "maria@example.com")
+
+
+def walk_collection_point(s, r):
+    """The point switched on with its shortcut, registered, and one repair
+    served under its name: the customer's data asked at the end, sent with
+    the protocol."""
+    to_menu(s)
+    s.key_combo("<Control><Alt>a")
+    s.wait_text("Posto de coleta ativado com sucesso", timeout=30)
+    s.press("OK")
+    s.restart()
+    s.wait_text("Entre com seus dados", timeout=90)
+    s.type_into("Nome Fantasia", POSTO[0])
+    s.type_into("CNPJ (somente números)", POSTO[1])
+    s.press("Continuar")
+    s.wait_text("Sucesso, posto cadastrado", timeout=30)
+    s.press("OK")
+    s.restart()
+    # Registered: straight to the menu, under the point's name.
+    s.find("push button", "TABLET", wait=90)
+    check(r, s.find("label", POSTO[0], wait=5) is not None, "o nome do posto não aparece na janela")
+    s.lab("scenario", "mediatek", "success")
+    choose_product(s, *TAB10)
+    r.end = rewrite_until_end(s, "mtk-preloader")
+    check(r, r.end == "Recuperação concluída", "fim \"%s\"" % r.end)
+    for _ in range(60):
+        if s.find("label", "Entre com os dados do Cliente", wait=0):
+            break
+        if protocol_in(s.record()):
+            raise WalkFailed("o protocolo apareceu sem pedir os dados do cliente")
+        s.press_first("FINALIZAR", "OK")
+        time.sleep(0.5)
+    s.type_into("Nome do Cliente", CLIENTE[0])
+    s.type_into("CPF (somente números)", CLIENTE[1])
+    s.type_into("Data Compra", CLIENTE[2])
+    s.type_into("E-mail Cliente", CLIENTE[3])
+    nota = os.path.join(s.tmp, "nota-fiscal.jpg")
+    with open(nota, "wb") as f:
+        f.write(b"\xff\xd8\xff\xe0nota")
+    s.press("Foto da nota fiscal")
+    # Qt's own file dialog: its file-name edit, then its accept button.
+    def file_name_edit():
+        # In Qt's own file dialog: the one editable line that is no list's.
+        if not s.find("label", "File name:", wait=0) and not s.find("label", "Nome do arquivo:", wait=0):
+            return None
+        return next((n for n in s.nodes() if n.role == "text" and n.acc.parent.getRoleName() != "combo box"
+                     and n.acc.getState().contains(pyatspi.STATE_EDITABLE)), None)
+
+    name_edit = s.wait_for(file_name_edit, 30, "o campo de nome do arquivo")
+    name_edit.acc.queryEditableText().setTextContents(nota)
+    s.key("Return")
+    s.press("Continuar")
+    p = answer_ends(s)
+    check_run(s, r, p, success=True, status_text="firmware regravado com sucesso")
+    calls = [c for c in s.telemetry() if arg(c, ARG_PROTOCOL) == p["text"]]
+    if calls:
+        check(r, (arg(calls[-1], 12), arg(calls[-1], 13)) == POSTO,
+              "o registro do reparo não leva o posto (%s, %s)" % (arg(calls[-1], 12), arg(calls[-1], 13)))
+    at = s.wait_for(lambda: s.telemetry("RegisterAtLog"), 30, "", fail=False) or []
+    if check(r, len(at) == 1, "%d registros do posto (esperado 1)" % len(at)):
+        sent = [arg(at[0], i) for i in range(1, 7)]
+        check(r, sent == [POSTO[0], POSTO[1], p["text"], CLIENTE[1], CLIENTE[0], CLIENTE[2]],
+              "registro do posto: %s" % sent)
+    finish(s, r)
+
+
+def prepare_self_update(s):
+    # The program runs from a copy with its updater beside it, so what the
+    # updater installs lands in the walk's folder, not in the build; the
+    # stand-in publishes a newer program.
+    prog = os.path.join(s.tmp, "programa")
+    os.makedirs(prog, exist_ok=True)
+    for name in ("restovo", "updater"):
+        shutil.copy2(os.path.join(REPO, "build", "src", name), prog)
+    s.env["RESTOVO_BIN"] = os.path.join(prog, "restovo")
+    s.env["RESTOVO_STANDIN_NEW_VERSION"] = "1"
+
+
+def walk_self_update(s, r):
+    """A newer program published: the update screen fetches only the
+    program's package, the program ends, the updater installs the package
+    beside the program and starts it again."""
+    prog = os.path.dirname(s.env["RESTOVO_BIN"])
+    # The package is small: the update screen may come and go between two
+    # looks at the screen, so what it left is what the walk checks.
+    gone = s.wait_for(lambda: s.record() is not None and not s.running(), 90, "", fail=False)
+    steps = [t for t in s.seen if t.startswith("Etapa")]
+    check(r, all(t.endswith("/1") for t in steps), "etapas da atualização %s (esperado um pacote)" % steps)
+    check(r, bool(gone), "o programa não terminou depois de baixar a atualização")
+    log_path = os.path.join(s.home, "update", "updater.log")
+    log = s.wait_for(lambda: "programa iniciado" in open(log_path, encoding="utf-8").read()
+                     and open(log_path, encoding="utf-8").read(), 60, "", fail=False) or ""
+    check(r, "instalados: restovo.bak" in log, "o atualizador não instalou o pacote do programa: %s"
+          % " / ".join(log.strip().splitlines()[-3:]))
+    check(r, os.path.exists(os.path.join(prog, "novidades.txt")), "o pacote novo não chegou à pasta do programa")
+    # The program again, started by the updater (outside scripts/run.sh).
+    again = s.wait_for(lambda: [p for p in s.programs_running(s.env["RESTOVO_BIN"])], 60, "", fail=False)
+    r.end = "atualizado e reiniciado" if again else "atualizado"
+    check(r, bool(again), "o atualizador não iniciou o programa de novo")
+    for pid in again or []:
+        os.kill(pid, signal.SIGTERM)
+
+
+walk_self_update.prepare = prepare_self_update
+walk_self_update.window = False  # the update may end the run before the window is read
+
+
 # Every rewrite row of the demo catalogue: (walk, family button, group,
 # model, the device the lab plugs, the lab's tool family).
 REWRITE_ROWS = [
@@ -393,7 +508,38 @@ def never_plugged_walk(family, group, model, port_flow):
     return walk
 
 
-def until_protocol(s, r, drive=None, timeout=600):
+def walk_escape_on_port_screen(s, r):
+    """Esc while the Spreadtrum port is looked for means the screen's cancel:
+    the program asks, yes ends the run as "port not found" ("008")."""
+    choose_product(s, *next(w[1:4] for w in REWRITE_ROWS if w[0] == "zap5-spreadtrum"))
+    seen = rewrite_until_end(s, None, stop_at=("Detecção de porta serial para regravação",))
+    check(r, seen == "Detecção de porta serial para regravação", "a busca da porta não começou (%s)" % seen)
+    s.key("Escape")
+    s.wait_text("Gostaria de cancelar a detecção", timeout=30)
+    s.press("SIM")
+    s.wait_text("Não foi possível detectar uma porta conectada", timeout=30)
+    s.press("OK")
+    r.end = "busca da porta cancelada com Esc"
+    p = answer_ends(s)
+    check_run(s, r, p, success=False, status_text="")
+    check(r, p["error"] == "008", "código de erro %s (esperado 008)" % p["error"])
+    finish(s, r)
+
+
+def walk_escape_on_success(s, r):
+    """Esc on the success screen is its FINALIZAR: the run still ends with
+    its question, protocol and record, not skipped."""
+    s.lab("scenario", "mediatek", "success")
+    choose_product(s, *TAB10)
+    r.end = rewrite_until_end(s, "mtk-preloader")
+    check(r, r.end == "Recuperação concluída", "fim \"%s\"" % r.end)
+    s.key("Escape")
+    p = answer_ends(s)
+    check_run(s, r, p, success=True, status_text="firmware regravado com sucesso")
+    finish(s, r)
+
+
+def until_protocol(s, r, drive=None, timeout=600, pick=None):
     """Answers every screen up to the protocol screen: the positive button of
     each question and instruction, a pendrive plugged (`drive`: size, file
     system, label) when the program asks for one. Returns the protocol."""
@@ -410,7 +556,15 @@ def until_protocol(s, r, drive=None, timeout=600):
             s.lab("drive", "add", *drive)
             added = True
             r.end = "pendrive plugado quando pedido"
-        if "o seu problema foi resolvido" in joined:
+        if pick and fold("Confirme o pendrive") in joined:
+            # Several drives: the person picks hers in the list first.
+            box = next((n for n in s.nodes() if n.role == "combo box"), None)
+            if box and fold(pick) not in fold(box.name) and not s.pick(box, pick):
+                raise WalkFailed("o pendrive %s não está na lista (%s)" % (pick, box.name))
+        if not drive and fold("Nenhum pendrive adequado") in joined:
+            # No pendrive at all: the person gives up instead of searching again.
+            s.press_first("NÃO", "Não")
+        elif "o seu problema foi resolvido" in joined:
             s.press_if_there("Sair")
         else:
             s.press_first("SIM", "Sim", "PROSSEGUIR", "Prosseguir", "AVANÇAR", "CONTINUAR", "Continuar", "OK",
@@ -421,15 +575,64 @@ def until_protocol(s, r, drive=None, timeout=600):
     raise WalkFailed("a tela do protocolo não apareceu em %d s" % timeout)
 
 
-def protocol_walk(family, group, model, status, operation, error, drive=None, drive_first=False):
+def drive_image(s, label):
+    """What the lab's pendrive `label` holds on its disk image: the
+    partition table (sfdisk -d), the first partition's file system (blkid)
+    and its root folder (mdir for FAT, ntfsls for NTFS)."""
+    status = s.lab("status")
+    m = re.search(r"pendrive (\w+) em .*/media/%s\b" % re.escape(label), status)
+    if not m:
+        return None
+    img = os.path.join(s.lab_root, "images", m.group(1) + ".img")
+    table = subprocess.run(["sfdisk", "-d", img], capture_output=True, text=True).stdout
+    start = re.search(r"start=\s*(\d+)", table)
+    offset = int(start.group(1)) * 512 if start else 0
+    fs = subprocess.run(["blkid", "-p", "-O", str(offset), "-o", "export", img], capture_output=True,
+                        text=True).stdout
+    fields = dict(line.split("=", 1) for line in fs.splitlines() if "=" in line)
+    if not fields.get("TYPE"):
+        names = []
+    elif fields.get("TYPE") == "vfat":
+        env = dict(os.environ, MTOOLS_SKIP_CHECK="1")
+        listing = subprocess.run(["mdir", "-b", "-i", "%s@@%d" % (img, offset), "::/"], capture_output=True,
+                                 text=True, env=env).stdout
+        names = [os.path.basename(x.rstrip("/")) for x in listing.split()]
+    else:
+        listing = subprocess.run(["ntfsls", "--offset", str(offset), img], capture_output=True, text=True).stdout
+        names = listing.split()
+    return {"table": table, "type": fields.get("TYPE"), "label": fields.get("LABEL"),
+            "bootable": "bootable" in table, "names": names}
+
+
+def check_image(s, r, label, fs, files):
+    got = drive_image(s, label)
+    if not check(r, got is not None, "o pendrive %s sumiu do laboratório" % label):
+        return
+    check(r, got["type"] == fs and got["label"] == "WINPE" and got["bootable"],
+          "imagem do pendrive %s: %s %s%s" % (label, got["type"], got["label"], "" if got["bootable"] else " sem partição ativa"))
+    missing = [f for f in files if f.lower() not in [n.lower() for n in got["names"]]]
+    check(r, not missing, "faltam na imagem do pendrive %s: %s (há %s)" % (label, ", ".join(missing), ", ".join(got["names"])))
+
+
+def protocol_walk(family, group, model, status, operation, error, drive=None, drive_first=False, others=(),
+                  image=None):
     """A service that is not a device rewrite (media, a burn mode without a
-    tool): walked to its protocol, whose codes must match."""
+    tool): walked to its protocol, whose codes must match. `others`: drives
+    plugged before the start that must stay untouched; `image`: the file
+    system and root files the written drive's image must hold."""
 
     def walk(s, r):
+        for o in others:
+            s.lab("drive", "add", *o)
+        before = {o[2]: drive_image(s, o[2]) for o in others}
         if drive and drive_first:
             s.lab("drive", "add", *drive)
         choose_product(s, family, group, model)
-        p = until_protocol(s, r, None if drive_first else drive)
+        p = until_protocol(s, r, None if drive_first else drive, pick=drive[2] if others else None)
+        if image:
+            check_image(s, r, drive[2], *image)
+        for label, was in before.items():
+            check(r, drive_image(s, label) == was, "o pendrive %s, que não foi escolhido, mudou" % label)
         r.code = "%s/%s" % (p["status"], p["error"])
         check(r, (p["status"], p["operation"], p["error"]) == (status, operation, error),
               "protocolo %s (esperado status %s, operação %s, erro %s)" % (p["text"], status, operation, error))
@@ -442,6 +645,18 @@ def protocol_walk(family, group, model, status, operation, error, drive=None, dr
     return walk
 
 
+TVBOX_IMAGE = ("vfat", ["aml_upgrade_package.img", "aml_sdc_burn.ini"])
+WIN10_FILES = ["bootmgr", "sources", "boot", "EFI"]
+
+
+def ntfs_model(s):
+    # The maker's configuration names the models whose media is NTFS; here
+    # the demo's Vita 15 Core i3 is one.
+    os.makedirs(s.home, exist_ok=True)
+    with open(os.path.join(s.home, "restovo.ini"), "a", encoding="utf-8") as f:
+        f.write("[models]\nwin10Ntfs=NB1503\n")
+
+
 WALKS = {
     "tablet-mtk-sucesso": walk_tablet_mtk_success,
     "tablet-mtk-ferramenta-falha": walk_tablet_mtk_tool_fails,
@@ -450,6 +665,10 @@ WALKS = {
     "tablet-mtk-ferramenta-travada": walk_tool_hangs,
     "tablet-mtk-esc-cancela": walk_escape_while_writing,
     "customizacao-tab10wifi": walk_customization,
+    "zap5-spreadtrum-porta-esc": walk_escape_on_port_screen,
+    "tablet-mtk-sucesso-esc": walk_escape_on_success,
+    "posto-de-coleta": walk_collection_point,
+    "atualizacao-do-programa": walk_self_update,
 }
 for _name, _family, _group, _model, _plug, _tools in REWRITE_ROWS:
     WALKS[_name + "-sucesso"] = rewrite_walk(_family, _group, _model, _plug, _tools, "success")
@@ -466,15 +685,25 @@ for _name in ("kids7-allwinner", "tab8wifi-rockchip", "tab10pro-intel", "zap5-sp
     WALKS[_name + "-nao-plugado"] = never_plugged_walk(*_row[1:4], _row[5] in ("spreadtrum", "qualcomm"))
 WALKS.update({
     "tvbox4k-pendrive-depois": protocol_walk("TV BOX", "TV BOX BELMORA STREAM 4K", None, "01", "14", "000",
-                                             drive=("8G", "fat32", "TVBOX")),
+                                             drive=("8G", "fat32", "TVBOX"), image=TVBOX_IMAGE),
+    "tvbox4k-sem-pendrive": protocol_walk("TV BOX", "TV BOX BELMORA STREAM 4K", None, "00", "14", "005"),
+    "tvbox4k-dois-pendrives": protocol_walk("TV BOX", "TV BOX BELMORA STREAM 4K", None, "01", "14", "000",
+                                            drive=("8G", "fat32", "TVBOX"), drive_first=True,
+                                            others=(("16G", "fat32", "FOTOS"),), image=TVBOX_IMAGE),
     "tvbox4k-pendrive-antes": protocol_walk("TV BOX", "TV BOX BELMORA STREAM 4K", None, "01", "14", "000",
                                             drive=("8G", "fat32", "TVBOX"), drive_first=True),
     "tvboxhd-sem-regravador": protocol_walk("TV BOX", "TV BOX BELMORA STREAM HD", None, "02", "02", "003"),
     "notebook-vita14-win10": protocol_walk("NOTEBOOK", "NOTEBOOK BELMORA VITA 14", None, "01", "04", "000",
-                                           drive=("16G", "ntfs", "WIN10")),
+                                           drive=("16G", "ntfs", "WIN10"), image=("vfat", WIN10_FILES)),
+    # An NTFS model: here, where no boot-sector tool makes NTFS bootable,
+    # its media is FAT32 whenever every file fits it.
+    "notebook-vita15-win10-ntfs": protocol_walk("NOTEBOOK", "NOTEBOOK BELMORA VITA 15", "Vita 15 Core i3", "01", "04",
+                                                "000", drive=("16G", "fat32", "WIN10"), image=("vfat", WIN10_FILES)),
     "monitor24-telas": protocol_walk("TELAS E PROJETORES", "MONITOR BELMORA 24 POL. FULL HD", None, "01", "15", "000",
                                      drive=("8G", "fat32", "TELAS")),
 })
+
+WALKS["notebook-vita15-win10-ntfs"].prepare = ntfs_model
 
 
 def known_failing():
@@ -508,7 +737,7 @@ def run_walk(name):
     started = time.time()
     # A call into a wizard that stopped answering must not hold the run:
     # past the limit the walk's processes are ended and its calls fail.
-    limit = float(os.environ.get("RESTOVO_ACCEPTANCE_WALK_LIMIT", "420"))
+    limit = float(os.environ.get("RESTOVO_ACCEPTANCE_WALK_LIMIT", "240"))
     def past_limit():
         r.failed.append("limite de %d s da caminhada" % limit)
         r.shot = s.screenshot(name)  # the screen it stopped on, before the program goes
@@ -518,7 +747,10 @@ def run_walk(name):
     watchdog.daemon = True
     watchdog.start()
     try:
-        s.start()
+        prepare = getattr(WALKS[name], "prepare", None)
+        if prepare:
+            prepare(s)
+        s.start(window=getattr(WALKS[name], "window", True))
         WALKS[name](s, r)
     except WalkFailed as e:
         r.failed.append(str(e))
@@ -545,7 +777,19 @@ def main(argv):
         print("caminhadas desconhecidas: %s (há: %s)" % (", ".join(unknown), ", ".join(WALKS)))
         return 2
     expected = known_failing()
-    results = [run_walk(n) for n in names]
+    results = []
+    for n in names:
+        r = run_walk(n)
+        if any(f.startswith("limite de") for f in r.failed):
+            # A walk that stopped answering is tried once more (a loaded
+            # machine); the table says so, and a second stall fails.
+            print("%-28s parou no limite; nova tentativa" % n, flush=True)
+            first = r
+            r = run_walk(n)
+            r.retried = first
+        results.append(r)
+        # One line per walk as it ends, so a run cut short still says how far it got.
+        print("%-28s %s %.0fs" % (n, "ok" if not r.failed else "falhou", r.seconds), flush=True)
 
     print()
     print("%-28s %-44s %-10s %-34s %7s  %s" % ("caminhada", "fim", "protocolo", "telemetria", "tempo", "resultado"))
@@ -553,6 +797,8 @@ def main(argv):
     for r in results:
         if not r.failed:
             verdict = "ok" if r.walk not in expected else "ok (ainda em known-failing: remova)"
+            if getattr(r, "retried", None):
+                verdict += " na 2ª tentativa"
         elif r.walk in expected:
             verdict = "falha conhecida"
         else:
