@@ -1,4 +1,4 @@
-#include "catalogue/ChipsetTable.h"
+#include "catalogue/BurnModeProfile.h"
 #include "recovery/BurnModeRouting.h"
 #include "rewriters/FlowTable.h"
 #include "rewriters/allwinner/AllwinnerFlow.h"
@@ -16,6 +16,7 @@ class TestBurnModeProfile : public QObject {
 private Q_SLOTS:
     void everyBurnMode_data();
     void everyBurnMode();
+    void rowsAreListedOnceInModeOrder();
 };
 
 namespace {
@@ -71,6 +72,8 @@ void TestBurnModeProfile::everyBurnMode_data()
     QTest::addColumn<bool>("allwinnerVolumeUp");
     QTest::addColumn<bool>("spreadtrumVolumeUp");
     QTest::addColumn<QString>("abandonCode");
+    QTest::addColumn<bool>("toolRunsDirectly"); // Intel: no command file
+    QTest::addColumn<bool>("bootSector"); // the media gets the boot sector
 
     const QString tela = QStringLiteral("Tela inicial de regravação ");
     const QString telaMin = QStringLiteral("tela inicial de regravação");
@@ -85,62 +88,62 @@ void TestBurnModeProfile::everyBurnMode_data()
     // clang-format off
     QTest::newRow("0")  << 0  << "allwinner"   << "Allwinner"        << "Allwinner"  << true  << "LiveConsole.exe"  << " /f" << tela
                         << "rvrgallwinner"        << "rvrgallwinner.zip"        << "rvrgallwinner.zip"        << false << true
-                        << none << none << true << true << false << false << false << "007";
+                        << none << none << true << true << false << false << false << "007" << false << false;
     QTest::newRow("1")  << 1  << "rockchip"    << "Rockchip"         << "Rockchip"   << true  << "act.exe"          << " uf" << tela
                         << "rvrgrockchip"         << "rvrgrockchip.zip"         << "rvrgrockchip.zip"         << false << true
-                        << none << none << true << true << false << false << false << "007";
+                        << none << none << true << true << false << false << false << "007" << false << false;
     QTest::newRow("2")  << 2  << "mtk"         << "MediaTek"         << "MediaTek"   << true  << "SpDT.exe"
                         << " -dl_type  firmware_upgrade -scatter " << QString()
                         << "rvrgmtkold"           << "rvrgmtkold.zip"           << "rvrgmtkold.zip"           << false << true
-                        << none << none << true << true << false << false << false << "007";
+                        << none << none << true << true << false << false << false << "007" << false << false;
     QTest::newRow("3")  << 3  << kKept         << "none"             << QString()    << true  << QString()          << QString() << QString()
                         << QString()              << "old.zip"                  << "old.zip"                  << false << true
-                        << none << none << true << true << false << false << false << "007";
+                        << none << none << true << true << false << false << false << "007" << false << false;
     QTest::newRow("4")  << 4  << "intel"       << "Intel"            << "Intel"      << true  << "cflasher.exe"     << " -f " << tela
                         << "rvrgintelold"         << "rvrgintelold64.zip"       << "rvrgintelold32.zip"       << false << true
-                        << none << none << true << true << false << false << false << "007";
+                        << none << none << true << true << false << false << false << "007" << true << false;
     QTest::newRow("5")  << 5  << kKept         << "Win10Media"       << QString()    << false << QString()          << QString() << QString()
                         << QString()              << "old.zip"                  << "old.zip"                  << false << true
-                        << win10 << win10Refusal << true << false << false << false << false << "007";
+                        << win10 << win10Refusal << true << false << false << false << false << "007" << false << true;
     QTest::newRow("6")  << 6  << "spreadstrum" << "Spreadtrum"       << "Spreadtrum" << true  << "CmdDloader.exe"   << " -C -pac" << QString()
                         << "rvrgspreadstrumnewv1" << "rvrgspreadstrumnewv1.zip" << "rvrgspreadstrumnewv1.zip" << true  << true
-                        << none << none << true << true << false << false << false << "007";
+                        << none << none << true << true << false << false << false << "007" << false << false;
     QTest::newRow("7")  << 7  << "mtk"         << "MediaTek"         << "MediaTek"   << true  << "flash_tool.exe"   << flashParam << QString()
                         << "rvrgmtkv2"            << "rvrgmtkv2.zip"            << "rvrgmtkv2.zip"            << true  << true
-                        << none << none << true << true << false << false << false << "007";
+                        << none << none << true << true << false << false << false << "007" << false << false;
     QTest::newRow("8")  << 8  << "intel"       << "Intel"            << "Intel"      << true  << "DownloadTool.exe" << " -c USB1 --erase-mode=2" << telaMin
                         << "rvrgintel"            << "rvrgintel.zip"            << "rvrgintel.zip"            << false << true
-                        << none << none << true << true << false << false << false << "007";
+                        << none << none << true << true << false << false << false << "007" << false << false;
     QTest::newRow("9")  << 9  << "Qualcomm"    << "Qualcomm"         << "Qualcomm"   << true  << "fh_loader.exe"    << QString() << telaMin
                         << "rvrqualcommv2"        << "rvrqualcommv2.zip"        << "rvrqualcommv2.zip"        << true  << true
-                        << none << none << true << true << true << false << false << "007";
+                        << none << none << true << true << true << false << false << "007" << false << false;
     QTest::newRow("10") << 10 << "TvBox"       << "TvBoxMedia"       << QString()    << false << QString()          << QString() << QString()
                         << QString()              << "old.zip"                  << "old.zip"                  << false << true
-                        << tvBox << tvBoxRefusal << true << false << false << false << false << "007";
+                        << tvBox << tvBoxRefusal << true << false << false << false << false << "007" << false << false;
     QTest::newRow("11") << 11 << "allwinner"   << "Allwinner"        << "Allwinner"  << true  << "LiveConsole.exe"  << " /f" << tela
                         << "rvrgallwinner"        << "rvrgallwinner.zip"        << "rvrgallwinner.zip"        << true  << false
-                        << none << none << true << true << false << true << false << "007";
+                        << none << none << true << true << false << true << false << "007" << false << false;
     QTest::newRow("12") << 12 << "spreadstrum" << "Spreadtrum"       << "Spreadtrum" << true  << "CmdDloader.exe"   << " -C -pac" << QString()
                         << "rvrgspreadstrumnewV2" << "rvrgspreadstrumnewV2.zip" << "rvrgspreadstrumnewV2.zip" << true  << true
-                        << none << none << true << true << false << false << true << "007";
+                        << none << none << true << true << false << false << true << "007" << false << false;
     QTest::newRow("13") << 13 << "mtk"         << "MediaTek"         << "MediaTek"   << true  << "flash_tool.exe"   << flashParam << QString()
                         << "rvrgmtk2017"          << "rvrgmtk2017.zip"          << "rvrgmtk2017.zip"          << true  << true
-                        << none << none << true << true << false << false << false << "007";
+                        << none << none << true << true << false << false << false << "007" << false << false;
     QTest::newRow("14") << 14 << "spreadstrum" << "SpreadtrumThread" << "Spreadtrum (worker thread)" << true << "CmdDloader.exe" << " -C -pac" << QString()
                         << "rvrgspreadstrumnewv1" << "rvrgspreadstrumnewv1.zip" << "rvrgspreadstrumnewv1.zip" << true  << true
-                        << none << none << true << true << false << false << false << "007";
+                        << none << none << true << true << false << false << false << "007" << false << false;
     QTest::newRow("15") << 15 << "Telas"       << "TelasMedia"       << QString()    << false << QString()          << QString() << QString()
                         << QString()              << "old.zip"                  << "old.zip"                  << false << true
-                        << telas << none << false << false << false << false << false << "018";
+                        << telas << none << false << false << false << false << false << "018" << false << false;
     QTest::newRow("16") << 16 << "mtk"         << "MediaTek"         << "MediaTek"   << true  << "flash_tool.exe"   << flashParam << QString()
                         << "rvrgmtk1952"          << "rvrgmtk1952.zip"          << "rvrgmtk1952.zip"          << true  << true
-                        << none << none << true << true << false << false << false << "007";
+                        << none << none << true << true << false << false << false << "007" << false << false;
     // Customization sets 99 and never reaches the dispatcher; it and the
     // modes no table lists mean nothing of their own.
     for (int mode : {17, 99, -1})
         QTest::addRow("%d", mode) << mode << kKept << "none" << QString() << true << QString() << QString() << QString()
                                   << QString() << "old.zip" << "old.zip" << false << true
-                                  << none << none << true << true << false << false << false << "007";
+                                  << none << none << true << true << false << false << false << "007" << false << false;
     // clang-format on
 }
 
@@ -168,8 +171,12 @@ void TestBurnModeProfile::everyBurnMode()
     QFETCH(bool, spreadtrumVolumeUp);
     QFETCH(QString, abandonCode);
 
+    QFETCH(bool, toolRunsDirectly);
+    QFETCH(bool, bootSector);
+    const BurnModeProfile::Row &p = BurnModeProfile::of(mode);
+
     // the product record's family
-    QCOMPARE(ChipsetTable::ChipsetOf(mode, kKept), family);
+    QCOMPARE(BurnModeProfile::family(p, kKept), family);
 
     // the dispatcher
     const BurnModeRouting::Route r = BurnModeRouting::route(mode);
@@ -178,6 +185,7 @@ void TestBurnModeProfile::everyBurnMode()
     QCOMPARE(r.setsTool, !tool.isEmpty());
     QCOMPARE(r.rewriterName, tool);
     QCOMPARE(BurnModeRouting::rewriterParam(mode, kAgent), param);
+    QCOMPARE(r.takesDownloadAgent, param.contains(kAgent));
     QCOMPARE(r.logLine, logLine);
     const auto m = BurnModeRouting::media(mode);
     const QStringList mediaTexts =
@@ -190,30 +198,49 @@ void TestBurnModeProfile::everyBurnMode()
     QCOMPARE(BurnModeRouting::recordsRewrite(mode), recordsRewrite);
 
     // the tool acquisition
-    QCOMPARE(ToolPackageRules::packageBaseName(mode), package);
-    QCOMPARE(ToolPackageRules::downloadName(mode, true, QStringLiteral("old")), download64);
-    QCOMPARE(ToolPackageRules::downloadName(mode, false, QStringLiteral("old")), download32);
+    QCOMPARE(ToolPackageRules::packageBaseName(p), package);
+    QCOMPARE(ToolPackageRules::downloadName(p, true, QStringLiteral("old")), download64);
+    QCOMPARE(ToolPackageRules::downloadName(p, false, QStringLiteral("old")), download32);
     const QStringList altModels{QStringLiteral("ALT01")};
-    QCOMPARE(ToolPackageRules::usesAltServer(mode, QString(), altModels), altServer);
-    QCOMPARE(ToolPackageRules::usesAltServer(mode, QStringLiteral("ALT01"), altModels), true);
-    QCOMPARE(!ToolPackageRules::skipsSizeProbe(mode), probesSize);
+    QCOMPARE(ToolPackageRules::usesAltServer(p, QString(), altModels), altServer);
+    QCOMPARE(ToolPackageRules::usesAltServer(p, QStringLiteral("ALT01"), altModels), true);
+    QCOMPARE(!ToolPackageRules::skipsSizeProbe(p), probesSize);
 
     // the kick-off
-    QCOMPARE(DriverInstallRules::needsInstallation(false, mode), installsDrivers);
-    QCOMPARE(DriverInstallRules::needsInstallation(true, mode), false);
+    QCOMPARE(DriverInstallRules::needsInstallation(false, p), installsDrivers);
+    QCOMPARE(DriverInstallRules::needsInstallation(true, p), false);
 
     // the flows
     QCOMPARE(rewriteFlowName(mode), rewriteFlow);
-    QCOMPARE(SuccessTexts::choose(mode, false, false) == SuccessTexts::Panel::Reboot, rebootPanel);
-    QCOMPARE(SuccessTexts::choose(mode, true, false), SuccessTexts::Panel::Ordinary);
-    QCOMPARE(AllwinnerFlow::volumeUp(mode, false, false), allwinnerVolumeUp);
-    QCOMPARE(AllwinnerFlow::volumeUp(mode, true, false), false);
-    const SpreadtrumInstructions::Product product{QStringLiteral("SEM-CONJUNTO"), QString(), mode};
+    QCOMPARE(p.rebootPanel, rebootPanel);
+    QCOMPARE(SuccessTexts::choose(p.rebootPanel, false, false) == SuccessTexts::Panel::Reboot, rebootPanel);
+    QCOMPARE(SuccessTexts::choose(p.rebootPanel, true, false), SuccessTexts::Panel::Ordinary);
+    QCOMPARE(p.volumeUp, allwinnerVolumeUp || spreadtrumVolumeUp);
+    QCOMPARE(AllwinnerFlow::volumeUp(p.volumeUp, false, false), allwinnerVolumeUp || spreadtrumVolumeUp);
+    QCOMPARE(AllwinnerFlow::volumeUp(p.volumeUp, true, false), false);
+    const SpreadtrumInstructions::Product product{QStringLiteral("SEM-CONJUNTO"), QString(), p.volumeUp};
     QCOMPARE(SpreadtrumInstructions::forRewriter(product) == SpreadtrumInstructions::Instruction::VolumeUp,
-        spreadtrumVolumeUp);
+        allwinnerVolumeUp || spreadtrumVolumeUp);
     QCOMPARE(SpreadtrumInstructions::forWorkerThread(product) == SpreadtrumInstructions::Instruction::VolumeUp,
-        spreadtrumVolumeUp);
-    QCOMPARE(ServiceAbandon::record(mode, QString()).errorCode, abandonCode);
+        allwinnerVolumeUp || spreadtrumVolumeUp);
+    QCOMPARE(p.toolRunsDirectly, toolRunsDirectly);
+    QCOMPARE(p.bootSector, bootSector);
+    QCOMPARE(ServiceAbandon::record(p, QString()).errorCode, abandonCode);
+}
+
+void TestBurnModeProfile::rowsAreListedOnceInModeOrder()
+{
+    int last = -1;
+    for (const BurnModeProfile::Row &r : BurnModeProfile::rows()) {
+        QVERIFY2(r.burnMode > last, qPrintable(QString::number(r.burnMode)));
+        last = r.burnMode;
+        QCOMPARE(&BurnModeProfile::of(r.burnMode), &r);
+        // a mode that names a tool has a package and a flow to run it in
+        QCOMPARE(r.toolName != nullptr, r.package != nullptr);
+        QCOMPARE(r.toolName != nullptr, r.packages && r.flow != BurnModeProfile::Flow::None);
+        QCOMPARE(BurnModeProfile::isMedia(r.flow), !r.packages);
+    }
+    QCOMPARE(BurnModeProfile::rows().size(), 16); // 0 to 16 but 3
 }
 
 QTEST_MAIN(TestBurnModeProfile)
