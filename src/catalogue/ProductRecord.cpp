@@ -1,5 +1,5 @@
 #include "catalogue/ProductRecord.h"
-#include "catalogue/ChipsetTable.h"
+#include "catalogue/BurnModeProfile.h"
 #include "catalogue/ProductPicture.h"
 #include <QStringList>
 #include <QVariant>
@@ -38,6 +38,6 @@ ProductRecord ProductRecord::FromRow(const QSqlRecord &p, const QString &groupDe
     r.ItemIsoLink = text("Link_ISO");
     r.ItemBurnmode = p.value(QStringLiteral("IdBurnMode")).toInt();
     r.ItemMd5 = text("Md5");
-    r.ItemChipset = ChipsetTable::ChipsetOf(r.ItemBurnmode, currentChipset);
+    r.ItemChipset = BurnModeProfile::family(r.BurnProfile(), currentChipset);
     return r;
 }

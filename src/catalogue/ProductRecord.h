@@ -1,4 +1,5 @@
 #pragma once
+#include "catalogue/BurnModeProfile.h"
 #include <QSqlRecord>
 #include <QString>
 
@@ -13,6 +14,9 @@ struct ProductRecord {
     int ItemBurnmode = 0;
     QString ItemMd5;
     QString ItemChipset;
+
+    // What the burn mode means to the run.
+    const BurnModeProfile::Row &BurnProfile() const { return BurnModeProfile::of(ItemBurnmode); }
 
     // The shown name: the model's description, after its group's when the
     // group has two or more models. Words the description repeats from the

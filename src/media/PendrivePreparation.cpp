@@ -1,6 +1,7 @@
 #include "media/PendrivePreparation.h"
 #include "media/DiskPartScripts.h"
 #include "media/PendriveDetection.h"
+#include "catalogue/BurnModeProfile.h"
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -81,7 +82,7 @@ Result run(const Input &in, const Deps &deps)
         r.message = PendriveDetection::Texts::Minimo8gb;
         return r;
     }
-    if (in.burnMode == kBurnModeWin10) {
+    if (BurnModeProfile::of(in.burnMode).bootSector) {
 #ifdef Q_OS_WIN
         const auto boot = bootSectorCommand(in.execPath, in.windows64, in.drive);
         deps.executeAndWait(boot.first, boot.second, QString());

@@ -11,12 +11,11 @@ namespace PendrivePreparation {
 
 inline const QString kLabel = QStringLiteral("WINPE");
 constexpr quint32 kNotStarted = 999; // ExecuteAndWait's code for a program that did not start
-constexpr int kBurnModeWin10 = 5;
 
 struct Input {
     QString drive; // UnidadeWin10DoisPontos
     QString letter; // UnidadeWin10SemPonto
-    int burnMode = 0;
+    int burnMode = 0; // its profile says whether the media gets the boot sector
     bool fixedPartition = false;
     bool ntfs = false;
     bool windows64 = false;

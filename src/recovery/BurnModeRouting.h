@@ -1,23 +1,13 @@
 #pragma once
+#include "catalogue/BurnModeProfile.h"
 #include <QString>
 #include <optional>
 
-// The recovery dispatcher's decisions by burn mode, apart from the screens.
+// The recovery dispatcher's decisions, apart from the screens: what the
+// burn mode's profile row means to the dispatcher, in its texts.
 namespace BurnModeRouting {
 
-enum class Flow {
-    None, // 3 and unknown modes: nothing is opened
-    Allwinner, // 0, 11
-    Rockchip, // 1
-    MediaTek, // 2, 7, 13, 16
-    Intel, // 4, 8
-    Win10Media, // 5
-    TvBoxMedia, // 10
-    TelasMedia, // 15
-    Spreadtrum, // 6, 12
-    SpreadtrumThread, // 14
-    Qualcomm, // 9
-};
+using Flow = BurnModeProfile::Flow;
 
 struct Route {
     Flow flow = Flow::None;
@@ -26,18 +16,19 @@ struct Route {
     // RewriterName / RewriterParam are set (else left unchanged).
     bool setsTool = false;
     QString rewriterName;
-    QString rewriterParam; // for the flash tool: the text around the download agent, see rewriterParam()
+    QString rewriterParam; // for a tool that takes a download agent: without it, see rewriterParam()
+    bool takesDownloadAgent = false;
     // Operation-log line written before the first screen (empty: none).
     QString logLine;
 };
 
 Route route(int burnMode);
 
-// The fixed parameters of the tool; the download agent only matters for
-// "flash_tool.exe" (burn modes 7, 13, 16).
+// The parameters of the tool; the download agent only matters for a tool
+// that takes one (the MediaTek flash tool).
 QString rewriterParam(int burnMode, const QString &downloadAgent);
 
-// Texts of the media modes (5, 10, 15).
+// Texts of the media flows.
 struct MediaTexts {
     QString logLine;
     QString status;
@@ -46,7 +37,7 @@ struct MediaTexts {
 };
 std::optional<MediaTexts> media(int burnMode);
 
-// Refusal of a media mode on a Windows older than 7 (5, 10).
+// Refusal of a media mode on a Windows older than 7.
 struct Win7Refusal {
     QString message;
     QString codigoErro;
@@ -60,6 +51,7 @@ std::optional<Win7Refusal> win7Refusal(int burnMode);
 bool linkNamesAreSafe(const QString &isoLink);
 
 // Display media is not a firmware rewrite: the rewrite operation is not recorded.
+// (BurnModeProfile::Row::recordsRewrite)
 bool recordsRewrite(int burnMode);
 
 // ISODir + the link's file name with every occurrence of its extension

@@ -35,7 +35,7 @@ void statusAndAction(Tlog *log, const QString &text)
     }
 }
 
-void openMedia(TrvUtils &u, Tlog *log, const MediaTexts &texts)
+void openMedia(TrvUtils &u, Tlog *log, Flow flow, const MediaTexts &texts)
 {
     if (log) {
         log->SetStatus(texts.status);
@@ -45,7 +45,7 @@ void openMedia(TrvUtils &u, Tlog *log, const MediaTexts &texts)
     TProtocol::SetStatus(QString::fromLatin1(ProtocolStatus::NaoConcluido));
     TProtocol::SetTipoOperacao(texts.tipoOperacao);
     FlowEntryPoints &e = flowEntryPoints();
-    const bool telas = u.ItemBurnmode == 15;
+    const bool telas = flow == Flow::TelasMedia;
     const auto &search = telas ? e.DetectaPendriveTelas : e.DetectaPendriveWin10;
     // the pendrive may be plugged only now: the user searches again or ends
     // the service (with the codes the search set); the wait never goes on unseen
@@ -172,9 +172,7 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
     // 9.
     if (r.setsTool) {
         u.RewriterName = r.rewriterName;
-        u.RewriterParam = r.flow == Flow::MediaTek && u.RewriterName == QLatin1String("flash_tool.exe")
-            ? rewriterParam(mode, downloadAgent())
-            : r.rewriterParam;
+        u.RewriterParam = r.takesDownloadAgent ? rewriterParam(mode, downloadAgent()) : r.rewriterParam;
     }
     if (!r.logLine.isEmpty())
         logLine(log, r.logLine);
@@ -186,7 +184,7 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
     case Flow::Intel: runEntry(e.IntelStep1); break;
     case Flow::Win10Media:
     case Flow::TvBoxMedia:
-    case Flow::TelasMedia: openMedia(u, log, *media(mode)); break;
+    case Flow::TelasMedia: openMedia(u, log, r.flow, *media(mode)); break;
     case Flow::Spreadtrum:
     case Flow::SpreadtrumThread:
         u.RewriterPlace = rewriterPlace(u.ExecPath, u.RewriterDownloadName);

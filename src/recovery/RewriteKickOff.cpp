@@ -130,7 +130,7 @@ void SetInfoKickRewriterProcess(TrvUtils &u, const TransferScreens &s)
         log->SetLog(QStringLiteral("MD5:") + u.ItemMd5);
     }
     // 2.
-    if (DriverInstallRules::needsInstallation(DriverFlags::isDriverInstalled(Platform::registry()), u.ItemBurnmode)) {
+    if (DriverInstallRules::needsInstallation(DriverFlags::isDriverInstalled(Platform::registry()), u.BurnProfile())) {
         if (log) {
             log->SetUltimaAcao(QStringLiteral("Instalação de drivers"));
             log->SetLog(QStringLiteral("Instalação de drivers"));

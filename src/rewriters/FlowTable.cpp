@@ -18,30 +18,30 @@ QList<Row> build()
     const ToolName rewriter = ToolName::rewriterName();
     const ToolName upgradeDownload = tool("UpgradeDownload.exe");
     QList<Row> t;
-    t << Row{Flow::MediaTek, QStringLiteral("MediaTek"), {2, 7, 13, 16},
+    t << Row{Flow::MediaTek, QStringLiteral("MediaTek"),
         {QStringLiteral("TFormRegravaMtkStep1"), QStringLiteral("TFormRegravaMtkStep2")}, {QStringLiteral("MtkRG.bat")},
         {QStringLiteral("mtkrg.bat")}, DeviceTest::Mtk, DeviceTest::Mtk, 1200, ToolStart::BeforeWait, 12, 720, 40,
         std::nullopt, 720, Presence::Device, DeviceTest::Mtk, {}, {rewriter}, {rewriter}, true, false, false, kConexao};
-    t << Row{Flow::Allwinner, QStringLiteral("Allwinner"), {0, 11},
+    t << Row{Flow::Allwinner, QStringLiteral("Allwinner"),
         {QStringLiteral("TFormRegravaAllwinnerStep1"), QStringLiteral("TFormRegravaAllwinnerStep2")},
         {QStringLiteral("RgAllWinner.bat")}, {QStringLiteral("RgAllWinner.bat")}, DeviceTest::Allwinner,
         DeviceTest::Allwinner, 1200, ToolStart::BeforeWait, 10, 600, 90, std::nullopt, 600, Presence::Tool,
         DeviceTest::None, {rewriter}, {tool("LiveConsole.exe")}, {tool("liveconsole.exe")}, false, true, false,
         kDeteccao};
-    t << Row{Flow::Rockchip, QStringLiteral("Rockchip"), {1},
+    t << Row{Flow::Rockchip, QStringLiteral("Rockchip"),
         {QStringLiteral("TFormRegravaRockChipStep1"), QStringLiteral("TFormRegravaRockChipStep2")},
         {QStringLiteral("RgRockchip.bat")}, {QStringLiteral("RgRockchip.bat")}, DeviceTest::AnyBel,
         DeviceTest::Rockchip, 1200, ToolStart::AfterDeviceFound, 12, 900, std::nullopt, std::nullopt, 900,
         Presence::Tool, DeviceTest::None, {rewriter}, {tool("act.exe")}, {tool("act.exe")}, true, true, false,
         kDeteccao};
-    // Burn mode 8 writes "regrava.bat" in the working folder; burn mode 4
-    // runs its tool directly (Intel launch).
-    t << Row{Flow::Intel, QStringLiteral("Intel"), {4, 8},
+    // DownloadTool.exe is started by "regrava.bat" in the working folder;
+    // the flasher runs directly (Intel launch, BurnModeProfile::Row::toolRunsDirectly).
+    t << Row{Flow::Intel, QStringLiteral("Intel"),
         {QStringLiteral("TFormRegravaIntelStep1"), QStringLiteral("TFormRegravaIntelStep2")},
         {QStringLiteral("regrava.bat")}, {QStringLiteral("regrava.bat")}, DeviceTest::Intel, DeviceTest::Intel, 100,
         ToolStart::BeforeWait, 8, 480, 90, std::nullopt, 470, Presence::Tool, DeviceTest::None, {rewriter}, {rewriter},
         {rewriter}, true, false, false, kConexao};
-    t << Row{Flow::Spreadtrum, QStringLiteral("Spreadtrum"), {6, 12},
+    t << Row{Flow::Spreadtrum, QStringLiteral("Spreadtrum"),
         {QStringLiteral("TFormSpreadstrumGetPort"), QStringLiteral("TFormSpreadstrumDisconect"),
             QStringLiteral("TFormSpreadstrumRewriter")},
         {QStringLiteral("RgSpreadstrum.bat")}, {QStringLiteral("RgSpreadstrum.bat")}, DeviceTest::Spreadtrum,
@@ -50,13 +50,13 @@ QList<Row> build()
         // the port) after the run has ended.
         DeviceTest::None, {tool("CmdDloader.exe"), upgradeDownload}, {upgradeDownload, tool("CmdDloader.exe")},
         {upgradeDownload}, false, true, true, kDeteccao};
-    t << Row{Flow::SpreadtrumThread, QStringLiteral("Spreadtrum (worker thread)"), {14},
+    t << Row{Flow::SpreadtrumThread, QStringLiteral("Spreadtrum (worker thread)"),
         {QStringLiteral("TFormSpreadstrumGetPort"), QStringLiteral("TFormSpreadstrumDisconect"),
             QStringLiteral("TFormSpdtRewriteThread")},
         {}, {}, DeviceTest::Spreadtrum, DeviceTest::None, 0, ToolStart::WhenScreenOpens, 15, 900, std::nullopt,
         std::nullopt, std::nullopt, Presence::None, DeviceTest::None, {}, {upgradeDownload}, {}, false, true, true,
         QString()};
-    t << Row{Flow::Qualcomm, QStringLiteral("Qualcomm"), {9},
+    t << Row{Flow::Qualcomm, QStringLiteral("Qualcomm"),
         {QStringLiteral("TFormQualcommGetPort"), QStringLiteral("TFormQualCommRewriter")},
         {QStringLiteral("RgServerQsahara.bat"), QStringLiteral("RgQualComm.bat")},
         {QStringLiteral("RgServerQsahara.bat"), QStringLiteral("RgQualComm.bat")}, DeviceTest::Qualcomm,
@@ -83,9 +83,10 @@ const Row &row(Flow flow)
 
 std::optional<Flow> forBurnMode(int burnMode)
 {
+    const Flow flow = BurnModeProfile::of(burnMode).flow;
     for (const Row &r : rows())
-        if (r.burnModes.contains(burnMode))
-            return r.flow;
+        if (r.flow == flow)
+            return flow;
     return std::nullopt;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "catalogue/BurnModeProfile.h"
 #include "rewriters/ToolName.h"
 #include "rewriters/UsbDetection.h"
 #include <QList>
@@ -6,18 +7,11 @@
 #include <optional>
 
 // The rewrite flows as data: one row per flow, read by the shared screens
-// and the judge instead of code copied per flow.
+// and the judge instead of code copied per flow. Which burn modes a flow
+// serves is the burn modes' profile's to say.
 namespace FlowTable {
 
-enum class Flow {
-    MediaTek, // burn modes 2, 7, 13, 16
-    Allwinner, // 0, 11
-    Rockchip, // 1
-    Intel, // 4, 8
-    Spreadtrum, // 6, 12
-    SpreadtrumThread, // 14
-    Qualcomm, // 9
-};
+using Flow = BurnModeProfile::Flow;
 
 // When the vendor tool is started.
 enum class ToolStart {
@@ -37,7 +31,6 @@ enum class Presence {
 struct Row {
     Flow flow;
     QString name; // "MediaTek"
-    QList<int> burnModes;
     QStringList screens; // in the order they are shown
     // Command files written in RewriterPlace, each started by startNames
     // (same position); empty where the tool is run without one.
@@ -68,8 +61,10 @@ struct Row {
 };
 
 const QList<Row> &rows();
+// The row of a rewrite flow (not None nor a media flow).
 const Row &row(Flow flow);
-// The flow that serves a burn mode; nullopt for the media modes and unknown ones.
+// The rewrite flow that serves a burn mode; nullopt for the media modes and
+// unknown ones.
 std::optional<Flow> forBurnMode(int burnMode);
 
 // E for this run: the short band for the models that have one.

@@ -7,17 +7,17 @@
 
 namespace ServiceAbandon {
 
-Record record(int burnMode, const QString &rewriterName)
+Record record(const BurnModeProfile::Row &profile, const QString &rewriterName)
 {
     using namespace FlowEnds;
-    if (const auto flow = FlowTable::forBurnMode(burnMode)) {
+    if (const auto flow = FlowTable::forBurnMode(profile.burnMode)) {
         const FlowTable::Row &row = FlowTable::row(*flow);
         const FlowEnds::Record r = FlowEnds::record(End::Cancel, row);
         return {r.protocolStatus, r.errorCode, r.logLine, r.lastAction, r.telemetryStatus, r.message,
             kills(End::Cancel, row, rewriterName)};
     }
     const QString falhou = QString::fromLatin1(ProtocolStatus::Falhou);
-    if (burnMode == 15) {
+    if (profile.flow == BurnModeProfile::Flow::TelasMedia) {
         const QString telas = QStringLiteral("Telas-CanceladaPorUsuario");
         return {falhou, QString::fromLatin1(CodigoErro::CopiaTelasFalhou), Texts::CanceladoLog, telas, telas,
             Texts::CanceladoBox, {}};
@@ -28,7 +28,7 @@ Record record(int burnMode, const QString &rewriterName)
 
 void apply(TrvUtils &u, Tlog *log)
 {
-    const Record r = record(u.ItemBurnmode, u.RewriterName);
+    const Record r = record(u.BurnProfile(), u.RewriterName);
     TProtocol::SetStatus(r.protocolStatus);
     TProtocol::SetCodigoErro(r.errorCode);
     if (log) {

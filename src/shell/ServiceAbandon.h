@@ -1,4 +1,5 @@
 #pragma once
+#include "catalogue/BurnModeProfile.h"
 #include "rewriters/FlowEnds.h"
 #include <QList>
 #include <QString>
@@ -21,7 +22,7 @@ struct Record {
     QList<FlowEnds::Kill> kills; // the tools ended, in order
 };
 
-Record record(int burnMode, const QString &rewriterName);
+Record record(const BurnModeProfile::Row &profile, const QString &rewriterName);
 
 // Records it (protocol, telemetry, log), shows its box and ends its tools;
 // FecharSistema is the caller's.

@@ -50,6 +50,7 @@ public:
     QString &ItemMd5 = Produto.ItemMd5;
     int &ItemBurnmode = Produto.ItemBurnmode;
     QString &ItemChipset = Produto.ItemChipset;
+    const BurnModeProfile::Row &BurnProfile() const { return Produto.BurnProfile(); }
     // What the run adds to it.
     QString ItemProductType;
     QString ItemIsoDirPath;

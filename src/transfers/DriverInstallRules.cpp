@@ -3,11 +3,11 @@
 
 namespace DriverInstallRules {
 
-bool needsInstallation(bool alreadyInstalled, int burnMode)
+bool needsInstallation(bool alreadyInstalled, const BurnModeProfile::Row &p)
 {
     if (alreadyInstalled)
         return false;
-    return burnMode != 5 && burnMode != 10 && burnMode != 15;
+    return p.installsDrivers;
 }
 
 std::optional<QString> quotedPath(const QString &path)

@@ -1,4 +1,5 @@
 #pragma once
+#include "catalogue/BurnModeProfile.h"
 #include <QString>
 #include <optional>
 
@@ -6,8 +7,8 @@
 namespace DriverInstallRules {
 
 // The installation runs before a rewrite when the drivers are not marked
-// installed, except for the media flows (burn modes 5, 10 and 15).
-bool needsInstallation(bool alreadyInstalled, int burnMode);
+// installed, unless the burn mode's profile says it needs none (the media).
+bool needsInstallation(bool alreadyInstalled, const BurnModeProfile::Row &p);
 
 // A path in double quotes for a one-line batch file; nullopt when it holds
 // a character that cannot be quoted safely there (", %, line breaks).

@@ -23,10 +23,11 @@ void BaixarRegravador(TrvUtils &u, const TransferScreens &s)
     const QStringList altModels =
         AppSettings::value(AppSettings::Keys::altToolServerModels, AppSettings::Defaults::altToolServerModels)
             .toStringList();
-    if (ToolPackageRules::usesAltServer(u.ItemBurnmode, u.ItemCodigo, altModels))
+    const BurnModeProfile::Row &profile = u.BurnProfile();
+    if (ToolPackageRules::usesAltServer(profile, u.ItemCodigo, altModels))
         u.RewritersServer = AppSettings::text(AppSettings::Keys::altToolServer, AppSettings::Defaults::altToolServer);
-    const bool hasPackage = !ToolPackageRules::packageBaseName(u.ItemBurnmode).isEmpty();
-    u.RewriterDownloadName = ToolPackageRules::downloadName(u.ItemBurnmode, u.IsWindows64, u.RewriterDownloadName);
+    const bool hasPackage = !ToolPackageRules::packageBaseName(profile).isEmpty();
+    u.RewriterDownloadName = ToolPackageRules::downloadName(profile, u.IsWindows64, u.RewriterDownloadName);
     // 2.
     u.IsConsoleDownloaded = false;
     const QString dir = rewritersDir(u.ExecPath);
@@ -38,7 +39,7 @@ void BaixarRegravador(TrvUtils &u, const TransferScreens &s)
     }
     // 3. The probe asks for the address the queue will fetch (lower-cased),
     // so a case-sensitive server answers both alike.
-    if (!ToolPackageRules::skipsSizeProbe(u.ItemBurnmode)
+    if (!ToolPackageRules::skipsSizeProbe(profile)
         && BackgroundCall::run([address = ToolPackageRules::requestAddress(url),
                                    local = dir + UrlOperations::ExtractFileNameFromURL(url)] {
                return RemoteSizeProbe::sameSize(address, local);

@@ -4,7 +4,7 @@
 #include "app/ScreenFactory.h"
 #include "catalogue/CatalogueSql.h"
 #include "catalogue/CatalogueVersion.h"
-#include "catalogue/ChipsetTable.h"
+#include "catalogue/BurnModeProfile.h"
 #include "catalogue/ProductPicture.h"
 #include "catalogue/SchemaScript.h"
 #include "catalogue/Tdm.h"
@@ -383,7 +383,7 @@ void TestCatalogue::chipsetOfEveryBurnMode()
 {
     QFETCH(int, burnMode);
     QFETCH(QString, chipset);
-    QCOMPARE(ChipsetTable::ChipsetOf(burnMode, QStringLiteral("anterior")), chipset);
+    QCOMPARE(BurnModeProfile::family(BurnModeProfile::of(burnMode), QStringLiteral("anterior")), chipset);
 }
 
 void TestCatalogue::modelDisplayName_data()

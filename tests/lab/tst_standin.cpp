@@ -159,10 +159,10 @@ void TestStandIn::toolPackagesHoldRunnableSimulatedTools()
     QFETCH(int, burnMode);
     QFETCH(QStringList, tools);
     // The address the program asks for: its server by the burn-mode rules, the whole address in lower case.
-    const QString server = ToolPackageRules::usesAltServer(burnMode, QString(), {})
+    const QString server = ToolPackageRules::usesAltServer(BurnModeProfile::of(burnMode), QString(), {})
         ? AppSettings::text(AppSettings::Keys::altToolServer, QString())
         : AppSettings::text(AppSettings::Keys::toolServer, QString()) + QStringLiteral("/restovo/sistema/");
-    const QString name = ToolPackageRules::downloadName(burnMode, true, QString());
+    const QString name = ToolPackageRules::downloadName(BurnModeProfile::of(burnMode), true, QString());
     const QString url = ToolPackageRules::requestAddress(server + name);
     const QString package = m_dir.filePath(QStringLiteral("Rewriters/") + name);
     const QString folder = m_dir.filePath(QStringLiteral("Rewriters/_") + name);

@@ -322,9 +322,9 @@ void TestDispatcher::toolPackages()
     QFETCH(QString, name);
     QFETCH(bool, alt);
     QFETCH(bool, probe);
-    QCOMPARE(ToolPackageRules::downloadName(mode, win64, QStringLiteral("old")), name);
-    QCOMPARE(ToolPackageRules::usesAltServer(mode, codigo, {"ALT01", "ALT02", "ALT03"}), alt);
-    QCOMPARE(!ToolPackageRules::skipsSizeProbe(mode), probe);
+    QCOMPARE(ToolPackageRules::downloadName(BurnModeProfile::of(mode), win64, QStringLiteral("old")), name);
+    QCOMPARE(ToolPackageRules::usesAltServer(BurnModeProfile::of(mode), codigo, {"ALT01", "ALT02", "ALT03"}), alt);
+    QCOMPARE(!ToolPackageRules::skipsSizeProbe(BurnModeProfile::of(mode)), probe);
 }
 
 void TestDispatcher::routes_data()
@@ -567,7 +567,7 @@ void TestDispatcher::toolPackageOfServerSizeIsNotFetchedButExtracted()
     QFETCH(int, heads);
     serveZip(path, {{QStringLiteral("LiveConsole.exe"), "tool"}});
     const QString dir = work() + QStringLiteral("Rewriters/");
-    const QString name = ToolPackageRules::downloadName(mode, true, QString());
+    const QString name = ToolPackageRules::downloadName(BurnModeProfile::of(mode), true, QString());
     QDir().mkpath(dir);
     QFile f(dir + name);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -1020,7 +1020,7 @@ void TestDispatcher::portFlows()
     QFETCH(QString, code);
     QFETCH(QString, status);
     const QString md5 = serveZip(QStringLiteral("/fw/p.zip"), {{QStringLiteral("p.pac"), "pac"}});
-    const QString package = ToolPackageRules::downloadName(mode, true, QString());
+    const QString package = ToolPackageRules::downloadName(BurnModeProfile::of(mode), true, QString());
     serveZip(QStringLiteral("/rvdesktop/") + package.toLower(), {{QStringLiteral("CmdDloader.exe"), "tool"}});
     choose(60 + mode, mode, m_server->url(QStringLiteral("/fw/p.zip")), md5);
     m_port = port;

@@ -146,7 +146,8 @@ void TestLabFlows::prepare(const QString &tool, int mode, const QString &codigo)
     u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.ISODir, u.ItemIsoLink);
     u.ItemIsoPlace = FirmwareUnpackPlan::make(u.ISODir, u.ItemIsoLink).diretorioExtrair;
     QDir().mkpath(u.ItemIsoPlace);
-    u.RewriterPlace = BurnModeRouting::rewriterPlace(u.ExecPath, ToolPackageRules::downloadName(mode, true, QString()));
+    u.RewriterPlace = BurnModeRouting::rewriterPlace(
+        u.ExecPath, ToolPackageRules::downloadName(BurnModeProfile::of(mode), true, QString()));
     const BurnModeRouting::Route r = BurnModeRouting::route(mode);
     u.RewriterName = r.rewriterName;
     u.RewriterParam = u.RewriterName == QLatin1String("flash_tool.exe")

@@ -142,7 +142,8 @@ void TestLabPortFlows::spreadtrumMode6()
     TestFiles::writeFile(pac, "pac");
     u.RewriterName = QStringLiteral("CmdDloader.exe");
     u.RewriterParam = QStringLiteral(" -C -pac");
-    u.RewriterPlace = BurnModeRouting::rewriterPlace(u.ExecPath, ToolPackageRules::downloadName(6, true, QString()));
+    u.RewriterPlace = BurnModeRouting::rewriterPlace(
+        u.ExecPath, ToolPackageRules::downloadName(BurnModeProfile::of(6), true, QString()));
     installTools({QStringLiteral("CmdDloader.exe"), QStringLiteral("UpgradeDownload.exe")});
     lab({QStringLiteral("scenario"), QStringLiteral("spreadtrum"), QStringLiteral("success")});
 
@@ -206,7 +207,8 @@ void TestLabPortFlows::qualcomm()
         TestFiles::writeFile(unpacked + QLatin1String(f), "x");
     u.RewriterName = QStringLiteral("fh_loader.exe");
     u.RewriterParam.clear();
-    u.RewriterPlace = BurnModeRouting::rewriterPlace(u.ExecPath, ToolPackageRules::downloadName(9, true, QString()));
+    u.RewriterPlace = BurnModeRouting::rewriterPlace(
+        u.ExecPath, ToolPackageRules::downloadName(BurnModeProfile::of(9), true, QString()));
     installTools({QStringLiteral("QSaharaServer.exe"), QStringLiteral("fh_loader.exe")});
     lab({QStringLiteral("scenario"), QStringLiteral("qualcomm"), QStringLiteral("success")});
 

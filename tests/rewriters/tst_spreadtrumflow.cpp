@@ -1,3 +1,4 @@
+#include "catalogue/BurnModeProfile.h"
 #include "platform/AppSettings.h"
 #include "rewriters/spreadtrum/SpreadtrumCommand.h"
 #include "rewriters/spreadtrum/SpreadtrumInstructions.h"
@@ -87,7 +88,7 @@ void TestSpreadtrumFlow::instructionOverrides()
     QFETCH(int, readingS);
     QFETCH(int, barMaximum);
     QFETCH(int, earlyBandS);
-    const SpreadtrumInstructions::Product p{codigo, id, burnMode};
+    const SpreadtrumInstructions::Product p{codigo, id, BurnModeProfile::of(burnMode).volumeUp};
     QCOMPARE(SpreadtrumInstructions::forRewriter(p), rewriter);
     QCOMPARE(SpreadtrumInstructions::forWorkerThread(p), worker);
     QCOMPARE(SpreadtrumInstructions::firmwareReadingSeconds(p), readingS);

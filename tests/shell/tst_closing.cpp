@@ -192,7 +192,7 @@ void TestClosing::abandonRecords()
     QFETCH(QString, code);
     QFETCH(QString, telemetry);
     QFETCH(QStringList, kills);
-    const ServiceAbandon::Record r = ServiceAbandon::record(burnMode, rewriterName);
+    const ServiceAbandon::Record r = ServiceAbandon::record(BurnModeProfile::of(burnMode), rewriterName);
     QCOMPARE(r.protocolStatus, QStringLiteral("02"));
     QCOMPARE(r.errorCode, code);
     QCOMPARE(r.telemetryStatus, telemetry);

@@ -185,7 +185,7 @@ void TestDriverInstall::needsInstallation()
     QFETCH(bool, installed);
     QFETCH(int, burnMode);
     QFETCH(bool, expected);
-    QCOMPARE(DriverInstallRules::needsInstallation(installed, burnMode), expected);
+    QCOMPARE(DriverInstallRules::needsInstallation(installed, BurnModeProfile::of(burnMode)), expected);
 }
 
 void TestDriverInstall::barValue_data()

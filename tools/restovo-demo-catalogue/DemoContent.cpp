@@ -310,7 +310,7 @@ QList<Package> customizations()
 QStringList toolPackageNames()
 {
     QStringList names;
-    for (int mode = 0; mode <= 16; ++mode) {
+    for (const BurnModeProfile::Row &mode : BurnModeProfile::rows()) {
         if (ToolPackageRules::packageBaseName(mode).isEmpty())
             continue;
         for (bool is64 : {true, false}) {

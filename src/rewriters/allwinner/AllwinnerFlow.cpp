@@ -40,15 +40,16 @@ std::optional<RewriteFlow::Pause> AllwinnerFlow::pauseAfterLaunch(const TrvUtils
     return Pause{kFirmwareCheckMs, AllwinnerTexts::VerificandoFirmware, AllwinnerTexts::NaoConecte};
 }
 
-bool AllwinnerFlow::volumeUp(int burnMode, bool mode11VolumeDownModel, bool volumeDownId)
+bool AllwinnerFlow::volumeUp(bool volumeUpMode, bool mode11VolumeDownModel, bool volumeDownId)
 {
-    return burnMode == 11 && !mode11VolumeDownModel && !volumeDownId;
+    return volumeUpMode && !mode11VolumeDownModel && !volumeDownId;
 }
 
 std::optional<RewriteFlow::Instructions> AllwinnerFlow::waitInstructions(const TrvUtils &u) const
 {
-    const bool up = volumeUp(u.ItemBurnmode, RewriteSettings::AllwinnerMode11VolumeDownModels().contains(u.ItemCodigo),
-        RewriteSettings::AllwinnerVolumeDownProductIds().contains(u.ItemIDdispositivo));
+    const bool up =
+        volumeUp(u.BurnProfile().volumeUp, RewriteSettings::AllwinnerMode11VolumeDownModels().contains(u.ItemCodigo),
+            RewriteSettings::AllwinnerVolumeDownProductIds().contains(u.ItemIDdispositivo));
     return Instructions{up ? AllwinnerTexts::VolumeMais : AllwinnerTexts::VolumeMenos, Qt::red};
 }
 

@@ -18,10 +18,11 @@ public:
     std::optional<Instructions> waitInstructions(const TrvUtils &u) const override;
     Instructions writingInstructions(const TrvUtils &u) const override;
 
-    // The press instruction: volume + (7 presses) for burn mode 11 outside
-    // AllwinnerMode11VolumeDownModels, else volume − (5 presses); the ids of
-    // AllwinnerVolumeDownProductIds always get volume −.
-    static bool volumeUp(int burnMode, bool mode11VolumeDownModel, bool volumeDownId);
+    // The press instruction: volume + (7 presses) for a burn mode whose
+    // profile says so (11) outside AllwinnerMode11VolumeDownModels, else
+    // volume − (5 presses); the ids of AllwinnerVolumeDownProductIds always
+    // get volume −.
+    static bool volumeUp(bool volumeUpMode, bool mode11VolumeDownModel, bool volumeDownId);
 
     static constexpr int kFirmwareCheckMs = 120000;
 };

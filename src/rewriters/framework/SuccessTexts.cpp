@@ -2,9 +2,9 @@
 
 namespace SuccessTexts {
 
-Panel choose(int burnMode, bool rebootPanelExcept, bool rebootCableText)
+Panel choose(bool rebootPanelMode, bool rebootPanelExcept, bool rebootCableText)
 {
-    if (burnMode != 9 || rebootPanelExcept)
+    if (!rebootPanelMode || rebootPanelExcept)
         return Panel::Ordinary;
     return rebootCableText ? Panel::RebootCable : Panel::Reboot;
 }

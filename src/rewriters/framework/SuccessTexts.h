@@ -7,14 +7,14 @@ namespace SuccessTexts {
 
 enum class Panel {
     Ordinary, // "Pronto!" memo and the two red notes
-    Reboot, // burn mode 9: press REBOOT as the picture shows
+    Reboot, // press REBOOT as the picture shows (the Qualcomm burn mode)
     RebootCable, // the same, unplugging the cable first (second picture)
 };
 
-// Burn mode 9 shows the reboot panel unless the product is in
-// RebootPanelExceptModels; a product of RebootCableTextModels gets the
-// cable text and the second picture.
-Panel choose(int burnMode, bool rebootPanelExcept, bool rebootCableText);
+// A burn mode whose profile has the reboot panel shows it unless the
+// product is in RebootPanelExceptModels; a product of RebootCableTextModels
+// gets the cable text and the second picture.
+Panel choose(bool rebootPanelMode, bool rebootPanelExcept, bool rebootCableText);
 
 inline const QString RebootTitulo = QStringLiteral("Regravação feita com sucesso !!!");
 inline const QString RebootAviso = QStringLiteral("Atenção, clique no botao REBOOT conforme a imagem ao lado.");

@@ -57,9 +57,9 @@ void TFormRegravacaoSucesso::showEvent(QShowEvent *e)
     ModalScreen::showEvent(e);
     m_rv->IschamarPostoColeta = true;
     // 2. - 3.
-    m_panel =
-        SuccessTexts::choose(m_rv->ItemBurnmode, RewriteSettings::RebootPanelExceptModels().contains(m_rv->ItemCodigo),
-            RewriteSettings::RebootCableTextModels().contains(m_rv->ItemCodigo));
+    m_panel = SuccessTexts::choose(m_rv->BurnProfile().rebootPanel,
+        RewriteSettings::RebootPanelExceptModels().contains(m_rv->ItemCodigo),
+        RewriteSettings::RebootCableTextModels().contains(m_rv->ItemCodigo));
     const bool reboot = m_panel != SuccessTexts::Panel::Ordinary;
     PanelReboot->setVisible(reboot);
     Titulo->setVisible(!reboot);

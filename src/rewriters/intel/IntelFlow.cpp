@@ -18,7 +18,7 @@ RewriterCommandLine::Line IntelFlow::commandLine(const TrvUtils &u) const
 void IntelFlow::launch(TFormRegravaStep2 &screen)
 {
     TrvUtils &u = screen.rv();
-    if (u.ItemBurnmode == 4) {
+    if (u.BurnProfile().toolRunsDirectly) {
         // The firmware folder, as it lies on disk, ending in one separator.
         const auto args = IntelCommand::cflasherArguments(u.RewriterParam, u.ItemIsoDirPath);
         if (!args) {

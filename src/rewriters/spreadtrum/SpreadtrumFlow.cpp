@@ -7,7 +7,7 @@
 namespace {
 SpreadtrumInstructions::Product product(const TrvUtils &u)
 {
-    return {u.ItemCodigo, u.ItemIDdispositivo, u.ItemBurnmode};
+    return {u.ItemCodigo, u.ItemIDdispositivo, u.BurnProfile().volumeUp};
 }
 } // namespace
 

@@ -10,8 +10,8 @@ const QString kPlugue = QStringLiteral("\r\n\r\n2) Plugue o dispositivo ao compu
 
 Instruction volumeRule(const Product &p)
 {
-    return SpreadtrumSets::volumeUp().contains(p.codigo) || p.burnMode == 12 ? Instruction::VolumeUp
-                                                                             : Instruction::VolumeDown;
+    return SpreadtrumSets::volumeUp().contains(p.codigo) || p.volumeUpMode ? Instruction::VolumeUp
+                                                                           : Instruction::VolumeDown;
 }
 } // namespace
 

@@ -12,16 +12,16 @@ QString text(Instruction i);
 struct Product {
     QString codigo; // ItemCodigo
     QString idDispositivo; // ItemIDdispositivo (catalogue id)
-    int burnMode = 0;
+    bool volumeUpMode = false; // the burn mode's profile asks for volume + (12)
 };
 
 // TFormSpreadstrumRewriter, each rule overriding the ones before: volume +
-// for SpreadtrumVolumeUpModels or burn mode 12, else volume -; volume - for
+// for SpreadtrumVolumeUpModels or volumeUpMode, else volume -; volume - for
 // SpreadtrumVolumeDownModels; button 5; button 1; volume - for the
 // long-read catalogue ids.
 Instruction forRewriter(const Product &p);
-// TFormSpdtRewriteThread: volume + for SpreadtrumVolumeUpModels or burn
-// mode 12, else volume -; volume - for SpdtThreadVolumeDownModels; button 5.
+// TFormSpdtRewriteThread: volume + for SpreadtrumVolumeUpModels or
+// volumeUpMode, else volume -; volume - for SpdtThreadVolumeDownModels; button 5.
 Instruction forWorkerThread(const Product &p);
 
 // The firmware-reading pause of TFormSpreadstrumRewriter in seconds: 60 for

@@ -132,7 +132,7 @@ void TFormSpdtRewriteThread::inicializar()
     Msg->clear();
     Msg->setStyleSheet(QStringLiteral("font-size: 16px; color: rgb(66,64,65);"));
     // 2.
-    const SpreadtrumInstructions::Product p{u.ItemCodigo, u.ItemIDdispositivo, u.ItemBurnmode};
+    const SpreadtrumInstructions::Product p{u.ItemCodigo, u.ItemIDdispositivo, u.BurnProfile().volumeUp};
     Msg->setText(shown(SpreadtrumInstructions::text(SpreadtrumInstructions::forWorkerThread(p))));
     // 3.
     PacotePath = SpreadtrumPackage::deepSearch(u.ItemIsoDirPath);

@@ -42,7 +42,7 @@ TFormSpreadstrumRewriter::TFormSpreadstrumRewriter(QWidget *parent)
 void TFormSpreadstrumRewriter::phase(Phase p)
 {
     TrvUtils &u = rv();
-    const SpreadtrumInstructions::Product product{u.ItemCodigo, u.ItemIDdispositivo, u.ItemBurnmode};
+    const SpreadtrumInstructions::Product product{u.ItemCodigo, u.ItemIDdispositivo, u.BurnProfile().volumeUp};
     if (p == Phase::Pausing) {
         // Launched: the tool reads the package while the user waits.
         LogLine(QStringLiteral("Lendo arquivo de firmware..."));
