@@ -129,6 +129,20 @@ QList<qint64> TestSegmentedDownloader::rangeStarts(const QByteArray &path) const
     return starts;
 }
 
+// Every planned range is asked for once. A request beyond those is a
+// connection that finished early taking over the tail of a slower one's
+// range (on a loaded machine any connection may look slow), so it starts
+// inside the download, never at a planned start a second time.
+static void checkRanges(QList<qint64> starts, const QList<qint64> &planned, qint64 size)
+{
+    for (qint64 p : planned)
+        QVERIFY2(starts.removeOne(p), qPrintable(QStringLiteral("range at %1 never asked").arg(p)));
+    for (qint64 extra : starts) {
+        QVERIFY2(!planned.contains(extra), qPrintable(QStringLiteral("range at %1 asked twice").arg(extra)));
+        QVERIFY2(extra > planned.value(0) && extra < size, qPrintable(QStringLiteral("range at %1").arg(extra)));
+    }
+}
+
 ResourceState TestSegmentedDownloader::stateOnDisk() const
 {
     IniFile ini(TUMPDownloader::ResumeStateFile());
@@ -177,7 +191,7 @@ void TestSegmentedDownloader::downloadsInTenSegments()
     QList<qint64> expected;
     for (const auto &i : s.items)
         expected << i.ResourcePos;
-    QCOMPARE(rangeStarts("/fw.zip"), expected);
+    checkRanges(rangeStarts("/fw.zip"), expected, size);
     QCOMPARE(d.bytesDone(), size);
 }
 
@@ -238,7 +252,7 @@ void TestSegmentedDownloader::restartContinuesEverySegment()
     for (const auto &i : saved.items)
         if (!i.complete())
             expected << i.ResourcePos + i.BytesProceed;
-    QCOMPARE(rangeStarts("/fw.zip"), expected);
+    checkRanges(rangeStarts("/fw.zip"), expected, size);
     QVERIFY(!QFile::exists(TUMPDownloader::ResumeStateFile()));
 }
 
@@ -294,7 +308,7 @@ void TestSegmentedDownloader::killedProcessResumes()
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(md5(target), LoopbackHttpServer::patternMd5(size));
-    QCOMPARE(rangeStarts("/big.rar"), expected);
+    checkRanges(rangeStarts("/big.rar"), expected, size);
     QVERIFY(!QFile::exists(stateFile));
 }
 
@@ -420,7 +434,7 @@ void TestSegmentedDownloader::changedSizeDownloadsAgain()
     QList<qint64> fresh;
     for (const auto &i : SegmentPlan::split(newSize, 10))
         fresh << i.ResourcePos;
-    QCOMPARE(rangeStarts("/fw.zip"), fresh);
+    checkRanges(rangeStarts("/fw.zip"), fresh, newSize);
 }
 
 void TestSegmentedDownloader::missingServerFailsAfterItsTries()
@@ -661,7 +675,7 @@ void TestSegmentedDownloader::changedFileIsNeverSpliced()
     QList<qint64> fresh;
     for (const auto &i : SegmentPlan::split(size, 10))
         fresh << i.ResourcePos;
-    QCOMPARE(rangeStarts("/fw.zip"), fresh);
+    checkRanges(rangeStarts("/fw.zip"), fresh, size);
 }
 
 void TestSegmentedDownloader::fileChangedDuringTheDownloadIsNotSpliced()
