@@ -298,7 +298,13 @@ void TestRewriteFlow::ends()
     const qint64 from = plugAt >= 0 ? writingTick : 0;
     QVERIFY(endTick > from);
     const qint64 endS = (endTick - from) / 1000;
-    QVERIFY2(endS >= minEndS && endS <= maxEndS, qPrintable(QString::number(endS)));
+    // Not before the device did what ends the run (its times count from its
+    // plug, and the writing phase begins at the poll that sees it, a little
+    // later on a slow machine); at most a judge tick after, counted from the
+    // writing phase.
+    const qint64 sincePlugS = (endTick - qMax<qint64>(plugAt, 0)) / 1000;
+    QVERIFY2(sincePlugS >= minEndS && endS <= maxEndS,
+        qPrintable(QStringLiteral("%1 s after the plug, %2 s into the phase").arg(sincePlugS).arg(endS)));
     if (box.isEmpty())
         QCOMPARE(tvolume, QStringLiteral("Pode soltar o botão de volume, aguarde o processo terminar ..."));
 }
