@@ -878,7 +878,7 @@ void TestSegmentedDownloader::finishedConnectionTakesOverTheLargestSegment()
         if (!i.complete())
             expected << i.ResourcePos + i.BytesProceed;
     std::sort(expected.begin(), expected.end());
-    QCOMPARE(rangeStarts("/fw.zip"), expected);
+    checkRanges(rangeStarts("/fw.zip"), expected, size);
 }
 
 void TestSegmentedDownloader::fastConnectionsTakeWorkFromASlowOne()
@@ -944,7 +944,7 @@ void TestSegmentedDownloader::fastConnectionsTakeWorkFromASlowOne()
         if (!i.complete())
             expected << i.ResourcePos + i.BytesProceed;
     std::sort(expected.begin(), expected.end());
-    QCOMPARE(rangeStarts("/fw.zip"), expected);
+    checkRanges(rangeStarts("/fw.zip"), expected, size);
 }
 
 void TestSegmentedDownloader::connectionGoesOnWhileItsTakerWritesNothing()
