@@ -66,6 +66,10 @@ private:
     static QString md5(const QString &path) { return Md5Digest::ofFile(path).digest; }
     // Polls like the download screen until complete; false on time-out.
     bool runToCompletion(TUMPDownloader &d, int timeoutMs = 30000);
+    // A fresh downloader over the saved state, unthrottled, to the end: the
+    // file comes out whole and each unfinished segment is asked for from
+    // where it stopped.
+    void resumeToTheEnd(const QString &url, qint64 size, const ResourceState &saved);
     // Range starts the server saw for a path, probe excluded.
     QList<qint64> rangeStarts(const QByteArray &path) const;
     ResourceState stateOnDisk() const;
@@ -141,6 +145,21 @@ static void checkRanges(QList<qint64> starts, const QList<qint64> &planned, qint
         QVERIFY2(!planned.contains(extra), qPrintable(QStringLiteral("range at %1 asked twice").arg(extra)));
         QVERIFY2(extra > planned.value(0) && extra < size, qPrintable(QStringLiteral("range at %1").arg(extra)));
     }
+}
+
+void TestSegmentedDownloader::resumeToTheEnd(const QString &url, qint64 size, const ResourceState &saved)
+{
+    m_server->setBytesPerSecond(QStringLiteral("/fw.zip"), 0);
+    m_server->clearHits();
+    TUMPDownloader again;
+    again.SetDownload(url, file(QStringLiteral("fw.zip")));
+    QVERIFY(runToCompletion(again));
+    QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size));
+    QList<qint64> expected;
+    for (const auto &i : saved.items)
+        if (!i.complete())
+            expected << i.ResourcePos + i.BytesProceed;
+    checkRanges(rangeStarts("/fw.zip"), expected, size);
 }
 
 ResourceState TestSegmentedDownloader::stateOnDisk() const
@@ -241,18 +260,7 @@ void TestSegmentedDownloader::restartContinuesEverySegment()
     } // the program ends
     const ResourceState saved = stateOnDisk();
     QCOMPARE(saved.items.size(), 10);
-    m_server->setBytesPerSecond(QStringLiteral("/fw.zip"), 0);
-    m_server->clearHits();
-
-    TUMPDownloader again;
-    again.SetDownload(url, file(QStringLiteral("fw.zip")));
-    QVERIFY(runToCompletion(again));
-    QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size));
-    QList<qint64> expected;
-    for (const auto &i : saved.items)
-        if (!i.complete())
-            expected << i.ResourcePos + i.BytesProceed;
-    checkRanges(rangeStarts("/fw.zip"), expected, size);
+    resumeToTheEnd(url, size, saved);
     QVERIFY(!QFile::exists(TUMPDownloader::ResumeStateFile()));
 }
 
@@ -867,18 +875,7 @@ void TestSegmentedDownloader::finishedConnectionTakesOverTheLargestSegment()
         std::any_of(split.items.begin(), split.items.end(), [&](const auto &i) { return i.ResourcePos > size / 2; }));
 
     // The saved state, new count included, resumes exactly where it was.
-    m_server->setBytesPerSecond(QStringLiteral("/fw.zip"), 0);
-    m_server->clearHits();
-    TUMPDownloader again;
-    again.SetDownload(url, file(QStringLiteral("fw.zip")));
-    QVERIFY(runToCompletion(again));
-    QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size));
-    QList<qint64> expected;
-    for (const auto &i : split.items)
-        if (!i.complete())
-            expected << i.ResourcePos + i.BytesProceed;
-    std::sort(expected.begin(), expected.end());
-    checkRanges(rangeStarts("/fw.zip"), expected, size);
+    resumeToTheEnd(url, size, split);
 }
 
 void TestSegmentedDownloader::fastConnectionsTakeWorkFromASlowOne()
@@ -931,20 +928,8 @@ void TestSegmentedDownloader::fastConnectionsTakeWorkFromASlowOne()
         QVERIFY(i.BytesToProceed > 0);
 
     // It resumes at every segment's own place and the file comes out whole.
-    m_server->setBytesPerSecond(QStringLiteral("/fw.zip"), 0);
-    Resource fast = pattern(size);
-    m_server->setResource(QStringLiteral("/fw.zip"), fast);
-    m_server->clearHits();
-    TUMPDownloader again;
-    again.SetDownload(url, file(QStringLiteral("fw.zip")));
-    QVERIFY(runToCompletion(again));
-    QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size));
-    QList<qint64> expected;
-    for (const auto &i : taken.items)
-        if (!i.complete())
-            expected << i.ResourcePos + i.BytesProceed;
-    std::sort(expected.begin(), expected.end());
-    checkRanges(rangeStarts("/fw.zip"), expected, size);
+    m_server->setResource(QStringLiteral("/fw.zip"), pattern(size));
+    resumeToTheEnd(url, size, taken);
 }
 
 void TestSegmentedDownloader::connectionGoesOnWhileItsTakerWritesNothing()

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -109,7 +110,9 @@ int runScript(const QString &fileName)
     return Ok;
 }
 
-int writeBootCode(const QString &root)
+// One step on the drive mounted at `root` (a command-line switch), checked
+// by the same guard as a script's volumes; logged as `what`.
+int onDrive(const QString &root, const QString &what, const std::function<bool(TargetDisk &)> &step)
 {
     const DriveGuard guard(LabRoot::path(), QDir::currentPath());
     QString reason;
@@ -119,24 +122,19 @@ int writeBootCode(const QString &root)
         return Refused;
     }
     Target t = open(*drive);
-    const bool ok = t.disk->writeBootCode();
-    logLine(QStringLiteral("BOOTCODE [%1] %2").arg(drive->block, ok ? QStringLiteral("ok") : t.disk->error));
+    const bool ok = step(*t.disk);
+    logLine(QStringLiteral("%1 [%2] %3").arg(what, drive->block, ok ? QStringLiteral("ok") : t.disk->error));
     return ok ? Ok : Failed;
+}
+
+int writeBootCode(const QString &root)
+{
+    return onDrive(root, QStringLiteral("BOOTCODE"), [](TargetDisk &d) { return d.writeBootCode(); });
 }
 
 int setLabel(const QString &root, const QString &label)
 {
-    const DriveGuard guard(LabRoot::path(), QDir::currentPath());
-    QString reason;
-    const auto drive = guard.resolve(root, &reason);
-    if (!drive) {
-        logLine(QStringLiteral("recusado: ") + reason);
-        return Refused;
-    }
-    Target t = open(*drive);
-    const bool ok = t.disk->setLabel(label);
-    logLine(QStringLiteral("LABEL %1 [%2] %3").arg(label, drive->block, ok ? QStringLiteral("ok") : t.disk->error));
-    return ok ? Ok : Failed;
+    return onDrive(root, QStringLiteral("LABEL ") + label, [&label](TargetDisk &d) { return d.setLabel(label); });
 }
 } // namespace
 
