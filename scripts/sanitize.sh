@@ -9,11 +9,12 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 export QT_QPA_PLATFORM=offscreen
 
-# The suites whose code runs worker threads (downloads, digests, unpacking,
+# The suites whose code runs worker threads (child processes followed from
+# a worker's own loop, downloads, digests, unpacking,
 # telemetry and update calls, the responsiveness probe, the rewrite flows
 # that end a run, the adb observer, the Spreadtrum downloader's worker with
 # the lab's simulated tools).
-THREADED='tst_(segmenteddownloader|simpledownloader|downloadscreen|md5|unpack|responsiveness|dispatcher|selfupdate|picturecache|protocol|labflows|usbaccess|adbobserver|customization|collectionpoint|spdtthread)$'
+THREADED='tst_(childprocess|segmenteddownloader|simpledownloader|downloadscreen|md5|unpack|responsiveness|dispatcher|selfupdate|picturecache|protocol|labflows|usbaccess|adbobserver|customization|collectionpoint|spdtthread)$'
 
 # The instrumented code runs several times slower: the suites that race a
 # scaled program clock speed it up less (tests/support/TestClockScale.h).

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <memory>
 
+class ChildProcess;
+
 // A program started through the shell. Dropping the handle never ends the program.
 class ShellProcess {
 public:
@@ -47,4 +49,7 @@ public:
     {
         return execute(fileName, parameters, workingDir, hide);
     }
+    // A program to start and follow without waiting (see ChildProcess); not
+    // started yet, so its signals can be connected first.
+    virtual std::unique_ptr<ChildProcess> newChildProcess() = 0;
 };

@@ -1,16 +1,21 @@
 #pragma once
+#include "platform/ChildProcess.h"
 #include "platform/Shell.h"
 #include <QList>
 #include <QMap>
 #include <QSet>
 #include <functional>
+#include <utility>
 
 // Records what the program asked the shell to start or open. Programs
 // started with execute() "run" for `pollsBeforeExit` exit-code reads and
 // then end with the code scripted for their file name (case-insensitive;
 // 0 when none); names in `unstartable` fail to start. With `exitCodeNow`
 // set, a program's exit code is asked of it instead at every read
-// (kStillActive while it should still run).
+// (kStillActive while it should still run). Child processes record their
+// request, print the output scripted for their program (lower-case) and end
+// with its exit code, one step per turn of the event loop; unstartable ones
+// fail to start.
 class RecordingShell : public Shell {
 public:
     struct Call {
@@ -41,6 +46,40 @@ public:
         std::function<quint32()> m_now;
     };
 
+    class ScriptedChild : public ChildProcess {
+    public:
+        explicit ScriptedChild(RecordingShell &shell) : m_shell(shell) { }
+        void start(const Request &request) override
+        {
+            m_shell.children.append(request);
+            const QString name = request.program.toLower();
+            if (m_shell.unstartable.contains(name)) {
+                later([this] { Q_EMIT failedToStart(); });
+                return;
+            }
+            m_running = true;
+            later([this] { Q_EMIT started(); });
+            later([this, out = m_shell.childOutput.value(name)] { received(Channel::Output, out); });
+            later([this, code = int(m_shell.exitCodes.value(name, 0))] { end(code); });
+        }
+        void kill() override { end(137); }
+        bool running() const override { return m_running; }
+
+    private:
+        void later(std::function<void()> step)
+        {
+            QMetaObject::invokeMethod(this, std::move(step), Qt::QueuedConnection);
+        }
+        void end(int code)
+        {
+            if (!std::exchange(m_running, false))
+                return;
+            Q_EMIT finished(code);
+        }
+        RecordingShell &m_shell;
+        bool m_running = false;
+    };
+
     bool startDetached(const QString &program, const QStringList &arguments) override
     {
         started.append({program, arguments});
@@ -62,6 +101,8 @@ public:
         return std::make_unique<ScriptedProcess>(pollsBeforeExit, exitCodes.value(fileName.toLower(), 0));
     }
 
+    std::unique_ptr<ChildProcess> newChildProcess() override { return std::make_unique<ScriptedChild>(*this); }
+
     QList<Call> started;
     QStringList opened;
     bool startResult = true;
@@ -71,4 +112,7 @@ public:
     QSet<QString> unstartable; // lower-case file names
     int pollsBeforeExit = 0;
     std::function<quint32(const QString &fileName)> exitCodeNow;
+
+    QList<ChildProcess::Request> children;
+    QMap<QString, QByteArray> childOutput; // lower-case program -> what it prints
 };

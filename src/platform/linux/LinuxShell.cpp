@@ -6,6 +6,7 @@
 #include "platform/TaskKillRequest.h"
 #include "platform/WindowsCommandLine.h"
 #include "platform/linux/DesktopOpener.h"
+#include "platform/linux/LinuxChildProcess.h"
 #include "platform/linux/SpawnedProcess.h"
 #include <QDebug>
 #include <QDir>
@@ -163,4 +164,9 @@ std::unique_ptr<ShellProcess> LinuxShell::executeCapturing(const QString &fileNa
     const QString &workingDir, bool /*hide*/, const QString &outputFile)
 {
     return run(fileName, parameters, workingDir, outputFile);
+}
+
+std::unique_ptr<ChildProcess> LinuxShell::newChildProcess()
+{
+    return std::make_unique<LinuxChildProcess>();
 }

@@ -20,6 +20,7 @@ public:
         const QString &fileName, const QString &parameters, const QString &workingDir, bool hide) override;
     std::unique_ptr<ShellProcess> executeCapturing(const QString &fileName, const QString &parameters,
         const QString &workingDir, bool hide, const QString &outputFile) override;
+    std::unique_ptr<ChildProcess> newChildProcess() override;
 
 private:
     QString m_restartProgram;
