@@ -8,6 +8,7 @@
 #include "rewriters/spreadtrum/SpdtOutputWatcher.h"
 #include "rewriters/spreadtrum/TFormSpdtRewriteThread.h"
 #include "rewriters/spreadtrum/TSpdtInThread.h"
+#include "rewriters/spreadtrum/ToolOutputPipe.h"
 #include "state/TrvUtils.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestFiles.h"
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QTest>
+#include <QThread>
 
 using Event = SpdtOutputWatcher::Event;
 Q_DECLARE_METATYPE(QList<Event>)
@@ -36,6 +38,8 @@ private Q_SLOTS:
     void watcherReportsEachStageOnce();
     void memoLosesBackspacesTheLogKeepsThem();
     void packagePathIsOneArgument();
+    void pipeHandsOverAllOutputInBoundedChunks();
+    void pipeToAToolThatCannotStart();
 
     void init();
     void cleanup();
@@ -122,6 +126,44 @@ void TestSpdtThread::packagePathIsOneArgument()
         (QStringList{"-C", "-pac", "/w/Iso/Zap 6/pacote v1.pac", "-port", "7"}));
 }
 
+namespace {
+// Runs the pipe on a worker thread, as the worker does; the chunks it handed over.
+QStringList pipeOnWorker(const QString &program, const QStringList &arguments, bool *started)
+{
+    QStringList chunks;
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&] { *started = ToolOutputPipe::run(program, arguments, [&](const QString &c) { chunks << c; }); }));
+    worker->start();
+    if (!QTest::qWaitFor([&] { return worker->isFinished(); }, 30000))
+        qFatal("the pipe did not return");
+    return chunks;
+}
+} // namespace
+
+void TestSpdtThread::pipeHandsOverAllOutputInBoundedChunks()
+{
+    // Two-byte characters over several chunks (one split between two), the
+    // error channel on the same pipe, and output printed just before the end.
+    const QString script =
+        QStringLiteral("printf x; i=0; while [ $i -lt 3000 ]; do printf '\\303\\243'; i=$((i+1)); done;"
+                       " echo; echo 'DownLoad Failed' >&2; sleep 0.3; printf 'DownLoad Passed'");
+    bool started = false;
+    const QStringList chunks = pipeOnWorker(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, &started);
+    QVERIFY(started);
+    QVERIFY2(chunks.size() >= 3, qPrintable(QString::number(chunks.size())));
+    for (const QString &c : chunks)
+        QVERIFY(!c.isEmpty() && c.size() <= ToolOutputPipe::kChunkBytes);
+    QCOMPARE(chunks.join(QString()),
+        QStringLiteral("x") + QString(3000, QChar(0xe3)) + QStringLiteral("\nDownLoad Failed\nDownLoad Passed"));
+}
+
+void TestSpdtThread::pipeToAToolThatCannotStart()
+{
+    bool started = true;
+    QCOMPARE(pipeOnWorker(QStringLiteral("/nonexistent/CmdDloader.exe"), {}, &started), QStringList());
+    QVERIFY(!started);
+}
+
 void TestSpdtThread::lab(const QStringList &args)
 {
     QProcess p;
@@ -142,7 +184,8 @@ void TestSpdtThread::init()
 {
     // The watcher and command tests need no screen.
     static const QStringList pure{QStringLiteral("watcherReportsEachStageOnce"),
-        QStringLiteral("memoLosesBackspacesTheLogKeepsThem"), QStringLiteral("packagePathIsOneArgument")};
+        QStringLiteral("memoLosesBackspacesTheLogKeepsThem"), QStringLiteral("packagePathIsOneArgument"),
+        QStringLiteral("pipeHandsOverAllOutputInBoundedChunks"), QStringLiteral("pipeToAToolThatCannotStart")};
     if (pure.contains(QString::fromLatin1(QTest::currentTestFunction())))
         return;
     m_platform = std::make_unique<TestPlatform>();
