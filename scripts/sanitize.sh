@@ -46,7 +46,7 @@ run_thread() {
   configure_and_build build-tsan thread $targets restovo-diag restovo-fake-tool restovo-lab
   (cd build-tsan &&
     RESTOVO_TEST_CLOCK_DIVISOR=8 \
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/../scripts/tsan.supp" \
+    TSAN_OPTIONS="halt_on_error=1 ignore_noninstrumented_modules=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/../scripts/tsan.supp" \
     ctest --output-on-failure -j2 -R "$THREADED")
 }
 

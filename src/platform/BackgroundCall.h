@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QMutex>
+#include "platform/ThreadHandOver.h"
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -42,7 +43,12 @@ template <typename F>
 auto run(F work) -> std::invoke_result_t<F>
 {
     using R = std::invoke_result_t<F>;
-    QFuture<R> future = QtConcurrent::run(std::move(work));
+    auto task = [work = std::move(work)]() mutable -> R {
+        ThreadHandOver::takenOver();
+        return work();
+    };
+    ThreadHandOver::handingOver();
+    QFuture<R> future = QtConcurrent::run(std::move(task));
     if (!future.isFinished()) {
         const WaitMark mark;
         QFutureWatcher<R> watcher;
@@ -62,7 +68,12 @@ auto run(F work) -> std::invoke_result_t<F>
 // exists (dropped otherwise). Safe to call from any thread.
 inline void OnWindowThread(QObject *context, std::function<void()> fn)
 {
-    QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+    auto call = [fn = std::move(fn)] {
+        ThreadHandOver::takenOver();
+        fn();
+    };
+    ThreadHandOver::handingOver();
+    QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
 }
 
 // Progress from a worker to the window thread without flooding it: the

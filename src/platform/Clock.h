@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <QDateTime>
 #include <QElapsedTimer>
 
@@ -54,14 +55,15 @@ private:
 class ManualClock : public Clock {
 public:
     explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 1, 2), QTime(9, 5, 3, 7)));
-    qint64 tickCount() const override { return m_ticks; }
-    QDateTime now() const override { return m_wall.addMSecs(m_ticks); }
+    qint64 tickCount() const override { return m_ticks.load(); }
+    QDateTime now() const override { return m_wall.addMSecs(m_ticks.load()); }
     int timerInterval(int) const override { return 0; }
     void sleep(int programMs) override { advance(programMs); }
+    // Workers read the ticks while a test moves them on.
     void advance(qint64 ms) { m_ticks += ms; }
-    void setNow(const QDateTime &wall) { m_wall = wall.addMSecs(-m_ticks); }
+    void setNow(const QDateTime &wall) { m_wall = wall.addMSecs(-m_ticks.load()); }
 
 private:
     QDateTime m_wall;
-    qint64 m_ticks = 0;
+    std::atomic<qint64> m_ticks{0};
 };

@@ -130,8 +130,11 @@ void Tlog::SendLogRest()
     UpdateRow();
     // The call waits up to its timeouts on a worker: the window stays painted.
     const QStringList arguments = SystemLogArguments();
-    const IDmRestovo::CallResult result = BackgroundCall::run([arguments] {
-        IDmRestovo service;
+    // The address comes from the settings, read here: the worker touches
+    // none of the program's services.
+    const QString endpoint = IDmRestovo::endpointFromSettings();
+    const IDmRestovo::CallResult result = BackgroundCall::run([arguments, endpoint] {
+        IDmRestovo service(endpoint);
         return service.RegisterSystemLog(arguments);
     });
     // Any answer counts as delivered; failures leave the row unsent locally.

@@ -142,6 +142,9 @@ ResourceState SegmentedDownloader::resourceState() const
 {
     std::lock_guard lock(m_mutex);
     ResourceState s = m_state;
+    // A copy of its own: the workers write the parts in place under the lock,
+    // and a shared part list would be read by the caller without it.
+    s.items.detach();
     // A part taken over and then written wholly by the connection it was
     // taken from is left empty: a saved state never names one.
     if (s.ResourceSize > 0)

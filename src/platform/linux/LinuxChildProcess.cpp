@@ -51,7 +51,8 @@ bool LinuxChildProcess::running() const
 void LinuxChildProcess::drain()
 {
     received(Channel::Output, m_process.readAllStandardOutput());
-    received(Channel::Error, m_process.readAllStandardError());
+    if (m_process.processChannelMode() != QProcess::MergedChannels)
+        received(Channel::Error, m_process.readAllStandardError());
 }
 
 void LinuxChildProcess::ended(int exitCode, QProcess::ExitStatus status)
