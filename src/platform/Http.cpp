@@ -1,8 +1,7 @@
 #include "platform/Http.h"
 #include <QIODevice>
-#include <curl/curl.h>
+#include "platform/CurlCalls.h"
 #include <chrono>
-#include <mutex>
 
 namespace Http {
 namespace {
@@ -33,7 +32,7 @@ bool acceptAnswer(Transfer *t)
     if (!t->request->accept)
         return true;
     long status = 0;
-    curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+    curlCalls().easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
     t->response->status = static_cast<int>(status);
     if (t->request->accept(static_cast<int>(status), *t->response))
         return true;
@@ -86,7 +85,7 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
         // first body byte that may never come. (An interim answer, or a
         // redirect that libcurl follows, is not the last one.)
         long status = 0;
-        curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+        curlCalls().easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
         const bool followed =
             t->request->followRedirects && status >= 300 && status < 400 && !t->response->header("location").isEmpty();
         if (status >= 200 && !followed && !acceptAnswer(t))
@@ -175,83 +174,87 @@ QByteArray Response::header(const QByteArray &name) const
 
 void globalInit()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    curlCalls();
 }
 
 Response perform(const Request &request)
 {
-    globalInit();
+    const CurlCalls &api = curlCalls();
     Response response;
+    if (!api.error.isEmpty()) {
+        response.failure = Failure::Other;
+        response.error = api.error;
+        return response;
+    }
     Transfer t{&request, &response};
-    CURL *curl = curl_easy_init();
+    CURL *curl = api.easy_init();
     if (!curl) {
         response.error = QStringLiteral("curl_easy_init falhou");
         return response;
     }
     t.curl = curl;
     const QByteArray url = request.url.toUtf8();
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, request.verifyTls ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, request.verifyTls ? 2L : 0L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
+    api.easy_setopt(curl, CURLOPT_URL, url.constData());
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    api.easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, request.verifyTls ? 1L : 0L);
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, request.verifyTls ? 2L : 0L);
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
     if (request.totalTimeoutMs > 0)
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeoutMs));
+        api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeoutMs));
     const QByteArray user = request.userName.toUtf8();
     const QByteArray password = request.password.toUtf8();
     if (!user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        api.easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        api.easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
     }
     if (request.bufferSize > 0)
-        curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(request.bufferSize));
+        api.easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(request.bufferSize));
     if (request.port > 0)
-        curl_easy_setopt(curl, CURLOPT_PORT, static_cast<long>(request.port));
+        api.easy_setopt(curl, CURLOPT_PORT, static_cast<long>(request.port));
     const QByteArray agent = request.userAgent.toUtf8();
     if (!agent.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
+        api.easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
     QByteArray range;
     if (request.rangeFrom >= 0) {
         range = QByteArray::number(request.rangeFrom) + '-'
             + (request.rangeTo >= 0 ? QByteArray::number(request.rangeTo) : QByteArray());
-        curl_easy_setopt(curl, CURLOPT_RANGE, range.constData());
+        api.easy_setopt(curl, CURLOPT_RANGE, range.constData());
     }
     if (request.method == "HEAD") {
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        api.easy_setopt(curl, CURLOPT_NOBODY, 1L);
     } else if (request.method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        api.easy_setopt(curl, CURLOPT_POST, 1L);
+        api.easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
+        api.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     } else if (request.method != "GET") {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
+        api.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
     }
     curl_slist *headers = nullptr;
     for (const auto &h : request.headers)
-        headers = curl_slist_append(headers, (h.first + ": " + h.second).constData());
+        headers = api.slist_append(headers, (h.first + ": " + h.second).constData());
     if (request.method == "POST")
-        headers = curl_slist_append(headers, "Expect:");
+        headers = api.slist_append(headers, "Expect:");
     if (headers)
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        api.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    api.easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    api.easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    api.easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = api.easy_perform(curl);
     // An answer without body (HEAD, empty 200) still goes past the caller.
     if (rc == CURLE_OK && !acceptAnswer(&t))
         response.transportOk = false;
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     response.status = static_cast<int>(status);
     curl_off_t length = -1;
-    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+    if (api.easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
         response.contentLength = length;
     response.transportOk = rc == CURLE_OK && !response.refused;
     if (!response.transportOk)
@@ -272,18 +275,18 @@ Response perform(const Request &request)
         break;
     case Failure::Dropped:
         response.error =
-            QStringLiteral("a conexão caiu antes do fim dos dados (%1)").arg(QString::fromUtf8(curl_easy_strerror(rc)));
+            QStringLiteral("a conexão caiu antes do fim dos dados (%1)").arg(QString::fromUtf8(api.easy_strerror(rc)));
         break;
     case Failure::Connect:
         response.error =
-            QStringLiteral("não foi possível conectar ao servidor (%1)").arg(QString::fromUtf8(curl_easy_strerror(rc)));
+            QStringLiteral("não foi possível conectar ao servidor (%1)").arg(QString::fromUtf8(api.easy_strerror(rc)));
         break;
     case Failure::Write: response.error = QStringLiteral("falha ao gravar os dados recebidos"); break;
-    default: response.error = QString::fromUtf8(curl_easy_strerror(rc)); break;
+    default: response.error = QString::fromUtf8(api.easy_strerror(rc)); break;
     }
     if (headers)
-        curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+        api.slist_free_all(headers);
+    api.easy_cleanup(curl);
     return response;
 }
 
