@@ -32,4 +32,19 @@ WaitMark::~WaitMark()
         observer()(false);
 }
 
+void waitUntilDone(const std::function<void(const std::function<void()> &done)> &begin)
+{
+    bool ended = false;
+    QEventLoop loop;
+    const std::function<void()> done = [&] {
+        ended = true;
+        loop.quit();
+    };
+    begin(done);
+    if (ended)
+        return;
+    const WaitMark mark;
+    loop.exec();
+}
+
 } // namespace BackgroundCall

@@ -38,6 +38,14 @@ public:
     WaitMark &operator=(const WaitMark &) = delete;
 };
 
+// Turns a local event loop, marked as a wait, until `done` is called (by a
+// signal, a timer or a worker's hand-over that `begin` arranged); returns at
+// once when `begin` already called it. The program's one nested loop: every
+// step written in order that waits goes through here. The loop also ends
+// when the application exits, so the caller checks that its run is still
+// live after it.
+void waitUntilDone(const std::function<void(const std::function<void()> &done)> &begin);
+
 // Runs `work` on the worker pool and returns its result once it is done.
 template <typename F>
 auto run(F work) -> std::invoke_result_t<F>
@@ -49,15 +57,13 @@ auto run(F work) -> std::invoke_result_t<F>
     };
     ThreadHandOver::handingOver();
     QFuture<R> future = QtConcurrent::run(std::move(task));
-    if (!future.isFinished()) {
-        const WaitMark mark;
-        QFutureWatcher<R> watcher;
-        QEventLoop loop;
-        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    QFutureWatcher<R> watcher;
+    waitUntilDone([&](const std::function<void()> &done) {
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, done);
         watcher.setFuture(future);
-        if (!future.isFinished())
-            loop.exec();
-    }
+        if (future.isFinished())
+            done();
+    });
     if constexpr (std::is_void_v<R>)
         future.waitForFinished();
     else

@@ -237,8 +237,6 @@ void TformEscolhaDispositivo::BtProsseguirClick()
             QStringLiteral("Atenção plugue um pendrive com no mínimo 2Gb no computador para continuar."), false);
         return;
     }
-    // 5.
-    QCoreApplication::processEvents();
 
     // 6. the product of this group with this name
     SqlDataSet ids(m_s.dm->conexao,

@@ -1,6 +1,8 @@
 #include "state/ProgramRunner.h"
+#include "platform/BackgroundCall.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
+#include <QTimer>
 
 namespace ProgramRunner {
 
@@ -10,19 +12,24 @@ quint32 executeAndWait(Shell &shell, Clock &clock, const Hooks &hooks, const QSt
     const auto process = shell.execute(fileName, parameters, workingDir, hide);
     if (!process)
         return kNoExitCode;
-    auto terminating = [&] { return hooks.terminating && hooks.terminating(); };
-    for (;;) {
-        for (int waited = 0; waited < kCheckIntervalMs; waited += kPumpIntervalMs) {
-            clock.sleep(kPumpIntervalMs);
-            if (hooks.pumpMessages)
-                hooks.pumpMessages();
-        }
-        const quint32 code = process->exitCode();
-        if (code != ShellProcess::kStillActive)
-            return code;
-        if (terminating())
-            return kNoExitCode;
-    }
+    quint32 code = kNoExitCode;
+    QTimer check;
+    const int realMs = clock.timerInterval(kCheckIntervalMs);
+    // Window events run between the checks: the wait is a timer, not a sleep.
+    BackgroundCall::waitUntilDone([&](const std::function<void()> &done) {
+        QObject::connect(&check, &QTimer::timeout, [&, done] {
+            // A clock without real time (tests) moves by the check's length.
+            if (realMs <= 0)
+                clock.sleep(kCheckIntervalMs);
+            const quint32 now = process->exitCode();
+            if (now != ShellProcess::kStillActive)
+                code = now;
+            if (now != ShellProcess::kStillActive || (hooks.terminating && hooks.terminating()))
+                done();
+        });
+        check.start(realMs);
+    });
+    return code;
 }
 
 quint32 executeNoWait(

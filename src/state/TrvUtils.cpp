@@ -187,8 +187,7 @@ quint32 TrvUtils::ExecuteAndWait(
     const QString &FileName, const QString &RunParameters, const QString &WorkingDir, bool Hide)
 {
     ExitCode = ProgramRunner::kNoExitCode;
-    const ProgramRunner::Hooks hooks{[] { QCoreApplication::processEvents(QEventLoop::AllEvents); },
-        [] { return AppLifetime::terminateRequested(); }};
+    const ProgramRunner::Hooks hooks{[] { return AppLifetime::terminateRequested(); }};
     ExitCode = ProgramRunner::executeAndWait(
         Platform::shell(), Platform::clock(), hooks, FileName, RunParameters, WorkingDir, Hide);
     return ExitCode;

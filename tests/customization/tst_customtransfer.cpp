@@ -10,6 +10,7 @@
 #include "platform/linux/LinuxShell.h"
 #include "shell/TformPrincipal.h"
 #include "state/TrvUtils.h"
+#include "support/ResponsivenessProbe.h"
 #include "support/TestFiles.h"
 #include "support/TestPlatform.h"
 #include "widgets/StagePanel.h"
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void transfer_data();
     void transfer();
     void failingPushIsLoggedAndTheFlowEnds();
+    void windowKeepsTurningWhileAdbRuns();
 
 private:
     bool lab(const QStringList &args) const;
@@ -261,6 +263,20 @@ void TestCustomTransfer::failingPushIsLoggedAndTheFlowEnds()
     QCOMPARE(adbArgs().size(), 2); // the push and the reboot both ran
     QVERIFY2(g_warnings.filter(QStringLiteral("adb: comando falhou")).size() == 2, qPrintable(g_warnings.join('\n')));
     QVERIFY(g_warnings.join('\n').contains(QStringLiteral("a.png")));
+}
+
+// On the real clock the wait for each adb run lasts a second or more: the
+// window thread turns its loop throughout instead of sleeping between checks.
+void TestCustomTransfer::windowKeepsTurningWhileAdbRuns()
+{
+    Platform::setClock(std::make_unique<ScaledClock>(1));
+    QVERIFY(TestFiles::writeFile(package() + QStringLiteral("a.png"), "a"));
+    ResponsivenessProbe probe;
+    runTransfer();
+    probe.stop();
+    QCOMPARE(adbArgs().size(), 2);
+    QVERIFY2(probe.longestGapMs() < ResponsivenessProbe::limitMs(),
+        qPrintable(QStringLiteral("the window stood still for %1 ms").arg(probe.longestGapMs())));
 }
 
 QTEST_MAIN(TestCustomTransfer)

@@ -129,7 +129,7 @@ QString TestDiskPartWorkAlike::searchAndOffer(qint64 minimumGiB)
 
 quint32 TestDiskPartWorkAlike::diskpart(const QString &parameters)
 {
-    return ProgramRunner::executeAndWait(Platform::shell(), Platform::clock(), {[] {}, [] { return false; }},
+    return ProgramRunner::executeAndWait(Platform::shell(), Platform::clock(), {[] { return false; }},
         QStringLiteral("diskpart.exe"), parameters, m_work->path(), true);
 }
 
@@ -145,7 +145,7 @@ bool TestDiskPartWorkAlike::prepare(const QString &drive, bool fixed, bool ntfs)
     PendrivePreparation::Deps deps;
     deps.executeAndWait = [this](const QString &file, const QString &params, const QString &dir) {
         return ProgramRunner::executeAndWait(
-            Platform::shell(), Platform::clock(), {[] {}, [] { return false; }}, file, params, dir, true);
+            Platform::shell(), Platform::clock(), {[] { return false; }}, file, params, dir, true);
     };
     deps.pause = [](int) {};
     deps.setLabel = [this](const QString &root, const QString &label) {

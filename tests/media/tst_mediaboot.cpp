@@ -108,7 +108,7 @@ int TestMediaBoot::lab(const QStringList &args)
 quint32 TestMediaBoot::execute(const QString &file, const QString &parameters)
 {
     return ProgramRunner::executeAndWait(
-        Platform::shell(), Platform::clock(), {[] {}, [] { return false; }}, file, parameters, m_work->path(), true);
+        Platform::shell(), Platform::clock(), {[] { return false; }}, file, parameters, m_work->path(), true);
 }
 
 // The serial console of a UEFI machine booting this disk image, until the

@@ -417,10 +417,17 @@ void TestRewriteDecisions::deviceWait()
         ++tests;
         return appearsAtMs >= 0 && clock.tickCount() >= appearsAtMs;
     };
-    DeviceWait::Hooks hooks;
-    hooks.pumpMessages = [&] { ++pumps; };
-    hooks.aborted = [&] { return abortAtMs >= 0 && clock.tickCount() >= abortAtMs; };
-    QCOMPARE(DeviceWait::wait(clock, present, limitS, hooks), outcome);
+    auto aborted = [&] { return abortAtMs >= 0 && clock.tickCount() >= abortAtMs; };
+    // The flow screen's timer: test, 500 ms (window events run), decide.
+    const qint64 start = clock.tickCount();
+    std::optional<DeviceWait::Outcome> ended;
+    while (!ended) {
+        const bool found = present();
+        clock.advance(DeviceWait::kPollIntervalMs);
+        ++pumps;
+        ended = DeviceWait::decide(found, aborted(), clock.tickCount() - start, limitS);
+    }
+    QCOMPARE(*ended, outcome);
     QCOMPARE(clock.tickCount(), endedAtMs);
     QCOMPARE(tests, int(endedAtMs / DeviceWait::kPollIntervalMs));
     QCOMPARE(pumps, tests); // messages run after every poll

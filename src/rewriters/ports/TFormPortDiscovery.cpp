@@ -3,12 +3,10 @@
 #include "platform/Platform.h"
 #include "protocol/ProtocolCodes.h"
 #include "protocol/TProtocol.h"
-#include "rewriters/ports/EventPause.h"
 #include "rewriters/ports/PortScreenTexts.h"
 #include "state/TrvUtils.h"
 #include "widgets/PictureButton.h"
 #include "widgets/ScreenWidgets.h"
-#include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
 
@@ -22,6 +20,11 @@ QString shown(QString text)
 TFormPortDiscovery::TFormPortDiscovery(TrvUtils *rv, Variant variant, QWidget *parent)
     : ModalScreen(parent), m_rv(rv), m_variant(std::move(variant))
 {
+    // The passes run from a timer: window events (the cancel button, a
+    // close) arrive between them.
+    m_passTimer = new QTimer(this);
+    m_passTimer->setSingleShot(true);
+    connect(m_passTimer, &QTimer::timeout, this, &TFormPortDiscovery::pass);
     setObjectName(m_variant.objectName);
     setStyleSheet(QStringLiteral("TFormPortDiscovery { background: white; }"));
     Titulo = MakeScreenLabel(this, "Titulo", PortScreenTexts::Titulo, QRect(0, 20, 977, 40),
@@ -79,54 +82,93 @@ void TFormPortDiscovery::incializar()
     // 3.
     if (m_variant.introAlways || UsbDetection::IsAnyBelconnected())
         m_rv->MsgPadrao(m_variant.introText, false);
-    // 4. the device must be away before the snapshot
-    for (;;) {
-        EventPause::pause(Platform::clock(), kPollPauseMs);
-        if (cancelConfirmed()) {
-            m_detecting = false;
-            failed();
-            return;
-        }
-        if (!UsbDetection::run(m_variant.unplugTest))
-            break;
-        m_rv->MsgPadrao(PortScreenTexts::DispositivoConectado, false);
+    // 4. the device must be away before the snapshot: the passes begin
+    // after a first pause.
+    m_phase = Phase::AwaitingUnplug;
+    schedulePass();
+}
+
+void TFormPortDiscovery::schedulePass()
+{
+    m_passTimer->start(Platform::clock().timerInterval(kPollPauseMs));
+}
+
+void TFormPortDiscovery::pass()
+{
+    // A clock without real time (tests) moves by the pause's length.
+    if (Platform::clock().timerInterval(kPollPauseMs) <= 0)
+        Platform::clock().sleep(kPollPauseMs);
+    // The run may have ended in a box shown meanwhile.
+    if (!m_rv->ExecucaoViva()) {
+        m_phase = Phase::Idle;
+        m_detecting = false;
+        return;
     }
-    // 5.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    discovery.snapshotBefore();
-    // 6.
-    const std::optional<QString> port = detect();
-    m_detecting = false;
-    if (!port) {
+    if (m_phase == Phase::AwaitingUnplug)
+        unplugPass();
+    else if (m_phase == Phase::Detecting)
+        detectPass();
+}
+
+void TFormPortDiscovery::unplugPass()
+{
+    if (cancelConfirmed()) {
+        stopDetecting();
         failed();
         return;
     }
+    if (UsbDetection::run(m_variant.unplugTest)) {
+        m_rv->MsgPadrao(PortScreenTexts::DispositivoConectado, false);
+        schedulePass();
+        return;
+    }
+    // 5. - 6.
+    discovery.snapshotBefore();
+    m_phase = Phase::Detecting;
+    m_detectStart = Platform::clock().tickCount();
+    detectPass();
+}
+
+void TFormPortDiscovery::detectPass()
+{
+    Clock &clock = Platform::clock();
+    if ((clock.tickCount() - m_detectStart) / 1000 > m_variant.retryAfterS) {
+        if (!m_rv->MsgPadrao(PortScreenTexts::TentarNovamente, true)) {
+            stopDetecting();
+            failed();
+            return;
+        }
+        m_detectStart = clock.tickCount();
+    }
+    if (discovery.compare()) {
+        stopDetecting();
+        found(discovery.portFound());
+        return;
+    }
+    if (cancelConfirmed()) {
+        stopDetecting();
+        failed();
+        return;
+    }
+    schedulePass();
+}
+
+void TFormPortDiscovery::stopDetecting()
+{
+    m_passTimer->stop();
+    m_phase = Phase::Idle;
+    m_detecting = false;
+}
+
+void TFormPortDiscovery::found(const QString &port)
+{
     // 7.
-    portaEncontrada = *port;
+    portaEncontrada = port;
     PanelMemo->hide();
     lPortaEncontrada->setText(PortScreenTexts::PortaEncontrada + portaEncontrada);
     m_rv->ItemPort = PortDiscovery::portNumber(portaEncontrada);
     lPortaEncontrada->show();
     BtnProsseguir->show();
-}
-
-std::optional<QString> TFormPortDiscovery::detect()
-{
-    Clock &clock = Platform::clock();
-    qint64 start = clock.tickCount();
-    for (;;) {
-        if ((clock.tickCount() - start) / 1000 > m_variant.retryAfterS) {
-            if (!m_rv->MsgPadrao(PortScreenTexts::TentarNovamente, true))
-                return std::nullopt;
-            start = clock.tickCount();
-        }
-        if (discovery.compare())
-            return discovery.portFound();
-        if (cancelConfirmed())
-            return std::nullopt;
-        // A short pause instead of polling as fast as the loop turns.
-        EventPause::pause(clock, kPollPauseMs);
-    }
 }
 
 bool TFormPortDiscovery::cancelConfirmed()

@@ -3,10 +3,10 @@
 #include "rewriters/UsbDetection.h"
 #include "widgets/ModalScreen.h"
 #include <functional>
-#include <optional>
 
 class TrvUtils;
 class QLabel;
+class QTimer;
 class QWidget;
 class PictureButton;
 
@@ -30,7 +30,8 @@ public:
 
     TFormPortDiscovery(TrvUtils *rv, Variant variant, QWidget *parent = nullptr);
 
-    // The run (on activation); does nothing once it ran in this program run.
+    // Starts the run (on activation); does nothing once it ran in this
+    // program run. The passes that follow run from a timer.
     void incializar();
 
     // Pause between two polls of the serial-port map.
@@ -58,12 +59,23 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    // Detection loop; the port found (possibly empty) or nullopt when it failed.
-    std::optional<QString> detect();
+    enum class Phase { Idle, AwaitingUnplug, Detecting };
+    // One pass of the phase under way, kPollPauseMs after the last one.
+    void pass();
+    void schedulePass();
+    // Until no maker's device is attached; then the snapshot of the ports.
+    void unplugPass();
+    // Until the port map changes (or a cancel, or no to the retry question).
+    void detectPass();
+    void stopDetecting();
+    void found(const QString &port);
     void failed();
     // A cancel was asked (button or close) and the user confirms it.
     bool cancelConfirmed();
     TrvUtils *m_rv;
     Variant m_variant;
     bool m_detecting = false;
+    Phase m_phase = Phase::Idle;
+    qint64 m_detectStart = 0;
+    QTimer *m_passTimer;
 };
