@@ -140,7 +140,8 @@ void TRvAT::enviaDadosAt()
     // The answer is not read and a failure is not shown; the call waits on
     // a worker within its time limits.
     const QStringList args = AtLogArguments();
-    const IDmRestovo::CallResult r = BackgroundCall::run([args] { return IDmRestovo().RegisterAtLog(args); });
+    const IDmRestovo::CallResult r =
+        BackgroundCall::run([args, service = IDmRestovo()]() mutable { return service.RegisterAtLog(args); });
     if (!r.answered)
         qWarning().noquote() << "RegisterAtLog sem resposta:" << r.error;
 }

@@ -13,8 +13,14 @@ const QString kConnectKey = QStringLiteral("telemetry/connectTimeoutMs");
 const QString kTotalKey = QStringLiteral("telemetry/totalTimeoutMs");
 } // namespace
 
-IDmRestovo::IDmRestovo() : m_endpoint(endpointFromSettings()) { }
-IDmRestovo::IDmRestovo(QString endpoint) : m_endpoint(std::move(endpoint)) { }
+IDmRestovo::IDmRestovo() : IDmRestovo(endpointFromSettings()) { }
+
+IDmRestovo::IDmRestovo(QString endpoint)
+    : m_endpoint(std::move(endpoint)), m_authKey(authKey()),
+      m_connectTimeoutMs(AppSettings::value(kConnectKey, 10000).toInt()),
+      m_totalTimeoutMs(AppSettings::value(kTotalKey, 30000).toInt())
+{
+}
 
 QString IDmRestovo::endpointFromSettings()
 {
@@ -72,7 +78,7 @@ IDmRestovo::CallResult IDmRestovo::call(
         return result;
     }
     SoapRpc::Arguments args;
-    args.append({names.first(), authKey()});
+    args.append({names.first(), m_authKey});
     for (int i = 0; i < argsAfterKey.size(); ++i)
         args.append({names.at(i + 1), argsAfterKey.at(i)});
 
@@ -82,8 +88,8 @@ IDmRestovo::CallResult IDmRestovo::call(
     req.body = SoapRpc::buildRequest(kNamespace, operation, args);
     req.headers = {{"Content-Type", "text/xml; charset=utf-8"},
         {"SOAPAction", '"' + SoapRpc::soapAction(kNamespace, operation).toUtf8() + '"'}};
-    req.connectTimeoutMs = AppSettings::value(kConnectKey, 10000).toInt();
-    req.totalTimeoutMs = AppSettings::value(kTotalKey, 30000).toInt();
+    req.connectTimeoutMs = m_connectTimeoutMs;
+    req.totalTimeoutMs = m_totalTimeoutMs;
     req.stallTimeoutMs = 0;
     const Http::Response resp = Http::perform(req);
     if (!resp.transportOk) {

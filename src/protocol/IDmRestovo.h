@@ -18,6 +18,8 @@ public:
         QString error;
     };
 
+    // The settings are read here, on the thread that makes the client: a
+    // call made on a worker touches none of the program's services.
     IDmRestovo();
     explicit IDmRestovo(QString endpoint);
 
@@ -36,4 +38,7 @@ public:
 private:
     CallResult call(const QString &operation, const QStringList &names, const QStringList &argsAfterKey);
     QString m_endpoint;
+    QString m_authKey;
+    int m_connectTimeoutMs;
+    int m_totalTimeoutMs;
 };

@@ -130,13 +130,10 @@ void Tlog::SendLogRest()
     UpdateRow();
     // The call waits up to its timeouts on a worker: the window stays painted.
     const QStringList arguments = SystemLogArguments();
-    // The address comes from the settings, read here: the worker touches
-    // none of the program's services.
-    const QString endpoint = IDmRestovo::endpointFromSettings();
-    const IDmRestovo::CallResult result = BackgroundCall::run([arguments, endpoint] {
-        IDmRestovo service(endpoint);
-        return service.RegisterSystemLog(arguments);
-    });
+    // The client reads its settings here: the worker touches none of the
+    // program's services.
+    const IDmRestovo::CallResult result = BackgroundCall::run(
+        [arguments, service = IDmRestovo()]() mutable { return service.RegisterSystemLog(arguments); });
     // Any answer counts as delivered; failures leave the row unsent locally.
     if (result.answered)
         LogAlreadySent = true;

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 using Resource = LoopbackHttpServer::Resource;
 
@@ -147,6 +148,26 @@ static void checkRanges(QList<qint64> starts, const QList<qint64> &planned, qint
     }
 }
 
+// A finished download's state: complete parts that cover the file once, end
+// to end, each planned segment beginning one of them. A connection that took
+// over the tail of a slower one (on a slow machine any may look slow) adds
+// a part inside the segment it came from.
+static void checkWholeCover(QList<ResourceStateItem> items, const QList<ResourceStateItem> &planned, qint64 size)
+{
+    std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.ResourcePos < b.ResourcePos; });
+    qint64 at = 0;
+    for (const auto &i : items) {
+        QCOMPARE(i.ResourcePos, at);
+        QVERIFY(i.BytesToProceed > 0);
+        QCOMPARE(i.BytesProceed, i.BytesToProceed);
+        at += i.BytesToProceed;
+    }
+    QCOMPARE(at, size);
+    for (const auto &p : planned)
+        QVERIFY2(std::any_of(items.begin(), items.end(), [&](const auto &i) { return i.ResourcePos == p.ResourcePos; }),
+            qPrintable(QStringLiteral("no part begins at %1").arg(p.ResourcePos)));
+}
+
 void TestSegmentedDownloader::resumeToTheEnd(const QString &url, qint64 size, const ResourceState &saved)
 {
     m_server->setBytesPerSecond(QStringLiteral("/fw.zip"), 0);
@@ -202,11 +223,9 @@ void TestSegmentedDownloader::downloadsInTenSegments()
     QCOMPARE(md5(file(QStringLiteral("fw.zip"))), LoopbackHttpServer::patternMd5(size));
     const ResourceState s = d.resourceState();
     QCOMPARE(s.ResourceSize, size);
-    auto complete = SegmentPlan::split(size, 10);
-    QCOMPARE(complete.size(), 10);
-    for (auto &i : complete)
-        i.BytesProceed = i.BytesToProceed;
-    QCOMPARE(s.items, complete);
+    const auto planned = SegmentPlan::split(size, 10);
+    QCOMPARE(planned.size(), 10);
+    checkWholeCover(s.items, planned, size);
     QList<qint64> expected;
     for (const auto &i : s.items)
         expected << i.ResourcePos;

@@ -42,7 +42,16 @@ class QuietHandler(WSGIRequestHandler):
         pass
 
 
+def end_with_the_suite():
+    """A suite stopped by a sanitizer never stops its server: end with it."""
+    import ctypes
+    import signal
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 def main():
+    end_with_the_suite()
     logging.basicConfig(level=logging.ERROR)
     app = Application([IDmRestovo], tns="urn:idmserver-IDmRestovo",
                       in_protocol=Soap11(validator="soft"), out_protocol=Soap11())
