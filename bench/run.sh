@@ -88,11 +88,16 @@ for _ in $(seq 50); do curl -s -o /dev/null "http://127.0.0.1:$PORT/" && break; 
 URL="http://127.0.0.1:$PORT/fw.bin"
 
 # run NAME command...: wall seconds and peak RSS (KiB) into globals
+# The wall time from the shell's clock (microseconds): time's own is in
+# hundredths, too coarse for a run of a few tens of milliseconds.
 run() {
-  local name=$1; shift
-  /usr/bin/time -f "%e %M" -o "$WORK/time.txt" "$@" >/dev/null 2>"$WORK/$name.err" || {
+  local name=$1 t0 t1; shift
+  t0=$EPOCHREALTIME
+  /usr/bin/time -f "%M" -o "$WORK/time.txt" "$@" >/dev/null 2>"$WORK/$name.err" || {
     echo "$name falhou:"; tail -5 "$WORK/$name.err"; exit 1; }
-  read -r SECS RSS < "$WORK/time.txt"
+  t1=$EPOCHREALTIME
+  SECS=$(echo "scale=3; ($t1 - $t0) / 1" | bc)
+  read -r RSS < "$WORK/time.txt"
 }
 mib_s() { echo "scale=1; ${2:-$SIZE_MB} / $1" | bc; }
 SUMMARY=""
@@ -182,11 +187,11 @@ echo "  tempo restovo/md5sum: $(ratio "$MD5_OURS" "$MD5_SUM")"
 
 row "MD5: tempo / md5sum" "$(ratio "$MD5_OURS" "$MD5_SUM")" ""
 
-# unpack NAME PACKAGE FILES: restovo-diag unpack vs bsdtar, best of three each
+# unpack NAME PACKAGE FILES: restovo-diag unpack vs bsdtar, best of five each
 unpack() {
   local name=$1 pkg=$2 files=$3 goal=$4 best_ours="" best_bsd=""
   cat "$pkg" > /dev/null
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     rm -rf "$WORK/u1" "$WORK/u2"; mkdir -p "$WORK/u2"
     run "unpack$name" "$DIAG" unpack "$pkg" "$WORK/u1" --quiet
     UNPACK_RSS=$RSS
