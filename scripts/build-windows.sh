@@ -20,7 +20,9 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 # pkg-config sees the cache's libraries only (curl, libarchive).
 export PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" RESTOVO_WINDOWS_PREFIX="$PREFIX"
 # shellcheck disable=SC2086
-cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Optimised lightly and without debug information: the MinGW linker is slow
+# on large debug sections, and the suites link the whole program each.
+cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DCMAKE_PREFIX_PATH="$PREFIX" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$PWD/build-windows/bin" ${RESTOVO_CMAKE_ARGS:-}
