@@ -155,6 +155,9 @@ build_sqlite3() {
 }
 
 build_qt6-base() {
+  # Debian's source leaves out the tablet interface's header, which the
+  # Windows platform plugin includes: ours declares the same interface.
+  install -D -m644 -t "$CACHE/src/qt6-base/src/3rdparty/wintab" "$REPO"/cmake/wintab/{wintab.h,pktdef.h} &&
   # Only what the program uses; no OpenSSL (Windows' own TLS), no OpenGL (the
   # raster paint engine is what the screens need), bundled image/text libs.
   cmake_dep qt6-base "$CACHE/src/qt6-base" \

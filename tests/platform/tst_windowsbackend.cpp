@@ -141,8 +141,8 @@ void TestWindowsBackend::environmentFolders()
 void TestWindowsBackend::fileVersionFromResourceOrMarker()
 {
     WindowsEnvironment e;
-    // The system's own programs carry a version resource.
-    const auto system = e.fileVersionWords(e.specialFolder(Csidl::System) + QStringLiteral("/cmd.exe"));
+    // The system's own libraries carry a version resource.
+    const auto system = e.fileVersionWords(e.specialFolder(Csidl::System) + QStringLiteral("/kernel32.dll"));
     QVERIFY(system.has_value());
     QVERIFY(system->first != 0);
     // Ours carry the marker.
