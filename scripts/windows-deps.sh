@@ -158,6 +158,9 @@ build_qt6-base() {
   # Debian's source leaves out the tablet interface's header, which the
   # Windows platform plugin includes: ours declares the same interface.
   install -D -m644 -t "$CACHE/src/qt6-base/src/3rdparty/wintab" "$REPO"/cmake/wintab/{wintab.h,pktdef.h} &&
+  # Qt 6.4's Windows window code takes "dynamic OpenGL" for granted.
+  sed -i 's/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
+    "$CACHE/src/qt6-base/src/plugins/platforms/windows/qwindowswindow.cpp" &&
   # Only what the program uses; no OpenSSL (Windows' own TLS), no OpenGL (the
   # raster paint engine is what the screens need), bundled image/text libs.
   cmake_dep qt6-base "$CACHE/src/qt6-base" \
@@ -166,6 +169,7 @@ build_qt6-base() {
     -DQT_BUILD_BENCHMARKS=OFF -DQT_BUILD_MANUAL_TESTS=OFF \
     -DFEATURE_dbus=OFF -DFEATURE_icu=OFF -DFEATURE_openssl=OFF -DFEATURE_schannel=ON \
     -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_freetype=OFF -DFEATURE_direct2d=OFF \
+    -DFEATURE_dynamicgl=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
     -DFEATURE_system_jpeg=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_zstd=OFF -DFEATURE_brotli=OFF \

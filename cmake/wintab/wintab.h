@@ -69,6 +69,17 @@ typedef struct tagAXIS {
 #define WTI_DDCTXS 400
 #define WTI_DSCTXS 500
 
+#define IFC_WINTABID 1
+#define IFC_SPECVERSION 2
+#define IFC_IMPLVERSION 3
+#define IFC_NDEVICES 4
+#define IFC_NCURSORS 5
+#define IFC_NCONTEXTS 6
+#define IFC_CTXOPTIONS 7
+#define IFC_CTXSAVESIZE 8
+#define IFC_NEXTENSIONS 9
+#define IFC_NMANAGERS 10
+
 #define DVC_NAME 1
 #define DVC_HARDWARE 2
 #define DVC_NCSRTYPES 3
