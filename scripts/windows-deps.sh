@@ -98,17 +98,18 @@ fetch() {
   ensure_deb_src
   log "fetching $name"
   rm -rf "$dir"
-  (cd "$CACHE/src" && apt-get source --download-only "$name")
+  # Explicit returns: the caller tests the result, which turns off errexit.
+  (cd "$CACHE/src" && apt-get source --download-only "$name") || return 1
   local dsc
   dsc=$(find "$CACHE/src" -maxdepth 1 -name "${name}_*.dsc" | sort | tail -n1)
   case "$(basename "$dsc")" in
     "${name}_${UPSTREAM[$name]}"* | "${name}_1:${UPSTREAM[$name]}"*) ;;
     *)
       echo "windows-deps: $dsc is not $name ${UPSTREAM[$name]}" >&2
-      exit 1
+      return 1
       ;;
   esac
-  (cd "$CACHE/src" && dpkg-source --no-check -x "$(basename "$dsc")" "$name" >/dev/null)
+  (cd "$CACHE/src" && dpkg-source --no-check -x "$(basename "$dsc")" "$name" >/dev/null) || return 1
   touch "$dir/.unpacked"
 }
 
