@@ -20,11 +20,12 @@ cd "$(dirname "$0")/.."
 REPO="$PWD"
 
 # The cross compiler, wine to run the results, dpkg-dev for apt-get source, tcl
-# for SQLite's generated sources, ImageMagick for screenshots of the wine run.
+# for SQLite's generated sources, ImageMagick and xdotool for screenshots of
+# the wine run.
 PACKAGES=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-x86-64-dev mingw-w64-tools
-  wine wine64 xvfb xauth imagemagick
+  wine wine64 xvfb xauth imagemagick xdotool
   dpkg-dev tcl cmake ninja-build pkg-config perl
   qt6-base-dev-tools qt6-base-dev
 )

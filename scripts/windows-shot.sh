@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the Windows build's restovo.exe under wine on a fresh demo catalogue
 # (written by the Linux build's tools/restovo-demo-catalogue) in a virtual X
-# display, and saves a picture of the screen once the first screen is up.
+# display, and saves a picture of the screen once the first screen is up
+# (after closing the notice that the update server did not answer).
 #   scripts/windows-shot.sh [picture.png]   (default build-windows/wine-first-screen.png)
 # RESTOVO_SHOT_WAIT: seconds to wait for the window (default 60).
 set -euo pipefail
@@ -28,6 +29,10 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     xwininfo -root -tree 2>/dev/null | grep -q "Restovo" && break
   done
   sleep 5
+  # No update server answers here: its notice comes first; OK closes it.
+  # (The notice sits centred on the 1280x800 screen; its OK button is here.)
+  xdotool mousemove 638 494 click 1 2>/dev/null || true
+  sleep 3
   import -window root "$2"
   wineserver -k 2>/dev/null || true
 ' "$exe" "$home" "$out"

@@ -144,8 +144,10 @@ void TFormAuto_flash::noVideo(const QString &why)
     qWarning().noquote() << "vídeo da regravação automática não reproduzido:" << m_source.toString() << "-" << why;
     m_playing = false;
     Video->setAccessibleDescription(QStringLiteral("sem vídeo"));
+#ifndef RESTOVO_NO_VIDEO
     if (m_videoWidget)
         m_videoWidget->hide();
+#endif
     SemVideo->setText(QStringLiteral("Não foi possível reproduzir o vídeo neste computador.\nVeja o procedimento em ")
         + m_source.toString());
     SemVideo->show();
