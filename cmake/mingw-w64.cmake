@@ -26,7 +26,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Tests and tools run through wine when CMake or ctest needs to run them.
-find_program(RESTOVO_WINE wine64 wine)
+find_program(RESTOVO_WINE NAMES wine64 wine PATHS /usr/bin /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(RESTOVO_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR "${RESTOVO_WINE}")
 endif()
