@@ -116,12 +116,25 @@ public:
         } else {
             std::fflush(m_journal);
             std::rewind(m_journal);
+#ifdef Q_OS_WIN
+            // No getdelim in the Windows C runtime.
+            QByteArray name;
+            for (int c = std::getc(m_journal); c != EOF; c = std::getc(m_journal)) {
+                if (c != 0) {
+                    name += char(c);
+                    continue;
+                }
+                fn(QString::fromUtf8(name));
+                name.clear();
+            }
+#else
             char *line = nullptr;
             size_t room = 0;
             ssize_t n;
             while ((n = getdelim(&line, &room, '\0', m_journal)) > 0)
                 fn(QString::fromUtf8(line, n - 1));
             std::free(line);
+#endif
         }
         m_count = 0;
     }

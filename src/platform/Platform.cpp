@@ -1,4 +1,5 @@
 #include "platform/Platform.h"
+#include "platform/Backends.h"
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/Processes.h"
@@ -6,13 +7,6 @@
 #include "platform/SerialPortMap.h"
 #include "platform/Shell.h"
 #include "platform/Wmi.h"
-#include "platform/linux/FileRegistry.h"
-#include "platform/linux/LabRoot.h"
-#include "platform/linux/LinuxEnvironment.h"
-#include "platform/linux/LinuxProcesses.h"
-#include "platform/linux/LinuxShell.h"
-#include "platform/linux/LinuxWmi.h"
-#include "platform/linux/SysfsSerialPortMap.h"
 
 namespace Platform {
 namespace {
@@ -41,40 +35,31 @@ T &get(std::unique_ptr<T> &slot, Make make)
 
 Registry &registry()
 {
-    return get(services().registry, [] { return std::make_unique<FileRegistry>(FileRegistry::defaultFilePath()); });
+    return get(services().registry, Backends::makeRegistry);
 }
 Environment &environment()
 {
-    return get(services().environment, [] { return std::make_unique<LinuxEnvironment>(); });
+    return get(services().environment, Backends::makeEnvironment);
 }
 Clock &clock()
 {
-    return get(services().clock, []() -> std::unique_ptr<Clock> {
-        const double scale = LabRoot::clockScale();
-        if (scale != 1.0)
-            return std::make_unique<ScaledClock>(scale);
-        return std::make_unique<RealClock>();
-    });
+    return get(services().clock, Backends::makeClock);
 }
 Shell &shell()
 {
-    return get(services().shell, [] { return std::make_unique<LinuxShell>(); });
+    return get(services().shell, Backends::makeShell);
 }
 Wmi &wmi()
 {
-    return get(services().wmi, [] { return std::make_unique<LinuxWmi>(QStringLiteral("/"), LabRoot::path()); });
+    return get(services().wmi, Backends::makeWmi);
 }
 Processes &processes()
 {
-    return get(services().processes, [] { return std::make_unique<LinuxProcesses>(); });
+    return get(services().processes, Backends::makeProcesses);
 }
 SerialPortMap &serialPorts()
 {
-    return get(services().serialPorts, [] {
-        const QString lab = LabRoot::path();
-        return std::make_unique<SysfsSerialPortMap>(
-            lab.isEmpty() ? QStringLiteral("/sys") : lab + QStringLiteral("/sys"));
-    });
+    return get(services().serialPorts, Backends::makeSerialPorts);
 }
 
 void setRegistry(std::unique_ptr<Registry> r)

@@ -9,8 +9,9 @@ class Wmi;
 class Processes;
 class SerialPortMap;
 
-// The one way into the operating system. Linux backends are made on first
-// use; tests replace any of them (see tests/support/TestPlatform.h).
+// The one way into the operating system. The system's own backends (see
+// Backends.h) are made on first use; tests replace any of them (see
+// tests/support/TestPlatform.h).
 namespace Platform {
 Registry &registry();
 Environment &environment();
@@ -27,6 +28,6 @@ void setShell(std::unique_ptr<Shell> s);
 void setWmi(std::unique_ptr<Wmi> w);
 void setProcesses(std::unique_ptr<Processes> p);
 void setSerialPorts(std::unique_ptr<SerialPortMap> m);
-// Back to the Linux backends.
+// Back to the system's own backends.
 void reset();
 } // namespace Platform

@@ -10,7 +10,9 @@
 #include "transfers/TransferScreens.h"
 #include "platform/Platform.h"
 #include "platform/linux/LabRoot.h"
+#ifndef Q_OS_WIN
 #include "platform/linux/LinuxShell.h"
+#endif
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -141,7 +143,11 @@ void SetInfoKickRewriterProcess(TrvUtils &u, const TransferScreens &s)
         // The driver commands of a Linux run find no driver tools: the check
         // of the USB access rules takes the installation's place, and the
         // flag stays unset while they are missing, so the check repeats.
-        if (dynamic_cast<LinuxShell *>(&Platform::shell())) {
+        bool linuxRun = false;
+#ifndef Q_OS_WIN
+        linuxRun = dynamic_cast<LinuxShell *>(&Platform::shell()) != nullptr;
+#endif
+        if (linuxRun) {
             if (UsbAccess::check(u))
                 DriverFlags::markDriverInstalled(Platform::registry());
         } else if (s.drivers) {

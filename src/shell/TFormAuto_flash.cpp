@@ -5,12 +5,14 @@
 #include "rewriters/framework/RewriteSettings.h"
 #include "state/TrvUtils.h"
 #include "widgets/PictureButton.h"
-#include <QAudioOutput>
 #include <QDebug>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QVBoxLayout>
+#ifndef RESTOVO_NO_VIDEO
+#include <QAudioOutput>
+#include <QMediaPlayer>
 #include <QVideoWidget>
+#endif
 
 namespace {
 QLabel *text(QWidget *parent, const char *name, const QString &t, const QRect &g, int px)
@@ -24,6 +26,7 @@ QLabel *text(QWidget *parent, const char *name, const QString &t, const QRect &g
     return l;
 }
 
+#ifndef RESTOVO_NO_VIDEO
 // GStreamer's backend takes the process down where its base plugins are
 // missing; FFmpeg's needs nothing more. Chosen before the first player is
 // made (the choice is read once), unless the user chose one.
@@ -32,6 +35,7 @@ void preferFfmpegBackend()
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 }
+#endif
 } // namespace
 
 TFormAuto_flash::TFormAuto_flash(TrvUtils *rv, Tlog *log, QWidget *parent) : ModalScreen(parent), m_rv(rv), m_log(log)
@@ -98,6 +102,11 @@ void TFormAuto_flash::play(const QUrl &url)
     m_source = url;
     m_playing = false;
     SemVideo->hide();
+#ifdef RESTOVO_NO_VIDEO
+    // A build without the multimedia module: the offer shows its text form.
+    noVideo(QStringLiteral("nenhum reprodutor de vídeo disponível neste computador"));
+}
+#else
     preferFfmpegBackend();
     if (!m_player) {
         m_player = new QMediaPlayer(this);
@@ -128,14 +137,17 @@ void TFormAuto_flash::play(const QUrl &url)
     m_player->play();
     m_playing = true;
 }
+#endif
 
 void TFormAuto_flash::noVideo(const QString &why)
 {
     qWarning().noquote() << "vídeo da regravação automática não reproduzido:" << m_source.toString() << "-" << why;
     m_playing = false;
     Video->setAccessibleDescription(QStringLiteral("sem vídeo"));
+#ifndef RESTOVO_NO_VIDEO
     if (m_videoWidget)
         m_videoWidget->hide();
+#endif
     SemVideo->setText(QStringLiteral("Não foi possível reproduzir o vídeo neste computador.\nVeja o procedimento em ")
         + m_source.toString());
     SemVideo->show();
@@ -143,8 +155,10 @@ void TFormAuto_flash::noVideo(const QString &why)
 
 void TFormAuto_flash::stop()
 {
+#ifndef RESTOVO_NO_VIDEO
     if (m_player)
         m_player->stop();
+#endif
     m_playing = false;
 }
 

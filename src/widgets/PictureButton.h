@@ -1,6 +1,6 @@
 #pragma once
 #include <QAbstractButton>
-#include <QSvgRenderer>
+#include "widgets/VectorPicture.h"
 
 // A clickable picture (SVG from the resources) with an optional caption
 // drawn over it. Stands for the toolkit's picture buttons and link images.
@@ -32,7 +32,7 @@ protected:
     void leaveEvent(QEvent *) override { update(); }
 
 private:
-    QSvgRenderer m_renderer;
+    VectorPicture m_renderer;
     QColor m_captionColor = Qt::white;
     QRect m_captionRect;
     int m_captionPixelSize = 0;
@@ -48,5 +48,5 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    QSvgRenderer m_renderer;
+    VectorPicture m_renderer;
 };

@@ -1,7 +1,7 @@
 #include "widgets/PictureLoader.h"
 #include "catalogue/ProductPicture.h"
+#include "widgets/VectorPicture.h"
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace PictureLoader {
 
@@ -10,7 +10,7 @@ QPixmap Scaled(const QString &path, const QSize &box)
     const QPixmap pix(path);
     if (!pix.isNull())
         return pix.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QSvgRenderer svg(ProductPicture::builtInNoImage);
+    VectorPicture svg(ProductPicture::builtInNoImage);
     QPixmap out(box);
     out.fill(Qt::transparent);
     if (svg.isValid()) {

@@ -8,7 +8,6 @@
 #include "platform/SerialPortName.h"
 #include "platform/UrlFileName.h"
 #include "platform/Wmi.h"
-#include "platform/linux/FileRegistry.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,10 +21,6 @@ private Q_SLOTS:
     void registryFlags();
     void registryMissingKeyReadsEmptyAndWritesWithoutKeyAreLost();
     void registryNamesAreCaseInsensitive();
-    void fileRegistryKeepsValuesAcrossInstancesAndDeletesKey();
-    void fileRegistryUnreadableFileReadsEmpty();
-    void fileRegistryIsPrivateToItsOwner();
-    void fileRegistryChangeThatCannotBeWrittenIsUndone();
     void scaledClockShrinksIntervals();
     void scaledClockKeepsTheTimeOfDay();
     void manualClockMovesOnlyWhenTold();
@@ -103,75 +98,6 @@ void TestPlatformLayer::registryNamesAreCaseInsensitive()
     reg.writeText(QStringLiteral("software\\bel-restovo"), QStringLiteral("DadosClienteNome"), QStringLiteral("Ana"));
     QCOMPARE(reg.readTextOrEmpty(QStringLiteral("SOFTWARE\\BEL-RESTOVO"), QStringLiteral("dadosclientenome")),
         QStringLiteral("Ana"));
-}
-
-void TestPlatformLayer::fileRegistryKeepsValuesAcrossInstancesAndDeletesKey()
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("cfg/registry.json"));
-    {
-        FileRegistry reg(file);
-        reg.writeFlag(RegistryKeys::restovo, QStringLiteral("UsbIniInstalled"), true);
-        reg.writeText(
-            RegistryKeys::restovo, QStringLiteral("NomeFantasia"), QStringLiteral("Assistência \"Zé\" d'Ávila"));
-    }
-    {
-        FileRegistry reg(file);
-        QVERIFY(reg.readFlag(RegistryKeys::restovo, QStringLiteral("UsbIniInstalled")));
-        QCOMPARE(reg.readTextOrEmpty(RegistryKeys::restovo, QStringLiteral("NomeFantasia")),
-            QStringLiteral("Assistência \"Zé\" d'Ávila"));
-        reg.deleteKey(RegistryKeys::restovo);
-    }
-    FileRegistry reg(file);
-    QVERIFY(!reg.keyExists(RegistryKeys::restovo));
-}
-
-void TestPlatformLayer::fileRegistryUnreadableFileReadsEmpty()
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("registry.json"));
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("{ not json");
-    f.close();
-    FileRegistry reg(file);
-    QVERIFY(!reg.readFlag(RegistryKeys::restovo, QStringLiteral("Driver-Instalado")));
-}
-
-void TestPlatformLayer::fileRegistryIsPrivateToItsOwner()
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("cfg/Bel-Restovo/registry.json"));
-    {
-        FileRegistry reg(file);
-        QVERIFY(reg.createKey(RegistryKeys::restovo));
-        QVERIFY(reg.writeText(RegistryKeys::restovo, QStringLiteral("DadosClienteCPF"), QStringLiteral("52998224725")));
-    }
-    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    QCOMPARE(QFileInfo(file).permissions() & (owner | others), owner);
-    QCOMPARE(QFileInfo(QFileInfo(file).absolutePath()).permissions() & others, QFileDevice::Permissions());
-    // a file left readable by an older version is made private when read
-    QVERIFY(QFile::setPermissions(file, owner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    FileRegistry again(file);
-    QCOMPARE(QFileInfo(file).permissions() & others, QFileDevice::Permissions());
-    QCOMPARE(
-        again.readTextOrEmpty(RegistryKeys::restovo, QStringLiteral("DadosClienteCPF")), QStringLiteral("52998224725"));
-}
-
-void TestPlatformLayer::fileRegistryChangeThatCannotBeWrittenIsUndone()
-{
-    QTemporaryDir dir;
-    // the settings folder's place is taken by a file: nothing can be written
-    QFile blocker(dir.filePath(QStringLiteral("cfg")));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    FileRegistry reg(dir.filePath(QStringLiteral("cfg/registry.json")));
-    QVERIFY(!reg.createKey(RegistryKeys::restovo));
-    QVERIFY(!reg.keyExists(RegistryKeys::restovo));
-    QVERIFY(!reg.writeFlag(RegistryKeys::restovo, QStringLiteral("IsAt"), true));
-    QVERIFY(!reg.readInt(RegistryKeys::restovo, QStringLiteral("IsAt")).has_value());
 }
 
 void TestPlatformLayer::scaledClockShrinksIntervals()

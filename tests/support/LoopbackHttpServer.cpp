@@ -1,13 +1,59 @@
 #include "LoopbackHttpServer.h"
 #include <QCryptographicHash>
-#include <arpa/inet.h>
 #include <chrono>
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
+// The few socket calls that differ between Winsock and POSIX. Winsock's
+// handles are small numbers in practice: they are kept as int here too.
+#ifdef Q_OS_WIN
+constexpr int kNoSignal = 0;
+void closeSocket(int fd)
+{
+    ::closesocket(static_cast<SOCKET>(fd));
+}
+bool pollOne(int fd, short events, int ms)
+{
+    WSAPOLLFD p{static_cast<SOCKET>(fd), events, 0};
+    return ::WSAPoll(&p, 1, ms) > 0;
+}
+template <typename T>
+void setOption(int fd, int level, int name, const T &value)
+{
+    ::setsockopt(static_cast<SOCKET>(fd), level, name, reinterpret_cast<const char *>(&value), sizeof value);
+}
+// Winsock wants starting once per process.
+const bool winsockStarted = [] {
+    WSADATA data;
+    return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}();
+#else
+constexpr int kNoSignal = MSG_NOSIGNAL;
+void closeSocket(int fd)
+{
+    ::close(fd);
+}
+bool pollOne(int fd, short events, int ms)
+{
+    pollfd p{fd, events, 0};
+    return ::poll(&p, 1, ms) > 0;
+}
+template <typename T>
+void setOption(int fd, int level, int name, const T &value)
+{
+    ::setsockopt(fd, level, name, &value, sizeof value);
+}
+#endif
 
 QByteArray reason(int status)
 {
@@ -70,9 +116,8 @@ QString LoopbackHttpServer::patternMd5(qint64 size, quint8 variant)
 
 LoopbackHttpServer::LoopbackHttpServer()
 {
-    m_listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    m_listenFd = static_cast<int>(::socket(AF_INET, SOCK_STREAM, 0));
+    setOption(m_listenFd, SOL_SOCKET, SO_REUSEADDR, 1);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -89,7 +134,7 @@ LoopbackHttpServer::~LoopbackHttpServer()
 {
     m_stop = true;
     m_acceptThread.join();
-    ::close(m_listenFd);
+    closeSocket(m_listenFd);
     std::vector<std::thread> connections;
     {
         std::lock_guard lock(m_mutex);
@@ -150,17 +195,16 @@ void LoopbackHttpServer::clearHits()
 void LoopbackHttpServer::acceptLoop()
 {
     while (!m_stop) {
-        pollfd p{m_listenFd, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
+        if (!pollOne(m_listenFd, POLLIN, 50))
             continue;
-        const int fd = ::accept(m_listenFd, nullptr, nullptr);
+        const int fd = static_cast<int>(::accept(m_listenFd, nullptr, nullptr));
         if (fd < 0)
             continue;
         ++m_open;
         std::lock_guard lock(m_mutex);
         m_connections.emplace_back([this, fd] {
             serve(fd);
-            ::close(fd);
+            closeSocket(fd);
             --m_open;
         });
     }
@@ -171,10 +215,9 @@ bool LoopbackHttpServer::sendAll(int fd, const char *data, qint64 n)
     while (n > 0) {
         if (m_stop)
             return false;
-        pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, 50) <= 0)
+        if (!pollOne(fd, POLLOUT, 50))
             continue;
-        const ssize_t w = ::send(fd, data, static_cast<size_t>(n), MSG_NOSIGNAL);
+        const auto w = ::send(fd, data, static_cast<int>(std::min<qint64>(n, 1 << 30)), kNoSignal);
         if (w <= 0)
             return false;
         data += w;
@@ -191,11 +234,10 @@ void LoopbackHttpServer::serve(int fd)
     while (!head.contains("\r\n\r\n")) {
         if (m_stop || std::chrono::steady_clock::now() > deadline || head.size() > 65536)
             return;
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
+        if (!pollOne(fd, POLLIN, 50))
             continue;
         char buf[4096];
-        const ssize_t r = ::recv(fd, buf, sizeof buf, 0);
+        const auto r = ::recv(fd, buf, sizeof buf, 0);
         if (r <= 0)
             return;
         head.append(buf, r);
@@ -324,14 +366,12 @@ void LoopbackHttpServer::serve(int fd)
         if (n <= 0) {
             if (dropAfter >= 0) {
                 // Abrupt end: a reset, as a broken connection looks.
-                linger l{1, 0};
-                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+                setOption(fd, SOL_SOCKET, SO_LINGER, linger{1, 0});
                 return;
             }
             // Stalled: keep the connection until the client gives up.
             while (!m_stop) {
-                pollfd p{fd, POLLIN, 0};
-                if (::poll(&p, 1, 50) > 0) {
+                if (pollOne(fd, POLLIN, 50)) {
                     char buf[256];
                     if (::recv(fd, buf, sizeof buf, 0) <= 0)
                         return;

@@ -1,13 +1,13 @@
 #include "DemoPictures.h"
 #include "DemoCatalogue.h"
 #include "catalogue/ProductPicture.h"
+#include "widgets/VectorPicture.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
 
 namespace DemoPictures {
 namespace {
@@ -104,7 +104,7 @@ bool WriteGroupPictures(const QString &folder, QString *error)
 
 bool WriteNoImage(const QString &filePath, QString *error)
 {
-    QSvgRenderer svg(ProductPicture::builtInNoImage);
+    VectorPicture svg(ProductPicture::builtInNoImage);
     QImage img(380, 380, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
