@@ -1,6 +1,7 @@
 /* The Wintab tablet interface as Qt's Windows platform plugin uses it.
  * Debian's Qt source leaves out the vendor's header; this one declares the
- * same interface (Wintab 1.4 specification) for scripts/windows-deps.sh.
+ * same interface (version 1.4 of the tablet interface) for
+ * scripts/windows-deps.sh.
  * Qt uses it only when told to prefer Wintab over Windows Ink, and only
  * through wintab32.dll loaded at run time. */
 #ifndef RESTOVO_WINTAB_H

@@ -3,7 +3,6 @@
 
 class Registry;
 class Environment;
-class Clock;
 class Shell;
 class Wmi;
 class Processes;
@@ -14,7 +13,6 @@ class SerialPortMap;
 namespace Backends {
 std::unique_ptr<Registry> makeRegistry();
 std::unique_ptr<Environment> makeEnvironment();
-std::unique_ptr<Clock> makeClock();
 std::unique_ptr<Shell> makeShell();
 std::unique_ptr<Wmi> makeWmi();
 std::unique_ptr<Processes> makeProcesses();

@@ -7,6 +7,7 @@
 #include "platform/SerialPortMap.h"
 #include "platform/Shell.h"
 #include "platform/Wmi.h"
+#include "platform/linux/LabRoot.h"
 
 namespace Platform {
 namespace {
@@ -43,7 +44,13 @@ Environment &environment()
 }
 Clock &clock()
 {
-    return get(services().clock, Backends::makeClock);
+    // The lab's clock scale holds on every system.
+    return get(services().clock, []() -> std::unique_ptr<Clock> {
+        const double scale = LabRoot::clockScale();
+        if (scale != 1.0)
+            return std::make_unique<ScaledClock>(scale);
+        return std::make_unique<RealClock>();
+    });
 }
 Shell &shell()
 {

@@ -1,5 +1,4 @@
 #include "platform/Backends.h"
-#include "platform/Clock.h"
 #include "platform/linux/FileRegistry.h"
 #include "platform/linux/LabRoot.h"
 #include "platform/linux/LinuxEnvironment.h"
@@ -18,14 +17,6 @@ std::unique_ptr<Registry> makeRegistry()
 std::unique_ptr<Environment> makeEnvironment()
 {
     return std::make_unique<LinuxEnvironment>();
-}
-
-std::unique_ptr<Clock> makeClock()
-{
-    const double scale = LabRoot::clockScale();
-    if (scale != 1.0)
-        return std::make_unique<ScaledClock>(scale);
-    return std::make_unique<RealClock>();
 }
 
 std::unique_ptr<Shell> makeShell()

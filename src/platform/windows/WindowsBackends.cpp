@@ -1,6 +1,4 @@
 #include "platform/Backends.h"
-#include "platform/Clock.h"
-#include "platform/linux/LabRoot.h"
 #include "platform/windows/RegistrySerialPortMap.h"
 #include "platform/windows/WindowsEnvironment.h"
 #include "platform/windows/WindowsProcesses.h"
@@ -18,15 +16,6 @@ std::unique_ptr<Registry> makeRegistry()
 std::unique_ptr<Environment> makeEnvironment()
 {
     return std::make_unique<WindowsEnvironment>();
-}
-
-std::unique_ptr<Clock> makeClock()
-{
-    // The program clock's scale is the one lab setting that means something here.
-    const double scale = LabRoot::clockScale();
-    if (scale != 1.0)
-        return std::make_unique<ScaledClock>(scale);
-    return std::make_unique<RealClock>();
 }
 
 std::unique_ptr<Shell> makeShell()
