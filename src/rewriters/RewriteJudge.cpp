@@ -21,15 +21,16 @@ Verdict judge(qint64 elapsedS, bool stillWorking, const Limits &limits)
     return Verdict::KeepGoing;
 }
 
+// P is read at most once per judgement: a tool or device that goes while
+// the judge looks must not pass the early band as present and then count
+// as a success.
 Verdict judge(qint64 elapsedS, const std::function<bool()> &stillWorking, const Limits &limits)
 {
-    if (limits.earlyBandS && elapsedS < *limits.earlyBandS && !stillWorking())
-        return Verdict::FailedEarly;
-    if (elapsedS > limits.limitS)
-        return Verdict::TimedOut;
-    if (!stillWorking())
-        return Verdict::Succeeded;
-    return Verdict::KeepGoing;
+    std::optional<bool> p;
+    const bool inEarlyBand = limits.earlyBandS && elapsedS < *limits.earlyBandS;
+    if (inEarlyBand || elapsedS <= limits.limitS)
+        p = stillWorking();
+    return judge(elapsedS, p.value_or(true), limits);
 }
 
 bool toolFailed(const ToolEnd &tool)
@@ -63,19 +64,13 @@ Verdict judge(qint64 elapsedS, const ToolEnd &tool, const std::function<std::opt
 {
     if (toolFailed(tool))
         return Verdict::ToolFailed;
-    if (limits.earlyBandS && elapsedS < *limits.earlyBandS) {
-        const std::optional<bool> p = stillWorking();
-        if (!p)
-            return Verdict::Unknown;
-        if (!*p)
-            return Verdict::FailedEarly;
-    }
-    if (elapsedS > limits.limitS)
+    const bool inEarlyBand = limits.earlyBandS && elapsedS < *limits.earlyBandS;
+    if (!inEarlyBand && elapsedS > limits.limitS)
         return Verdict::TimedOut;
     const std::optional<bool> p = stillWorking();
     if (!p)
         return Verdict::Unknown;
-    return *p ? Verdict::KeepGoing : Verdict::Succeeded;
+    return judge(elapsedS, *p, limits);
 }
 
 bool stillWorking(

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void deviceWait();
     void judgeLedByTheTool_data();
     void judgeLedByTheTool();
+    void judgeReadsPresenceOnce_data();
+    void judgeReadsPresenceOnce();
     void toolEndReason_data();
     void toolEndReason();
     void waitEndsWhenTheToolIsGone();
@@ -495,6 +497,36 @@ void TestRewriteDecisions::judgeLedByTheTool()
     QCOMPARE(RewriteJudge::judge(e, tool, p, limitsOf(flow)), verdict);
     QCOMPARE(RewriteJudge::isFailure(verdict),
         verdict == Verdict::ToolFailed || verdict == Verdict::TimedOut || verdict == Verdict::FailedEarly);
+}
+
+// The tool or device may go while the judge looks: each judgement reads
+// the presence once, so a tool that ends in the early band is judged at
+// the next tick as an early failure, never as a success.
+void TestRewriteDecisions::judgeReadsPresenceOnce_data()
+{
+    QTest::addColumn<qint64>("e");
+    QTest::addColumn<Flow>("flow");
+    QTest::addColumn<Verdict>("verdict");
+    QTest::newRow("allwinner, early band") << qint64(9) << Flow::Allwinner << Verdict::KeepGoing;
+    QTest::newRow("mediatek, early band") << qint64(20) << Flow::MediaTek << Verdict::KeepGoing;
+    QTest::newRow("allwinner, after the band") << qint64(120) << Flow::Allwinner << Verdict::KeepGoing;
+    QTest::newRow("mediatek, past the limit") << qint64(725) << Flow::MediaTek << Verdict::TimedOut;
+}
+
+void TestRewriteDecisions::judgeReadsPresenceOnce()
+{
+    QFETCH(qint64, e);
+    QFETCH(Flow, flow);
+    QFETCH(Verdict, verdict);
+    int reads = 0;
+    // Present at the first look, gone from then on.
+    const auto goesAway = [&reads] { return ++reads == 1; };
+    QCOMPARE(RewriteJudge::judge(e, goesAway, limitsOf(flow)), verdict);
+    QVERIFY2(reads <= 1, qPrintable(QStringLiteral("presence read %1 times").arg(reads)));
+    reads = 0;
+    const auto goesAwayKnown = [&reads]() -> std::optional<bool> { return ++reads == 1; };
+    QCOMPARE(RewriteJudge::judge(e, tool(ToolState::Running), goesAwayKnown, limitsOf(flow)), verdict);
+    QVERIFY2(reads <= 1, qPrintable(QStringLiteral("presence read %1 times").arg(reads)));
 }
 
 void TestRewriteDecisions::toolEndReason_data()
