@@ -226,7 +226,7 @@ void WireRewriters()
     FlowEntryPoints &e = flowEntryPoints();
     e.MtkStep1 = [] { showOnStage(FormRegravaMtkStep1); };
     e.AllwinnerStep1 = [] { showOnStage(FormRegravaAllwinnerStep1); };
-    e.ReturnDaBinMtk = [] { return ReturnDaBinMtk(*rvUtils); };
+    e.ReturnDaBinMtk = [] { return ReturnDaBinMtk(rvUtils->ItemCodigo, rvUtils->ItemIsoPlace); };
 
     ServiceSeams &s = seams();
     s.CheckIfAutoFlash = [] { return RewriteSettings::CheckIfAutoFlash(*rvUtils); };

@@ -77,7 +77,7 @@ void TestFlowChoices::product(int mode, const QString &codigo)
     const auto r = BurnModeRouting::route(mode);
     u.RewriterName = r.rewriterName;
     u.RewriterParam = u.RewriterName == QLatin1String("flash_tool.exe")
-        ? BurnModeRouting::rewriterParam(mode, ReturnDaBinMtk(u))
+        ? BurnModeRouting::rewriterParam(mode, ReturnDaBinMtk(u.ItemCodigo, u.ItemIsoPlace))
         : r.rewriterParam;
 }
 
@@ -147,6 +147,7 @@ void TestFlowChoices::commandLines()
     else
         screen = std::make_unique<TFormRegravaMtkStep2>();
     screen->SetServices({m_rv.get(), m_log.get(), nullptr});
+    screen->PrepareLaunch();
     screen->ChamaRegravador();
 
     QString expected = line;
@@ -182,7 +183,7 @@ void TestFlowChoices::downloadAgent()
     TestFiles::writeFile(m_rv->ItemIsoPlace + QStringLiteral("imagens/MT6765_Android_scatter.txt"), "s");
     if (fileThere)
         TestFiles::writeFile(m_rv->ItemIsoPlace + QStringLiteral("da/DA_SWSEC_6765.bin"), "da");
-    QCOMPARE(ReturnDaBinMtk(*m_rv),
+    QCOMPARE(ReturnDaBinMtk(m_rv->ItemCodigo, m_rv->ItemIsoPlace),
         own ? QLatin1Char('"') + m_rv->ItemIsoPlace + QStringLiteral("da/DA_SWSEC_6765.bin\"")
             : QStringLiteral("MTK_AllInOne_DA.bin"));
 }
@@ -201,11 +202,11 @@ void TestFlowChoices::mtkInstructions()
     QFETCH(bool, volumeUp);
     AppSettings::setValue(QStringLiteral("models/mtkVolumeUp"), QStringLiteral("TB1004G, P6502"));
     m_rv->ItemCodigo = codigo;
-    const auto i = MtkFlow().firstInstructions(*m_rv);
+    const auto i = MtkFlow().firstInstructions(ToolLaunch::of(*m_rv));
     QCOMPARE(i.text, volumeUp ? MtkTexts::VolumeMais : MtkTexts::VolumeMenos);
     QVERIFY(i.text.contains(volumeUp ? QStringLiteral("volume + (mais)") : QStringLiteral("volume - (menos)")));
-    QCOMPARE(MtkFlow().writingInstructions(*m_rv).color, QColor(Qt::red));
-    QCOMPARE(MtkFlow().followUp(*m_rv)->programMs, 5000);
+    QCOMPARE(MtkFlow().writingInstructions(ToolLaunch::of(*m_rv)).color, QColor(Qt::red));
+    QCOMPARE(MtkFlow().followUp(ToolLaunch::of(*m_rv))->programMs, 5000);
 }
 
 void TestFlowChoices::allwinnerInstructions_data()
@@ -236,7 +237,7 @@ void TestFlowChoices::allwinnerInstructions()
     m_rv->ItemBurnmode = mode;
     m_rv->ItemCodigo = codigo;
     m_rv->ItemIDdispositivo = id;
-    const auto i = AllwinnerFlow().waitInstructions(*m_rv);
+    const auto i = AllwinnerFlow().waitInstructions(ToolLaunch::of(*m_rv));
     QVERIFY(i);
     QCOMPARE(i->text, volumeUp ? AllwinnerTexts::VolumeMais : AllwinnerTexts::VolumeMenos);
     QVERIFY(i->text.contains(volumeUp ? QStringLiteral("pelo menos 7 vezes") : QStringLiteral("pelo menos 5 vezes")));

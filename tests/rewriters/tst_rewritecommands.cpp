@@ -278,22 +278,22 @@ void TestRewriteCommands::flowsNameTheUnpackedFiles()
     QString line;
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     switch (r.flow) {
-    case BurnModeRouting::Flow::MediaTek: line = MtkFlow().commandLine(u).text; break;
-    case BurnModeRouting::Flow::Allwinner: line = AllwinnerFlow().commandLine(u).text; break;
-    case BurnModeRouting::Flow::Rockchip: line = RockchipFlow().commandLine(u).text; break;
+    case BurnModeRouting::Flow::MediaTek: line = MtkFlow().commandLine(ToolLaunch::of(u)).text; break;
+    case BurnModeRouting::Flow::Allwinner: line = AllwinnerFlow().commandLine(ToolLaunch::of(u)).text; break;
+    case BurnModeRouting::Flow::Rockchip: line = RockchipFlow().commandLine(ToolLaunch::of(u)).text; break;
     case BurnModeRouting::Flow::Intel:
-        line = mode == 8 ? IntelFlow().commandLine(u).text
+        line = mode == 8 ? IntelFlow().commandLine(ToolLaunch::of(u)).text
                          : u.RewriterName + IntelCommand::cflasherArguments(u.RewriterParam, u.ItemIsoDirPath).value();
         break;
-    case BurnModeRouting::Flow::Spreadtrum: line = SpreadtrumFlow().commandLine(u).text; break;
+    case BurnModeRouting::Flow::Spreadtrum: line = SpreadtrumFlow().commandLine(ToolLaunch::of(u)).text; break;
     case BurnModeRouting::Flow::SpreadtrumThread:
         // The worker runs the tool directly with these arguments.
         line = QStringLiteral("CmdDloader.exe -C -pac \"") + SpreadtrumPackage::deepSearch(u.ItemIsoDirPath)
             + QStringLiteral("\" -port ") + u.ItemPort;
         break;
     case BurnModeRouting::Flow::Qualcomm:
-        line = tag.contains(QLatin1String("programmer")) ? QualcommFlow::programmerLine(u)
-                                                         : QualcommFlow().commandLine(u).text;
+        line = tag.contains(QLatin1String("programmer")) ? QualcommFlow::programmerLine(ToolLaunch::of(u))
+                                                         : QualcommFlow().commandLine(ToolLaunch::of(u)).text;
         break;
     default: QFAIL("no flow");
     }

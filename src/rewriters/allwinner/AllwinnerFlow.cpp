@@ -27,15 +27,15 @@ void AllwinnerFlow::cleanStart(TFormRegravaStep2 &screen)
         etapa->hide();
 }
 
-RewriterCommandLine::Line AllwinnerFlow::commandLine(const TrvUtils &u) const
+RewriterCommandLine::Line AllwinnerFlow::commandLine(const ToolLaunch &launch) const
 {
     return RewriterCommandLine::allwinner(
-        u.RewriterName, u.RewriterParam, FirmwareFiles::allwinnerImage(u.ItemIsoDirPath));
+        launch.toolName, launch.parameters, FirmwareFiles::allwinnerImage(launch.firmwareFolder));
 }
 
-std::optional<RewriteFlow::Pause> AllwinnerFlow::pauseAfterLaunch(const TrvUtils &u) const
+std::optional<RewriteFlow::Pause> AllwinnerFlow::pauseAfterLaunch(const ToolLaunch &launch) const
 {
-    if (!RewriteSettings::AllwinnerFirmwareCheckModels().contains(u.ItemCodigo))
+    if (!RewriteSettings::AllwinnerFirmwareCheckModels().contains(launch.productCode))
         return std::nullopt;
     return Pause{kFirmwareCheckMs, AllwinnerTexts::VerificandoFirmware, AllwinnerTexts::NaoConecte};
 }
@@ -45,15 +45,15 @@ bool AllwinnerFlow::volumeUp(bool volumeUpMode, bool mode11VolumeDownModel, bool
     return volumeUpMode && !mode11VolumeDownModel && !volumeDownId;
 }
 
-std::optional<RewriteFlow::Instructions> AllwinnerFlow::waitInstructions(const TrvUtils &u) const
+std::optional<RewriteFlow::Instructions> AllwinnerFlow::waitInstructions(const ToolLaunch &launch) const
 {
-    const bool up =
-        volumeUp(u.BurnProfile().volumeUp, RewriteSettings::AllwinnerMode11VolumeDownModels().contains(u.ItemCodigo),
-            RewriteSettings::AllwinnerVolumeDownProductIds().contains(u.ItemIDdispositivo));
+    const bool up = volumeUp(launch.profile().volumeUp,
+        RewriteSettings::AllwinnerMode11VolumeDownModels().contains(launch.productCode),
+        RewriteSettings::AllwinnerVolumeDownProductIds().contains(launch.productId));
     return Instructions{up ? AllwinnerTexts::VolumeMais : AllwinnerTexts::VolumeMenos, Qt::red};
 }
 
-RewriteFlow::Instructions AllwinnerFlow::writingInstructions(const TrvUtils &) const
+RewriteFlow::Instructions AllwinnerFlow::writingInstructions(const ToolLaunch &) const
 {
     return {AllwinnerTexts::PodeSoltar, Qt::black};
 }

@@ -1,8 +1,6 @@
 #pragma once
 #include "rewriters/framework/RewriteFlow.h"
 
-class TrvUtils;
-
 // The Allwinner flow (burn modes 0, 11): "LiveConsole.exe" with the
 // firmware's image, started before the wait after a clean start; some
 // models give the tool 120 s to check the firmware first. The judge
@@ -12,11 +10,11 @@ public:
     AllwinnerFlow() : RewriteFlow(FlowTable::Flow::Allwinner) { }
 
     void cleanStart(TFormRegravaStep2 &screen) override;
-    Instructions firstInstructions(const TrvUtils &) const override { return {}; }
-    RewriterCommandLine::Line commandLine(const TrvUtils &u) const override;
-    std::optional<Pause> pauseAfterLaunch(const TrvUtils &u) const override;
-    std::optional<Instructions> waitInstructions(const TrvUtils &u) const override;
-    Instructions writingInstructions(const TrvUtils &u) const override;
+    Instructions firstInstructions(const ToolLaunch &) const override { return {}; }
+    RewriterCommandLine::Line commandLine(const ToolLaunch &launch) const override;
+    std::optional<Pause> pauseAfterLaunch(const ToolLaunch &launch) const override;
+    std::optional<Instructions> waitInstructions(const ToolLaunch &launch) const override;
+    Instructions writingInstructions(const ToolLaunch &launch) const override;
 
     // The press instruction: volume + (7 presses) for a burn mode whose
     // profile says so (11) outside AllwinnerMode11VolumeDownModels, else

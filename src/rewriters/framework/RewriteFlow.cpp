@@ -11,16 +11,16 @@ bool RewriteFlow::deviceOnWarningScreen() const
 
 void RewriteFlow::launch(TFormRegravaStep2 &screen)
 {
-    TrvUtils &u = screen.rv();
-    const RewriterCommandLine::Line line = commandLine(u);
+    const ToolLaunch &launch = screen.launch();
+    const RewriterCommandLine::Line line = commandLine(launch);
     if (line.pathRefused)
         qWarning().noquote() << "a firmware path that cannot be quoted was left out of the command line";
     const QString logged = RewriterCommandLine::logLine(line);
     screen.LogLine(logged);
     const QString file = m_row.commandFiles.value(0);
     const QString start = m_row.startNames.value(0, file);
-    TrvUtils::CriaBatNoSlash(u.RewriterPlace + file, line.text);
-    screen.StartTool(start, QString(), u.RewriterPlace, logged);
+    TrvUtils::CriaBatNoSlash(launch.toolFolder + file, line.text);
+    screen.StartTool(start, QString(), launch.toolFolder, logged);
 }
 
 void RewriteFlow::announceWait(TFormRegravaStep2 &screen)
@@ -35,12 +35,12 @@ bool RewriteFlow::deviceFound() const
     return UsbDetection::run(m_row.waitTest);
 }
 
-std::optional<bool> RewriteFlow::stillWorking(const TrvUtils &u) const
+std::optional<bool> RewriteFlow::stillWorking(const ToolLaunch &launch) const
 {
-    return RewriteJudge::stillWorkingNow(m_row, u.RewriterName);
+    return RewriteJudge::stillWorkingNow(m_row, launch.toolName);
 }
 
-RewriteJudge::Limits RewriteFlow::limits(const TrvUtils &) const
+RewriteJudge::Limits RewriteFlow::limits(const ToolLaunch &) const
 {
     return {m_row.earlyBandS, m_row.limitS.value_or(0)};
 }

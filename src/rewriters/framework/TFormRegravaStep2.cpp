@@ -157,6 +157,7 @@ void TFormRegravaStep2::Inicializar()
     }
     TrvUtils &u = *m_s.rv;
     const FlowTable::Row &r = row();
+    PrepareLaunch();
     m_flow->cleanStart(*this);
     FlagAbort = false;
     FlagAchei = false;
@@ -168,7 +169,7 @@ void TFormRegravaStep2::Inicializar()
     m_toolNotStarted = false;
     NomeProduto->setText(u.ItemModelo);
     ImgDispositivo->setPixmap(PictureLoader::Scaled(u.ItemnomeImg, ImgDispositivo->size()));
-    SetMsg(m_flow->firstInstructions(u));
+    SetMsg(m_flow->firstInstructions(m_launch));
     msgfull->setText(r.waitingText);
     ltempo->hide();
     tempo->hide();
@@ -185,7 +186,7 @@ void TFormRegravaStep2::Inicializar()
         LogLine(launchLog);
     // The pause runs from the launch: the tool reads the package meanwhile.
     ChamaRegravador();
-    if (const auto pause = m_flow->pauseAfterLaunch(u)) {
+    if (const auto pause = m_flow->pauseAfterLaunch(m_launch)) {
         SetMsg({pause->msg, Qt::black});
         msgfull->setText(pause->msgfull);
         m_paused = true;
@@ -196,6 +197,12 @@ void TFormRegravaStep2::Inicializar()
         return;
     }
     continueToWait();
+}
+
+void TFormRegravaStep2::PrepareLaunch()
+{
+    if (m_s.rv)
+        m_launch = ToolLaunch::of(*m_s.rv);
 }
 
 void TFormRegravaStep2::pauseTick()
@@ -218,10 +225,9 @@ void TFormRegravaStep2::pauseTick()
 
 void TFormRegravaStep2::continueToWait()
 {
-    TrvUtils &u = *m_s.rv;
     if (m_paused)
         msgfull->setText(row().waitingText);
-    if (const auto instructions = m_flow->waitInstructions(u))
+    if (const auto instructions = m_flow->waitInstructions(m_launch))
         SetMsg(*instructions);
     // Flows whose tool finds the device itself (no wait test) write at once.
     if (row().waitTest == UsbDetection::DeviceTest::None) {
@@ -279,14 +285,13 @@ void TFormRegravaStep2::waitEnded(DeviceWait::Outcome outcome)
 
 void TFormRegravaStep2::IniciaTempoRegravacao()
 {
-    TrvUtils &u = *m_s.rv;
     Clock &clock = Platform::clock();
     setPhase(Phase::Writing);
     VarTempo = Countdown::zeroAt(clock.programTime(), row().countdownMinutes);
     tempoRegravacao->start(clock.timerInterval(RewriteJudge::kTickIntervalMs));
-    SetMsg(m_flow->writingInstructions(u));
+    SetMsg(m_flow->writingInstructions(m_launch));
     msgfull->setText(NomeProduto->text() + QStringLiteral(" - Recuperando Dispositivo..."));
-    if (const auto later = m_flow->followUp(u)) {
+    if (const auto later = m_flow->followUp(m_launch)) {
         MsgTimer->disconnect(this);
         connect(MsgTimer, &QTimer::timeout, this, [this, text = later->instructions] {
             MsgTimer->stop();
@@ -303,7 +308,7 @@ void TFormRegravaStep2::IniciaTempoRegravacao()
 
 std::optional<bool> TFormRegravaStep2::presence()
 {
-    return RewriteJudge::settledPresence(row().presence, m_flow->stillWorking(*m_s.rv), ToolEndNow());
+    return RewriteJudge::settledPresence(row().presence, m_flow->stillWorking(m_launch), ToolEndNow());
 }
 
 bool TFormRegravaStep2::isReWriterStillON()
@@ -314,13 +319,12 @@ bool TFormRegravaStep2::isReWriterStillON()
 void TFormRegravaStep2::StartTool(const QString &fileName, const QString &parameters, const QString &workingDir,
     const QString &command, const QString &name)
 {
-    m_tool = ToolProcess::start(
-        fileName, parameters, workingDir, command, name.isEmpty() && m_s.rv ? m_s.rv->RewriterName : name);
+    m_tool = ToolProcess::start(fileName, parameters, workingDir, command, name.isEmpty() ? m_launch.toolName : name);
 }
 
 void TFormRegravaStep2::NoteToolNotStarted(const QString &command, const QString &name)
 {
-    m_tool = ToolProcess::notStarted(command, name.isEmpty() && m_s.rv ? m_s.rv->RewriterName : name);
+    m_tool = ToolProcess::notStarted(command, name.isEmpty() ? m_launch.toolName : name);
 }
 
 RewriteJudge::ToolEnd TFormRegravaStep2::ToolEndNow()
@@ -331,7 +335,7 @@ RewriteJudge::ToolEnd TFormRegravaStep2::ToolEndNow()
 void TFormRegravaStep2::FailByTool(bool beforeWriting)
 {
     const RewriteJudge::ToolEnd tool = ToolEndNow();
-    const QString name = m_tool ? m_tool->name() : m_s.rv ? m_s.rv->RewriterName : QString();
+    const QString name = m_tool ? m_tool->name() : m_launch.toolName;
     m_toolFailure = RewriteJudge::toolEndReason(tool, name, beforeWriting);
     m_toolNotStarted = beforeWriting || tool.state == RewriteJudge::ToolEnd::State::NeverStarted;
     if (m_tool)
@@ -356,7 +360,7 @@ void TFormRegravaStep2::judgeTick()
 {
     const qint64 e = RewriteJudge::elapsedSeconds(TempoTotalDeRegravacao, Platform::clock().tickCount());
     const auto verdict = RewriteJudge::judge(
-        e, ToolEndNow(), [this] { return presence(); }, m_flow->limits(*m_s.rv));
+        e, ToolEndNow(), [this] { return presence(); }, m_flow->limits(m_launch));
     switch (verdict) {
     case RewriteJudge::Verdict::ToolFailed:
         qInfo().noquote() << objectName() << "judge: the tool failed at" << e << "s";
@@ -450,7 +454,7 @@ void TFormRegravaStep2::end(FlowEnds::End which)
         m_s.log->SetUltimaAcao(rec.lastAction);
         m_s.log->SetStatus(rec.telemetryStatus);
     }
-    for (const FlowEnds::Kill &k : FlowEnds::kills(which, row(), u.RewriterName))
+    for (const FlowEnds::Kill &k : FlowEnds::kills(which, row(), m_launch.toolName))
         u.ExecuteNoWait(k.program, k.parameters, QString(), !k.shown);
     if (!rec.messageBeforeLog && !rec.message.isEmpty())
         u.MsgPadrao(rec.message, false);

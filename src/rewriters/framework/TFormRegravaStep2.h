@@ -62,6 +62,7 @@ public:
 
     // ---- the steps of the run ----
     void Inicializar(); // the start of the run
+    void PrepareLaunch(); // reads the run's tool, firmware and product (the first step of Inicializar)
     void ChamaRegravador(); // starts the tool (the flow's launch)
     void AguardaConexao(); // waits for the device (500 ms polls)
     void IniciaTempoRegravacao(); // the writing phase
@@ -77,6 +78,8 @@ public:
 
     // ---- for the flows' special steps ----
     TrvUtils &rv() const { return *m_s.rv; }
+    // The tool, firmware and product of this run, read when it started.
+    const ToolLaunch &launch() const { return m_launch; }
     Tlog *log() const { return m_s.log; }
     RewriteFlow &flow() const { return *m_flow; }
     const FlowTable::Row &row() const { return m_flow->row(); }
@@ -123,6 +126,7 @@ private:
 
     std::unique_ptr<RewriteFlow> m_flow;
     RewriteServices m_s;
+    ToolLaunch m_launch;
     Phase m_phase = Phase::Idle;
     bool m_runStarted = false;
     bool m_paused = false;

@@ -11,10 +11,10 @@ class IntelFlow : public RewriteFlow {
 public:
     IntelFlow() : RewriteFlow(FlowTable::Flow::Intel) { }
 
-    Instructions firstInstructions(const TrvUtils &) const override;
-    RewriterCommandLine::Line commandLine(const TrvUtils &u) const override;
+    Instructions firstInstructions(const ToolLaunch &) const override;
+    RewriterCommandLine::Line commandLine(const ToolLaunch &launch) const override;
     void launch(TFormRegravaStep2 &screen) override;
-    Instructions writingInstructions(const TrvUtils &) const override;
+    Instructions writingInstructions(const ToolLaunch &) const override;
 };
 
 namespace IntelTexts {

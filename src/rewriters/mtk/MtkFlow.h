@@ -1,8 +1,6 @@
 #pragma once
 #include "rewriters/framework/RewriteFlow.h"
 
-class TrvUtils;
-
 // The MediaTek flow (burn modes 2, 7, 13, 16): "flash_tool.exe" or
 // "SpDT.exe" with the firmware's scatter file, started before the wait;
 // the judge watches the MediaTek device itself.
@@ -10,11 +8,11 @@ class MtkFlow : public RewriteFlow {
 public:
     MtkFlow() : RewriteFlow(FlowTable::Flow::MediaTek) { }
 
-    Instructions firstInstructions(const TrvUtils &u) const override;
+    Instructions firstInstructions(const ToolLaunch &launch) const override;
     QString launchLogLine() const override { return QStringLiteral("chamando regravador"); }
-    RewriterCommandLine::Line commandLine(const TrvUtils &u) const override;
-    Instructions writingInstructions(const TrvUtils &u) const override;
-    std::optional<FollowUp> followUp(const TrvUtils &u) const override;
+    RewriterCommandLine::Line commandLine(const ToolLaunch &launch) const override;
+    Instructions writingInstructions(const ToolLaunch &launch) const override;
+    std::optional<FollowUp> followUp(const ToolLaunch &launch) const override;
 
     // Tvolume: 5000 ms into the writing phase.
     static constexpr int kTvolumeMs = 5000;
@@ -32,6 +30,7 @@ inline const QString PodeSoltar = QStringLiteral("Pode soltar o botão de volume
 } // namespace MtkTexts
 
 // ReturnDaBinMtk: the download-agent argument of "flash_tool.exe": the
-// quoted DA_SWSEC file of the firmware for a product of MtkSecureDaModels
-// that has one, else "MTK_AllInOne_DA.bin" (a file of the tool package).
-QString ReturnDaBinMtk(const TrvUtils &u);
+// quoted DA_SWSEC file of the unpacked firmware (ItemIsoPlace) for a
+// product (ItemCodigo) of MtkSecureDaModels that has one, else
+// "MTK_AllInOne_DA.bin" (a file of the tool package).
+QString ReturnDaBinMtk(const QString &productCode, const QString &firmwarePlace);

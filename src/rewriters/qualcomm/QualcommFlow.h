@@ -10,18 +10,18 @@ class QualcommFlow : public RewriteFlow {
 public:
     QualcommFlow() : RewriteFlow(FlowTable::Flow::Qualcomm) { }
 
-    Instructions firstInstructions(const TrvUtils &) const override;
+    Instructions firstInstructions(const ToolLaunch &) const override;
     // The loader's line (RgQualComm.bat).
-    RewriterCommandLine::Line commandLine(const TrvUtils &u) const override;
+    RewriterCommandLine::Line commandLine(const ToolLaunch &launch) const override;
     // The programs start once the writing phase runs (the screen does it).
     void launch(TFormRegravaStep2 &) override { }
     void announceWait(TFormRegravaStep2 &) override { }
     // The device is on its port already.
     bool deviceFound() const override { return true; }
-    Instructions writingInstructions(const TrvUtils &) const override;
+    Instructions writingInstructions(const ToolLaunch &) const override;
 
     // The programmer's line (RgServerQsahara.bat); empty when a path cannot be quoted.
-    static QString programmerLine(const TrvUtils &u);
+    static QString programmerLine(const ToolLaunch &launch);
 };
 
 namespace QualcommTexts {

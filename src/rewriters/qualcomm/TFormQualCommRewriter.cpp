@@ -48,8 +48,8 @@ std::optional<bool> TFormQualCommRewriter::presence()
 
 void TFormQualCommRewriter::ChamaRegravadores()
 {
-    TrvUtils &u = rv();
-    const QString programmer = QualcommFlow::programmerLine(u);
+    const ToolLaunch &tool = launch();
+    const QString programmer = QualcommFlow::programmerLine(tool);
     m_stage = Stage::Programmer;
     if (programmer.isEmpty()) {
         qWarning().noquote() << "QSaharaServer.exe not started: a path or the port cannot be put in its command file";
@@ -58,8 +58,8 @@ void TFormQualCommRewriter::ChamaRegravadores()
         FailByTool(false);
         return;
     }
-    TrvUtils::CriaBatNoSlash(u.RewriterPlace + QStringLiteral("RgServerQsahara.bat"), programmer);
-    StartTool(QStringLiteral("RgServerQsahara.bat"), QString(), u.RewriterPlace, programmer,
+    TrvUtils::CriaBatNoSlash(tool.toolFolder + QStringLiteral("RgServerQsahara.bat"), programmer);
+    StartTool(QStringLiteral("RgServerQsahara.bat"), QString(), tool.toolFolder, programmer,
         QStringLiteral("QSaharaServer.exe"));
     // The countdown and the judge go on meanwhile and may end the run first.
     m_programmerTimer->start(Platform::clock().timerInterval(ProgramRunner::kCheckIntervalMs));
@@ -86,9 +86,9 @@ void TFormQualCommRewriter::programmerCheck()
 
 void TFormQualCommRewriter::startLoader()
 {
-    TrvUtils &u = rv();
+    const ToolLaunch &tool = launch();
     m_stage = Stage::Loader;
-    const RewriterCommandLine::Line line = flow().commandLine(u);
+    const RewriterCommandLine::Line line = flow().commandLine(tool);
     const QString logged = RewriterCommandLine::logLine(line);
     LogLine(logged);
     if (line.pathRefused) {
@@ -96,8 +96,8 @@ void TFormQualCommRewriter::startLoader()
         NoteToolNotStarted(logged);
         FailByTool(false);
     } else {
-        TrvUtils::CriaBatNoSlash(u.RewriterPlace + QStringLiteral("RgQualComm.bat"), line.text);
-        StartTool(QStringLiteral("RgQualComm.bat"), QString(), u.RewriterPlace, logged);
+        TrvUtils::CriaBatNoSlash(tool.toolFolder + QStringLiteral("RgQualComm.bat"), line.text);
+        StartTool(QStringLiteral("RgQualComm.bat"), QString(), tool.toolFolder, logged);
     }
     SetMsg({QualcommTexts::PodeSoltar, Qt::black});
     AbProgress->show();

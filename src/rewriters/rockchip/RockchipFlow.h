@@ -8,10 +8,10 @@ class RockchipFlow : public RewriteFlow {
 public:
     RockchipFlow() : RewriteFlow(FlowTable::Flow::Rockchip) { }
 
-    Instructions firstInstructions(const TrvUtils &) const override;
-    RewriterCommandLine::Line commandLine(const TrvUtils &u) const override;
+    Instructions firstInstructions(const ToolLaunch &) const override;
+    RewriterCommandLine::Line commandLine(const ToolLaunch &launch) const override;
     void announceWait(TFormRegravaStep2 &screen) override;
-    Instructions writingInstructions(const TrvUtils &) const override;
+    Instructions writingInstructions(const ToolLaunch &) const override;
 };
 
 namespace RockchipTexts {

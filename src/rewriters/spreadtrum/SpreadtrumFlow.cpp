@@ -2,45 +2,44 @@
 #include "rewriters/spreadtrum/SpreadtrumCommand.h"
 #include "rewriters/spreadtrum/SpreadtrumInstructions.h"
 #include "rewriters/spreadtrum/SpreadtrumPackage.h"
-#include "state/TrvUtils.h"
 
 namespace {
-SpreadtrumInstructions::Product product(const TrvUtils &u)
+SpreadtrumInstructions::Product product(const ToolLaunch &launch)
 {
-    return {u.ItemCodigo, u.ItemIDdispositivo, u.BurnProfile().volumeUp};
+    return {launch.productCode, launch.productId, launch.profile().volumeUp};
 }
 } // namespace
 
-RewriteFlow::Instructions SpreadtrumFlow::firstInstructions(const TrvUtils &u) const
+RewriteFlow::Instructions SpreadtrumFlow::firstInstructions(const ToolLaunch &launch) const
 {
     using namespace SpreadtrumInstructions;
-    return {text(forRewriter(product(u))), Qt::black};
+    return {text(forRewriter(product(launch))), Qt::black};
 }
 
-RewriterCommandLine::Line SpreadtrumFlow::commandLine(const TrvUtils &u) const
+RewriterCommandLine::Line SpreadtrumFlow::commandLine(const ToolLaunch &launch) const
 {
     return SpreadtrumCommand::line(
-        u.RewriterName, u.RewriterParam, SpreadtrumPackage::topLevelPath(u.ItemIsoDirPath), u.ItemPort);
+        launch.toolName, launch.parameters, SpreadtrumPackage::topLevelPath(launch.firmwareFolder), launch.port);
 }
 
-std::optional<RewriteFlow::Pause> SpreadtrumFlow::pauseAfterLaunch(const TrvUtils &u) const
+std::optional<RewriteFlow::Pause> SpreadtrumFlow::pauseAfterLaunch(const ToolLaunch &launch) const
 {
     // The instructions stay hidden while the tool reads the package.
-    return Pause{SpreadtrumInstructions::firmwareReadingSeconds(product(u)) * 1000, firstInstructions(u).text,
+    return Pause{SpreadtrumInstructions::firmwareReadingSeconds(product(launch)) * 1000, firstInstructions(launch).text,
         SpreadtrumTexts::LendoFirmware};
 }
 
-RewriteFlow::Instructions SpreadtrumFlow::writingInstructions(const TrvUtils &) const
+RewriteFlow::Instructions SpreadtrumFlow::writingInstructions(const ToolLaunch &) const
 {
     return {SpreadtrumTexts::NaoSolte, Qt::red};
 }
 
-std::optional<RewriteFlow::FollowUp> SpreadtrumFlow::followUp(const TrvUtils &) const
+std::optional<RewriteFlow::FollowUp> SpreadtrumFlow::followUp(const ToolLaunch &) const
 {
     return FollowUp{kTmudamsgMs, {SpreadtrumTexts::PodeSoltar, Qt::black}};
 }
 
-RewriteJudge::Limits SpreadtrumFlow::limits(const TrvUtils &u) const
+RewriteJudge::Limits SpreadtrumFlow::limits(const ToolLaunch &launch) const
 {
-    return {SpreadtrumInstructions::earlyBandSeconds(product(u)), row().limitS.value_or(1200)};
+    return {SpreadtrumInstructions::earlyBandSeconds(product(launch)), row().limitS.value_or(1200)};
 }

@@ -9,12 +9,12 @@ class SpreadtrumFlow : public RewriteFlow {
 public:
     SpreadtrumFlow() : RewriteFlow(FlowTable::Flow::Spreadtrum) { }
 
-    Instructions firstInstructions(const TrvUtils &u) const override;
-    RewriterCommandLine::Line commandLine(const TrvUtils &u) const override;
-    std::optional<Pause> pauseAfterLaunch(const TrvUtils &u) const override;
-    Instructions writingInstructions(const TrvUtils &) const override;
-    std::optional<FollowUp> followUp(const TrvUtils &) const override;
-    RewriteJudge::Limits limits(const TrvUtils &u) const override;
+    Instructions firstInstructions(const ToolLaunch &launch) const override;
+    RewriterCommandLine::Line commandLine(const ToolLaunch &launch) const override;
+    std::optional<Pause> pauseAfterLaunch(const ToolLaunch &launch) const override;
+    Instructions writingInstructions(const ToolLaunch &) const override;
+    std::optional<FollowUp> followUp(const ToolLaunch &) const override;
+    RewriteJudge::Limits limits(const ToolLaunch &launch) const override;
 
     static constexpr int kTmudamsgMs = 4000;
 };

@@ -114,6 +114,7 @@ void TFormSpdtRewriteThread::hideEvent(QHideEvent *e)
 void TFormSpdtRewriteThread::inicializar()
 {
     TrvUtils &u = *m_s.rv;
+    m_launch = ToolLaunch::of(u);
     // A new run: an earlier worker no longer reaches this screen.
     if (m_link)
         m_link->detach();
@@ -132,14 +133,14 @@ void TFormSpdtRewriteThread::inicializar()
     Msg->clear();
     Msg->setStyleSheet(QStringLiteral("font-size: 16px; color: rgb(66,64,65);"));
     // 2.
-    const SpreadtrumInstructions::Product p{u.ItemCodigo, u.ItemIDdispositivo, u.BurnProfile().volumeUp};
+    const SpreadtrumInstructions::Product p{m_launch.productCode, m_launch.productId, m_launch.profile().volumeUp};
     Msg->setText(shown(SpreadtrumInstructions::text(SpreadtrumInstructions::forWorkerThread(p))));
     // 3.
-    PacotePath = SpreadtrumPackage::deepSearch(u.ItemIsoDirPath);
+    PacotePath = SpreadtrumPackage::deepSearch(m_launch.firmwareFolder);
     // 4.
     m_link = SpdtScreenLink::make(this);
-    auto *worker = new TSpdtInThread(
-        m_link, QStringLiteral("SpdtThread"), PacotePath, u.RewriterPlace, u.ItemPort, /*FormatarDispositivo*/ false);
+    auto *worker = new TSpdtInThread(m_link, QStringLiteral("SpdtThread"), PacotePath, m_launch.toolFolder,
+        m_launch.port, /*FormatarDispositivo*/ false);
     worker->start();
 }
 
@@ -198,7 +199,7 @@ void TFormSpdtRewriteThread::KillRewriterTimer()
 
 void TFormSpdtRewriteThread::killUpgradeDownload()
 {
-    for (const FlowEnds::Kill &k : FlowEnds::kills(FlowEnds::End::Success, row(), m_s.rv->RewriterName))
+    for (const FlowEnds::Kill &k : FlowEnds::kills(FlowEnds::End::Success, row(), m_launch.toolName))
         m_s.rv->ExecuteNoWait(k.program, k.parameters, QString(), !k.shown);
 }
 

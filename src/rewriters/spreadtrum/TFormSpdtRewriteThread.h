@@ -1,4 +1,5 @@
 #pragma once
+#include "rewriters/framework/ToolLaunch.h"
 #include "rewriters/spreadtrum/SpdtOutputWatcher.h"
 #include "widgets/ModalScreen.h"
 #include <QDateTime>
@@ -83,6 +84,7 @@ private:
     void statusAndAction(const QString &text);
 
     Services m_s;
+    ToolLaunch m_launch; // read when the run starts
     std::shared_ptr<SpdtScreenLink> m_link;
     bool m_started = false;
 };

@@ -4,7 +4,6 @@
 #include "rewriters/Countdown.h"
 #include "rewriters/spreadtrum/SpreadtrumInstructions.h"
 #include "rewriters/spreadtrum/SpreadtrumSets.h"
-#include "state/TrvUtils.h"
 #include "widgets/ScreenWidgets.h"
 #include <QFrame>
 #include <QLabel>
@@ -41,8 +40,8 @@ TFormSpreadstrumRewriter::TFormSpreadstrumRewriter(QWidget *parent)
 
 void TFormSpreadstrumRewriter::phase(Phase p)
 {
-    TrvUtils &u = rv();
-    const SpreadtrumInstructions::Product product{u.ItemCodigo, u.ItemIDdispositivo, u.BurnProfile().volumeUp};
+    const ToolLaunch &tool = launch();
+    const SpreadtrumInstructions::Product product{tool.productCode, tool.productId, tool.profile().volumeUp};
     if (p == Phase::Pausing) {
         // Launched: the tool reads the package while the user waits.
         LogLine(QStringLiteral("Lendo arquivo de firmware..."));
@@ -53,7 +52,7 @@ void TFormSpreadstrumRewriter::phase(Phase p)
         msgfull->setGeometry(m_msgfullGeometry.x(), 0, m_msgfullGeometry.width(), 44);
         msgfull->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: bold; color: white;"));
         msgfull->setWordWrap(true);
-        PZaap->setVisible(SpreadtrumSets::button5().contains(u.ItemCodigo));
+        PZaap->setVisible(SpreadtrumSets::button5().contains(tool.productCode));
         PZaap->raise();
         AbProgress->setMaximum(SpreadtrumInstructions::firmwareReadingBarMaximum(product));
         AbProgress->setValue(0);

@@ -1,0 +1,20 @@
+#include "rewriters/framework/ToolLaunch.h"
+#include "state/TrvUtils.h"
+
+ToolLaunch ToolLaunch::of(const TrvUtils &u)
+{
+    ToolLaunch t;
+    t.toolName = u.RewriterName;
+    t.parameters = u.RewriterParam;
+    t.toolFolder = u.RewriterPlace;
+    t.programFolder = u.ExecPath;
+    t.firmwareRoot = u.ISODir;
+    t.firmwareLink = u.ItemIsoLink;
+    t.firmwareFolder = u.ItemIsoDirPath;
+    t.firmwarePlace = u.ItemIsoPlace;
+    t.port = u.ItemPort;
+    t.productCode = u.ItemCodigo;
+    t.productId = u.ItemIDdispositivo;
+    t.burnMode = u.ItemBurnmode;
+    return t;
+}
