@@ -1,6 +1,7 @@
 #include "app/ServiceWiring.h"
 #include "app/AppRunHost.h"
 #include "app/Instances.h"
+#include "media/MediaSettings.h"
 #include "media/PendriveDetection.h"
 #include "media/TFormTelasStep1.h"
 #include "media/TFormWin10Step1.h"
@@ -17,7 +18,6 @@
 #include "platform/Platform.h"
 #include <QLabel>
 #include <QPointer>
-#include "platform/AppSettings.h"
 #include "protocol/TformCadastraClienteCpf.h"
 #include "recovery/FlowEntryPoints.h"
 #include "recovery/RewriteKickOff.h"
@@ -129,12 +129,7 @@ void WireServices()
     main.customerScreen = formCadastraClienteCpf;
     main.menu = formEscolhaTipoSistema;
     main.collectionPointMode = [] { return rvAT->IsAt(); };
-    main.collectionPointRegistered = [] {
-        if (!rvAT->GetInfoFromRegistry())
-            return false;
-        rvAT->LoadCnpjIntoClientCPF();
-        return true;
-    };
+    main.collectionPointRegistered = [] { return rvAT->LoadRegistration(); };
     main.collectionPointScreen = FormColetaDadosAT;
     formPrincipal->SetServices(main);
 
@@ -180,13 +175,7 @@ void WireServices()
     s.SetUltimaAcao = [](const QString &acao) { Log->SetUltimaAcao(acao); };
     s.SetLog = [](const QString &linha) { Log->SetLog(linha); };
     s.IsCollectionPointMode = [] { return rvUtils->IsCollectionPointMode(); };
-    // The product codes whose Windows media need a 16 GB drive: a named set
-    // of the configuration (a comma-separated list in the settings file).
-    s.IsWin10LargeMediaModel = [](const QString &codigo) {
-        const QStringList models =
-            AppSettings::value(AppSettings::Keys::win10LargeMediaModels, QStringList()).toStringList();
-        return models.contains(codigo.trimmed(), Qt::CaseInsensitive);
-    };
+    s.IsWin10LargeMediaModel = [](const QString &codigo) { return MediaSettings::load().isLargeMedia(codigo); };
     s.DetectaPendriver816gb = [] { return PendriveDetection::DetectaPendriver816gb(Platform::wmi()); };
     s.DetectaPendriveTelas = [] { return PendriveDetection::DetectaPendriveTelas(mediaDetection(FormTelasStep1)); };
     s.IsUsb16gbPlus = [] { return PendriveDetection::IsUsb16gbPlus(Platform::wmi()); };

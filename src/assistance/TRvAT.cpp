@@ -47,6 +47,14 @@ bool TRvAT::GetInfoFromRegistry()
     return true;
 }
 
+bool TRvAT::LoadRegistration()
+{
+    if (!GetInfoFromRegistry())
+        return false;
+    LoadCnpjIntoClientCPF();
+    return true;
+}
+
 void TRvAT::LoadCnpjIntoClientCPF()
 {
     m_rv->DadosClienteNome = FNomeFantasia;

@@ -24,6 +24,9 @@ public:
     bool IsAt() const { return FIsAt; }
     bool GetInfoFromRegistry();
     void LoadCnpjIntoClientCPF();
+    // A registered point (GetInfoFromRegistry) serves under its own name and
+    // CNPJ (LoadCnpjIntoClientCPF); false: not registered yet.
+    bool LoadRegistration();
     // Each of these changes the settings, says so and ends the program
     // through its normal quit; the change takes effect at the next start.
     void AtStartit();

@@ -66,5 +66,6 @@ MediaSettings MediaSettings::load()
             textOf(QStringLiteral("manuals/win10_") + manualModels[i].toUpper(),
                 patterns[qMin(i, int(patterns.size()) - 1)].arg(manualModels[i])));
     m.telasManualModel = textOf(QStringLiteral("models/telasManual"), QStringLiteral("TLV55"));
+    m.win10LargeMediaModels = listOf(AppSettings::Keys::win10LargeMediaModels, {});
     return m;
 }

@@ -16,10 +16,12 @@ struct MediaSettings {
     QStringList win10ManualModels; // the success screen shows its manual
     QMap<QString, QString> win10ManualTable; // upper-cased code -> manual file name
     QString telasManualModel; // has its own display manual
+    QStringList win10LargeMediaModels; // their Windows media need a 16 GB drive
 
     static bool contains(const QStringList &models, const QString &codigo);
     bool isFixedPartition(const QString &codigo) const { return contains(win10FixedPartitionModels, codigo); }
     bool isNtfs(const QString &codigo) const { return contains(win10NtfsModels, codigo); }
+    bool isLargeMedia(const QString &codigo) const { return contains(win10LargeMediaModels, codigo); }
     // The manual of the success screen; empty when the product has none.
     QString win10Manual(const QString &codigo) const;
     QString processManual() const;

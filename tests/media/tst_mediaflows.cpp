@@ -10,6 +10,7 @@
 #include "media/TFormWin10Step2.h"
 #include "media/TFormWin10Step3.h"
 #include "media/TFormWin10Sucesso.h"
+#include "platform/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/linux/LinuxShell.h"
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void telasMedia_data();
     void telasMedia();
     void warningsAndManuals();
+    void largeMediaModels_data();
+    void largeMediaModels();
     void win10MediaOnALabDrive_data();
     void win10MediaOnALabDrive();
     void refusedOrFailedPreparationEndsWithoutCopy_data();
@@ -275,6 +278,31 @@ void TestMediaFlows::telasMedia()
         QCOMPARE(Log->record().status, QStringLiteral("Telas-CanceladaPorUsuario"));
         QVERIFY(!QFile::exists(drive() + QStringLiteral("/update.img")));
     }
+}
+
+// The Windows media of these models need a 16 GB drive (the device choice
+// asks for one); the set is a comma-separated list in the settings file.
+void TestMediaFlows::largeMediaModels_data()
+{
+    QTest::addColumn<QVariant>("setting"); // invalid: not in the settings file
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<bool>("large");
+    QTest::newRow("not configured") << QVariant() << "NB1503" << false;
+    QTest::newRow("in the list") << QVariant(QStringList{"NB1503", "nb1600"}) << "NB1503" << true;
+    QTest::newRow("case and blanks") << QVariant(QStringList{" NB1503", "nb1600 "}) << " nb1600" << true;
+    QTest::newRow("one text") << QVariant(QStringLiteral("NB1503, NB1600")) << "NB1600" << true;
+    QTest::newRow("another model") << QVariant(QStringList{"NB1503"}) << "NB1501" << false;
+    QTest::newRow("no product code") << QVariant(QStringList{"NB1503"}) << "" << false;
+}
+
+void TestMediaFlows::largeMediaModels()
+{
+    QFETCH(QVariant, setting);
+    QFETCH(QString, codigo);
+    QFETCH(bool, large);
+    if (setting.isValid())
+        AppSettings::setValue(AppSettings::Keys::win10LargeMediaModels, setting);
+    QCOMPARE(MediaSettings::load().isLargeMedia(codigo), large);
 }
 
 void TestMediaFlows::warningsAndManuals()
