@@ -165,13 +165,15 @@ build_qt6-base() {
     "$CACHE/src/qt6-base/src/plugins/platforms/windows/qwindowswindow.cpp" &&
   # Only what the program uses; no OpenSSL (Windows' own TLS), no OpenGL (the
   # raster paint engine is what the screens need), bundled image/text libs.
+  # Text goes through GDI: Gui builds its DirectWrite engine only with
+  # Direct2D, and PrintSupport would link against it all the same.
   cmake_dep qt6-base "$CACHE/src/qt6-base" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
     -DQT_BUILD_BENCHMARKS=OFF -DQT_BUILD_MANUAL_TESTS=OFF \
     -DFEATURE_dbus=OFF -DFEATURE_icu=OFF -DFEATURE_openssl=OFF -DFEATURE_schannel=ON \
     -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_freetype=OFF -DFEATURE_direct2d=OFF \
-    -DFEATURE_dynamicgl=OFF \
+    -DFEATURE_dynamicgl=OFF -DFEATURE_directwrite=OFF -DFEATURE_directwrite3=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
     -DFEATURE_system_jpeg=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_zstd=OFF -DFEATURE_brotli=OFF \
