@@ -164,7 +164,7 @@ void WireServices()
         formPrincipal->Fs.ExibirForm(menu, escolhadispositivoCustomizacao);
     };
     s.PredownloadImagemsDeProduto = [] {
-        PicturePredownload::PredownloadImagemsDeProduto(*rvUtils, *dm, FormCacheImgs);
+        PicturePredownload::PredownloadImagemsDeProduto(rvUtils->ItemProductType, rvUtils->ImgDir, *dm, FormCacheImgs);
     };
     s.DetectNotebookRunning = [] { rvUtils->DetectNotebookRunning(); };
     s.SetProtocolo = [](const QString &status, const QString &tipoOperacao, const QString &codigoErro) {
@@ -218,6 +218,6 @@ void WireRewriters()
     e.ReturnDaBinMtk = [] { return ReturnDaBinMtk(rvUtils->ItemCodigo, rvUtils->ItemIsoPlace); };
 
     ServiceSeams &s = seams();
-    s.CheckIfAutoFlash = [] { return RewriteSettings::CheckIfAutoFlash(*rvUtils); };
+    s.CheckIfAutoFlash = [] { return RewriteSettings::CheckIfAutoFlash(rvUtils->ItemIDdispositivo); };
     s.ShowAutoFlash = [] { FormAuto_flash->ShowModal(); };
 }

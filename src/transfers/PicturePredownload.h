@@ -1,15 +1,16 @@
 #pragma once
 
+#include <QString>
+
 class Tdm;
 class TFormCacheImgs;
-class TrvUtils;
 
 namespace PicturePredownload {
 
 // PredownloadImagemsDeProduto: prepares the device list of the chosen
-// family (the catalogue's AdoSelecaoManual) and fetches every catalogue
-// picture missing from the picture folder on the picture cache screen; no
+// family (ItemProductType) (the catalogue's AdoSelecaoManual) and fetches every catalogue
+// picture missing from the picture folder (ImgDir) on the picture cache screen; no
 // screen when none is missing.
-void PredownloadImagemsDeProduto(const TrvUtils &u, Tdm &dm, TFormCacheImgs *screen);
+void PredownloadImagemsDeProduto(const QString &productType, const QString &imgDir, Tdm &dm, TFormCacheImgs *screen);
 
 } // namespace PicturePredownload

@@ -87,8 +87,8 @@ void TFormUpdateSystem::inicializador()
     Tamanho->setText(QStringLiteral("Tamanho: 0Kb"));
     ProgressoItem->setText(UpdateScreenTexts::progressoItem(0));
     // 2. - 3.
-    LocalSalvar = UpdateAvailability::UpdateDir(*m_rv);
-    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(*m_rv));
+    LocalSalvar = UpdateAvailability::UpdateDir(m_rv->ExecPath);
+    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(m_rv->ExecPath));
     aUrl = manifest ? UpdateHandOver::packageUrls(*manifest, m_rv->ServerSystemUpdate) : QStringList();
     AbProgress->setRange(0, std::max<int>(1, int(aUrl.size())));
     AbProgress->setValue(0);
@@ -127,11 +127,11 @@ bool TFormUpdateSystem::BaixarArquivo()
 
 bool TFormUpdateSystem::EntregarAoAtualizador()
 {
-    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(*m_rv));
+    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(m_rv->ExecPath));
     if (!manifest)
         return false;
     const UpdateHandOver::Verification v =
-        UpdateHandOver::verifyDownloaded(UpdateAvailability::UpdateDir(*m_rv), *manifest);
+        UpdateHandOver::verifyDownloaded(UpdateAvailability::UpdateDir(m_rv->ExecPath), *manifest);
     for (const QString &name : v.removed)
         qWarning().noquote() << "update package did not match the manifest, removed:" << name;
     if (!UpdateHandOver::shouldStartUpdater(v))

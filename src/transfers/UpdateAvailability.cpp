@@ -9,14 +9,14 @@
 
 namespace UpdateAvailability {
 
-QString UpdateManifestPath(const TrvUtils &u)
+QString UpdateManifestPath(const QString &workDir)
 {
-    return u.ExecPath + UpdateManifest::localFileName();
+    return workDir + UpdateManifest::localFileName();
 }
 
-QString UpdateDir(const TrvUtils &u)
+QString UpdateDir(const QString &workDir)
 {
-    return u.ExecPath + QStringLiteral("update/");
+    return workDir + QStringLiteral("update/");
 }
 
 bool IsUpdateAvaliable(TrvUtils &u)
@@ -26,7 +26,7 @@ bool IsUpdateAvaliable(TrvUtils &u)
         return false;
     u.UpdateAllreadyCheckedOnThisSession = true;
     // 2. a fresh copy of the manifest
-    const QString manifestPath = UpdateManifestPath(u);
+    const QString manifestPath = UpdateManifestPath(u.ExecPath);
     QFile::remove(manifestPath);
     Http::Request request;
     request.url = u.ServerSystemUpdateUrl;
@@ -49,7 +49,7 @@ bool IsUpdateAvaliable(TrvUtils &u)
     file.close();
     // 3. - 4.
     UpdateManifest manifest = UpdateManifest::parse(response.body);
-    u.AfilaAtualizacao = UpdateCheck::packagesToFetch(manifest, UpdateCheck::digestsIn(UpdateDir(u)));
+    u.AfilaAtualizacao = UpdateCheck::packagesToFetch(manifest, UpdateCheck::digestsIn(UpdateDir(u.ExecPath)));
     u.acontador = static_cast<int>(u.AfilaAtualizacao.size());
     // 5.
     if (u.acontador == 0)

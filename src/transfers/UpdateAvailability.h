@@ -7,8 +7,8 @@ class TrvUtils;
 namespace UpdateAvailability {
 
 // The manifest copy "restovo.dat" and the update folder of a working folder.
-QString UpdateManifestPath(const TrvUtils &u);
-QString UpdateDir(const TrvUtils &u);
+QString UpdateManifestPath(const QString &workDir);
+QString UpdateDir(const QString &workDir);
 
 // IsUpdateAvaliable: fetches the update manifest (once per run) into the
 // working folder's "restovo.dat" and compares it with the local update

@@ -316,9 +316,9 @@ void TestFlowChoices::namedSetsAreSettings()
     QVERIFY(!AutoFlashProductIds().contains(QStringLiteral("abc")));
     QCOMPARE(AllwinnerVolumeDownProductIds().values(), (QList<int>{248, 240}));
     m_rv->ItemIDdispositivo = QStringLiteral("104");
-    QVERIFY(!CheckIfAutoFlash(*m_rv));
+    QVERIFY(!CheckIfAutoFlash(m_rv->ItemIDdispositivo));
     AppSettings::setValue(AutoFlashProductIds().key, QStringLiteral("100-105, 300"));
-    QVERIFY(CheckIfAutoFlash(*m_rv));
+    QVERIFY(CheckIfAutoFlash(m_rv->ItemIDdispositivo));
     QCOMPARE(parseIds(QStringLiteral("1, 3-5, x, 9")), (QList<int>{1, 3, 4, 5, 9}));
 }
 

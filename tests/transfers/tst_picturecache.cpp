@@ -189,7 +189,7 @@ void TestPictureCache::fetchesEachMissingPictureOnce()
     {
         ModalAnswerer modal;
         modal.then([](QDialog *) {}); // the screen closes itself
-        PicturePredownload::PredownloadImagemsDeProduto(*rvUtils, *dm, FormCacheImgs);
+        PicturePredownload::PredownloadImagemsDeProduto(rvUtils->ItemProductType, rvUtils->ImgDir, *dm, FormCacheImgs);
         QCOMPARE(modal.screens, QStringList{"FormCacheImgs"});
         QCOMPARE(modal.unexpected, QStringList());
     }
@@ -219,7 +219,7 @@ void TestPictureCache::fetchesEachMissingPictureOnce()
     m_server->setResource(QStringLiteral("/fotos/media/gone.png"), body("back"));
     ModalAnswerer again;
     again.then([](QDialog *) {});
-    PicturePredownload::PredownloadImagemsDeProduto(*rvUtils, *dm, FormCacheImgs);
+    PicturePredownload::PredownloadImagemsDeProduto(rvUtils->ItemProductType, rvUtils->ImgDir, *dm, FormCacheImgs);
     QCOMPARE(again.screens, QStringList{"FormCacheImgs"});
     QCOMPARE(readFile(imgDir() + QStringLiteral("gone.png")), QByteArray("back"));
     QCOMPARE(downloads("/fotos/media/gone.png"), 1);
@@ -238,7 +238,7 @@ void TestPictureCache::nothingMissingShowsNoScreen()
     QVERIFY(writeFile(imgDir() + QStringLiteral("b.png"), "b"));
     rvUtils->ItemProductType = QStringLiteral("0");
     ModalAnswerer modal;
-    PicturePredownload::PredownloadImagemsDeProduto(*rvUtils, *dm, FormCacheImgs);
+    PicturePredownload::PredownloadImagemsDeProduto(rvUtils->ItemProductType, rvUtils->ImgDir, *dm, FormCacheImgs);
     QCOMPARE(modal.screens, QStringList());
     QCOMPARE(m_server->hits().size(), 0);
     QCOMPARE(dm->AdoSelecaoManual.RecordCount(), 2); // the device list is prepared all the same
@@ -274,7 +274,7 @@ void TestPictureCache::stepCaptionFollowsThePictures()
     rvUtils->ItemProductType = QStringLiteral("0");
     ModalAnswerer modal;
     modal.then([](QDialog *) {});
-    PicturePredownload::PredownloadImagemsDeProduto(*rvUtils, *dm, FormCacheImgs);
+    PicturePredownload::PredownloadImagemsDeProduto(rvUtils->ItemProductType, rvUtils->ImgDir, *dm, FormCacheImgs);
     QCOMPARE(captions, (QStringList{"Etapa: 1/2", "Etapa: 2/2"}));
     QVERIFY(std::any_of(bars.cbegin(), bars.cend(), [](int v) { return v > 0 && v < 100; }));
     QCOMPARE(bars.last(), 100);

@@ -1,6 +1,5 @@
 #include "rewriters/framework/RewriteSettings.h"
 #include "platform/AppSettings.h"
-#include "state/TrvUtils.h"
 #include <QRegularExpression>
 
 namespace RewriteSettings {
@@ -121,9 +120,9 @@ const ModelSet &RebootCableTextModels()
     return s;
 }
 
-bool CheckIfAutoFlash(const TrvUtils &u)
+bool CheckIfAutoFlash(const QString &productId)
 {
-    return AutoFlashProductIds().contains(u.ItemIDdispositivo);
+    return AutoFlashProductIds().contains(productId);
 }
 
 QString productSite()

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class TrvUtils;
-
 // The named model sets of the rewrite flows: product codes (or catalogue
 // ids) that change a flow's texts or files. Each is a comma-separated list
 // in restovo.ini ("models/..." keys); the built-in defaults are used while
@@ -50,7 +48,7 @@ const ModelSet &RebootPanelExceptModels();
 const ModelSet &RebootCableTextModels();
 
 // CheckIfAutoFlash: the chosen product's catalogue id is in AutoFlashProductIds.
-bool CheckIfAutoFlash(const TrvUtils &u);
+bool CheckIfAutoFlash(const QString &productId);
 
 // The product's web server, where the automatic-rewrite videos are.
 QString productSite();
