@@ -245,10 +245,14 @@ Result extract(
             margin = std::min(margin, disk.bytesTotal() / 64);
     }
     QString partial; // the file being written, relative to the target
+    PosixFile *writing = nullptr; // and its open file
     auto fail = [&](Failure why, const QString &text) {
         result.ok = false;
         result.failure = why;
         result.error = text;
+        // Closed first: Windows removes no file that is still open.
+        if (writing)
+            writing->close();
         if (!partial.isEmpty())
             QFile::remove(target.filePath(partial));
         written.takeAll([&](const QString &f) { QFile::remove(target.filePath(f)); });
@@ -334,6 +338,7 @@ Result extract(
         if (opened != PosixFile::Opened::Ok)
             return fail(Failure::Write, QStringLiteral("Não foi possível gravar %1").arg(dest));
         partial = rel;
+        writing = &out;
         p.entry = rel;
         p.entryDone = 0;
         p.entrySize = declared ? declaredSize : 0;
@@ -399,6 +404,7 @@ Result extract(
         }
         written.add(rel);
         partial.clear();
+        writing = nullptr;
     }
     if (r != ARCHIVE_EOF)
         return fail(Failure::Unreadable, QString::fromLocal8Bit(archive_error_string(a.get())));
