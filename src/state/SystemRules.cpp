@@ -28,8 +28,9 @@ bool isWin7Plus(const QString &version, const QString &osType)
 
 QString win32Dir(const QString &windowsFolder, bool isWindows64)
 {
-    const QString sep = QDir::separator();
-    return windowsFolder + sep + (isWindows64 ? QStringLiteral("SysNative") : QStringLiteral("system32")) + sep;
+    // Qt's separator on every system, as the program's other folders.
+    return windowsFolder + QLatin1Char('/') + (isWindows64 ? QStringLiteral("SysNative") : QStringLiteral("system32"))
+        + QLatin1Char('/');
 }
 
 QString versionText(quint32 ms, quint32 ls)

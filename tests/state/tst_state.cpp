@@ -186,8 +186,8 @@ void TestServiceState::win32Dir()
 {
     QFETCH(bool, is64);
     QFETCH(QString, tail);
-    const QString sep = QDir::separator();
-    QCOMPARE(SystemRules::win32Dir(QStringLiteral("W"), is64), QStringLiteral("W") + sep + tail + sep);
+    // Joined as the program's other folders, with Qt's separator.
+    QCOMPARE(SystemRules::win32Dir(QStringLiteral("W"), is64), QStringLiteral("W/") + tail + QLatin1Char('/'));
 }
 
 void TestServiceState::versaoExe()
