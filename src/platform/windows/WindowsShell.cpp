@@ -1,6 +1,7 @@
 #include "platform/windows/WindowsShell.h"
 #include "platform/ProgramLookup.h"
 #include "platform/windows/WinApi.h"
+#include "platform/windows/WindowsChildProcess.h"
 #include "platform/windows/WindowsProcess.h"
 #include <QDebug>
 #include <QDir>
@@ -142,6 +143,11 @@ QString WindowsShell::commandLine(const QString &fileName, const QString &parame
         return program;
     // /s: cmd drops the outer quotes only, whatever quotes the line holds.
     return quoted(interpreter) + QStringLiteral(" /d /s /c \"") + program + QLatin1Char('"');
+}
+
+std::unique_ptr<ChildProcess> WindowsShell::newChildProcess()
+{
+    return std::make_unique<WindowsChildProcess>();
 }
 
 bool WindowsShell::startDetached(const QString &program, const QStringList &arguments)

@@ -19,6 +19,8 @@ public:
     std::unique_ptr<ShellProcess> executeCapturing(const QString &fileName, const QString &parameters,
         const QString &workingDir, bool hide, const QString &outputFile) override;
 
+    std::unique_ptr<ChildProcess> newChildProcess() override;
+
     // The command line CreateProcess gets for fileName (already resolved to
     // a full path) with its parameters; `interpreter` is cmd.exe's path.
     static QString commandLine(const QString &fileName, const QString &parameters, const QString &interpreter);
