@@ -428,6 +428,9 @@ void TestPlatformLayer::caseBlindLookups_data()
 
 void TestPlatformLayer::caseBlindLookups()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the Windows file system ignores case itself");
+#endif
     QFETCH(QString, asked);
     QFETCH(QString, found);
     QTemporaryDir dir;
@@ -516,12 +519,15 @@ void TestPlatformLayer::toolPorts_data()
     QTest::addColumn<QString>("mapName"); // the serial-port map's port name
     QTest::addColumn<QString>("kept"); // ItemPort
     QTest::addColumn<QString>("forTool");
+#ifndef Q_OS_WIN
+    // Device nodes are Linux's ports; Windows has COM ports only.
     QTest::newRow("Linux device node") << "/dev/ttyUSB0"
                                        << "/dev/ttyUSB0"
                                        << "/dev/ttyUSB0";
     QTest::newRow("Linux modem node") << "/dev/ttyACM1"
                                       << "/dev/ttyACM1"
                                       << "/dev/ttyACM1";
+#endif
     QTest::newRow("Windows COM port") << "COM12"
                                       << "12"
                                       << "\\\\.\\com12";

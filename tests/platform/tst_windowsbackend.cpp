@@ -59,6 +59,15 @@ private Q_SLOTS:
     void serialPortMapReadsWithoutFailing();
 };
 
+namespace {
+// Wine's ntdll exports its version; Windows' does not.
+bool runningUnderWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+} // namespace
+
 void TestWindowsBackend::init()
 {
     WindowsRegistry(HKEY_CURRENT_USER).deleteKey(kKey);
@@ -164,7 +173,9 @@ void TestWindowsBackend::processesListThisOneAndItsParent()
     const auto it = std::find_if(all.begin(), all.end(), [&](const ProcessInfo &i) { return i.pid == self; });
     QVERIFY(it != all.end());
     QCOMPARE(it->caption.toLower(), QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLower());
-    QVERIFY(it->parentPid != 0);
+    // Under wine a program started from Linux has no Windows parent.
+    if (!runningUnderWine())
+        QVERIFY(it->parentPid != 0);
 }
 
 void TestWindowsBackend::killTreeEndsAChildButNeverThisProcess()
@@ -179,7 +190,8 @@ void TestWindowsBackend::killTreeEndsAChildButNeverThisProcess()
     QCOMPARE(child->exitCode(), ShellProcess::kStillActive);
     WindowsProcesses p;
     QTRY_VERIFY(p.captions().contains(QStringLiteral("restovo-sleeper.exe"), Qt::CaseInsensitive));
-    QCOMPARE(p.killTree(QStringLiteral("RESTOVO-SLEEPER.EXE")), 1);
+    // The console program may have a console host of its own: it goes with it.
+    QVERIFY(p.killTree(QStringLiteral("RESTOVO-SLEEPER.EXE")) >= 1);
     QCOMPARE(waitForExit(*child), quint32(1));
     QCOMPARE(p.killTree(QStringLiteral("restovo-sleeper.exe")), 0);
     const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();

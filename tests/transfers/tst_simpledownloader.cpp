@@ -118,6 +118,9 @@ void TestSimpleDownloader::progressTexts()
 
 void TestSimpleDownloader::bodyReachesTheDiskAsItArrives()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the open files are read from /proc");
+#endif
     Resource r;
     r.patternSize = 600000;
     r.bytesPerSecond = 600000;

@@ -68,6 +68,9 @@ private:
 
 void TestUpdater::init()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the program the updater replaces and starts again is a shell script here");
+#endif
     m_dir = std::make_unique<QTemporaryDir>();
     // what is installed now
     QVERIFY(writeFile(program(), programScript("v1")));
