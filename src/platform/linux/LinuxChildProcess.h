@@ -1,22 +1,12 @@
 #pragma once
-#include "platform/ChildProcess.h"
-#include <QProcess>
+#include "platform/QtChildProcess.h"
 
-// A child followed through Qt's process watcher: no shell, an exact argument
-// vector, its own session (so a terminal's Ctrl+C does not reach it),
-// standard input from /dev/null.
-class LinuxChildProcess : public ChildProcess {
+// A child in its own session (so a terminal's Ctrl+C does not reach it); one
+// killed by a signal reports 128 + the signal's number, as the shells do.
+class LinuxChildProcess : public QtChildProcess {
     Q_OBJECT
-public:
-    LinuxChildProcess();
-    ~LinuxChildProcess() override;
-    void start(const Request &request) override;
-    void kill() override;
-    bool running() const override;
 
-private:
-    void drain();
-    void ended(int exitCode, QProcess::ExitStatus status);
-
-    QProcess m_process;
+protected:
+    void prepare(QProcess &process) override;
+    int reportedExitCode(int exitCode, QProcess::ExitStatus status) const override;
 };

@@ -1,22 +1,12 @@
 #pragma once
-#include "platform/ChildProcess.h"
-#include <QProcess>
+#include "platform/QtChildProcess.h"
 
-// A child followed through Qt's process watcher: an exact argument vector
-// (quoted for CreateProcess by Qt), no console window (CREATE_NO_WINDOW),
-// standard input from the null device.
-class WindowsChildProcess : public ChildProcess {
+// A child without a console window (CREATE_NO_WINDOW); one ended from
+// outside reports the code it was ended with, as Windows gives it.
+class WindowsChildProcess : public QtChildProcess {
     Q_OBJECT
-public:
-    WindowsChildProcess();
-    ~WindowsChildProcess() override;
-    void start(const Request &request) override;
-    void kill() override;
-    bool running() const override;
 
-private:
-    void drain();
-    void ended(int exitCode);
-
-    QProcess m_process;
+protected:
+    void prepare(QProcess &process) override;
+    int reportedExitCode(int exitCode, QProcess::ExitStatus) const override { return exitCode; }
 };
