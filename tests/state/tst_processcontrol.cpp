@@ -92,6 +92,10 @@ private Q_SLOTS:
 void TestProcessControl::programThatEndsAtOnceTakesOneCheck()
 {
     RealMachine m;
+    // A slower clock than the other cases: a check is 250 ms of real time,
+    // so a loaded machine that starts the program or fires the timer late
+    // still stays within the bound below.
+    Platform::setClock(std::make_unique<ScaledClock>(4));
     QTemporaryDir dir;
     writeScript(dir.filePath("quick.exe"), "exit 7\n");
     bool pumped = false;

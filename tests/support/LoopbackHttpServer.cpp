@@ -1,6 +1,7 @@
 #include "LoopbackHttpServer.h"
 #include <QCryptographicHash>
 #include <chrono>
+#include <utility>
 #ifdef Q_OS_WIN
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -200,12 +201,10 @@ void LoopbackHttpServer::acceptLoop()
         const int fd = static_cast<int>(::accept(m_listenFd, nullptr, nullptr));
         if (fd < 0)
             continue;
-        ++m_open;
         std::lock_guard lock(m_mutex);
         m_connections.emplace_back([this, fd] {
             serve(fd);
             closeSocket(fd);
-            --m_open;
         });
     }
 }
@@ -255,6 +254,22 @@ void LoopbackHttpServer::serve(int fd)
     }
     hit.range = hit.headers.value("range");
     hit.userAgent = hit.headers.value("user-agent");
+
+    // Counted from the request until its last bytes go out. Uncounted just
+    // before they are sent, so that a client that has read them and opened
+    // its next request is never counted twice (a throttled answer still
+    // waits out its rate after the last bytes).
+    ++m_answering;
+    struct Answering {
+        std::atomic<int> &count;
+        bool done = false;
+        void end()
+        {
+            if (!std::exchange(done, true))
+                --count;
+        }
+        ~Answering() { end(); }
+    } answering{m_answering};
 
     Resource res;
     bool found = false;
@@ -381,6 +396,8 @@ void LoopbackHttpServer::serve(int fd)
         }
         const QByteArray data =
             res.patternSize >= 0 ? patternBytes(first + sent, n, res.variant) : res.body.mid(first + sent, n);
+        if (sent + n == toSend)
+            answering.end();
         if (!sendAll(fd, data.constData(), data.size()))
             return;
         sent += n;

@@ -66,8 +66,8 @@ public:
     QList<Hit> hits() const;
     QList<Hit> hits(const QByteArray &path) const;
     void clearHits();
-    // Connections currently open.
-    int openConnections() const { return m_open.load(); }
+    // Requests whose answer is not yet wholly sent.
+    int answersInProgress() const { return m_answering.load(); }
 
     // Deterministic content of a generated body (of a given version).
     static QByteArray patternBytes(qint64 offset, qint64 length, quint8 variant = 0);
@@ -82,7 +82,7 @@ private:
     int m_listenFd = -1;
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};
-    std::atomic<int> m_open{0};
+    std::atomic<int> m_answering{0};
     std::thread m_acceptThread;
     mutable std::mutex m_mutex;
     std::vector<std::thread> m_connections;

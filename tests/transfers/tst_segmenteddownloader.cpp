@@ -1057,14 +1057,14 @@ void TestSegmentedDownloader::savedSegmentCountNeverFloodsTheServer()
     d.SetDownload(url, target);
     int most = 0;
     QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] { most = std::max(most, m_server->openConnections()); });
+    connect(&watch, &QTimer::timeout, [&] { most = std::max(most, m_server->answersInProgress()); });
     watch.start(5);
     QVERIFY(runToCompletion(d));
     watch.stop();
     QCOMPARE(md5(target), LoopbackHttpServer::patternMd5(size));
-    // Ten at a time; the server may still be closing a connection whose
-    // thread has already opened its next one.
-    QVERIFY2(most <= 30, qPrintable(QString::number(most)));
+    // The server counts an answer until its last bytes go out, so a
+    // connection and its successor are never counted together.
+    QVERIFY2(most <= 10, qPrintable(QString::number(most)));
     const QList<qint64> starts = rangeStarts("/fw.zip");
     if (obeyed)
         QCOMPARE(int(starts.size()), count);
