@@ -23,7 +23,8 @@ CurlCalls load()
     const bool complete = resolve(c.global_init, "curl_global_init") && resolve(c.easy_init, "curl_easy_init")
         && resolve(c.easy_setopt, "curl_easy_setopt") && resolve(c.easy_perform, "curl_easy_perform")
         && resolve(c.easy_getinfo, "curl_easy_getinfo") && resolve(c.easy_strerror, "curl_easy_strerror")
-        && resolve(c.easy_cleanup, "curl_easy_cleanup") && resolve(c.slist_append, "curl_slist_append")
+        && resolve(c.easy_cleanup, "curl_easy_cleanup") && resolve(c.easy_reset, "curl_easy_reset")
+        && resolve(c.slist_append, "curl_slist_append")
         && resolve(c.slist_free_all, "curl_slist_free_all");
     if (!complete) {
         c.error = QStringLiteral("a biblioteca de rede libcurl instalada está incompleta (%1); reinstale o programa")
@@ -38,6 +39,7 @@ CurlCalls load()
     c.easy_getinfo = &curl_easy_getinfo;
     c.easy_strerror = &curl_easy_strerror;
     c.easy_cleanup = &curl_easy_cleanup;
+    c.easy_reset = &curl_easy_reset;
     c.slist_append = &curl_slist_append;
     c.slist_free_all = &curl_slist_free_all;
 #endif

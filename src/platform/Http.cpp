@@ -177,7 +177,13 @@ void globalInit()
     curlCalls();
 }
 
-Response perform(const Request &request)
+Session::~Session()
+{
+    if (m_handle)
+        curlCalls().easy_cleanup(static_cast<CURL *>(m_handle));
+}
+
+Response perform(const Request &request, Session *session)
 {
     const CurlCalls &api = curlCalls();
     Response response;
@@ -187,11 +193,19 @@ Response perform(const Request &request)
         return response;
     }
     Transfer t{&request, &response};
-    CURL *curl = api.easy_init();
+    // A session's handle keeps its open connection across a reset, which
+    // clears every option of the last request.
+    CURL *curl = session ? static_cast<CURL *>(session->m_handle) : nullptr;
+    if (curl)
+        api.easy_reset(curl);
+    else
+        curl = api.easy_init();
     if (!curl) {
         response.error = QStringLiteral("curl_easy_init falhou");
         return response;
     }
+    if (session)
+        session->m_handle = curl;
     t.curl = curl;
     const QByteArray url = request.url.toUtf8();
     api.easy_setopt(curl, CURLOPT_URL, url.constData());
@@ -284,9 +298,14 @@ Response perform(const Request &request)
     case Failure::Write: response.error = QStringLiteral("falha ao gravar os dados recebidos"); break;
     default: response.error = QString::fromUtf8(api.easy_strerror(rc)); break;
     }
-    if (headers)
+    if (headers) {
+        // The handle stays with the session: it must not point at the freed list.
+        if (session)
+            api.easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist *>(nullptr));
         api.slist_free_all(headers);
-    api.easy_cleanup(curl);
+    }
+    if (!session)
+        api.easy_cleanup(curl);
     return response;
 }
 

@@ -91,6 +91,24 @@ struct Response {
 // Once, before any thread makes requests (the program's entry and tests call it).
 void globalInit();
 
-Response perform(const Request &request);
+// The connection of one thread's requests, kept from one to the next: a
+// request to the same server goes over the connection the last one left
+// open (one that ended cleanly; an aborted transfer closes it). A new
+// connection costs a handshake, and a server that rates each connection on
+// its own may give a new one a slower rate. Used by one thread at a time.
+class Session {
+public:
+    Session() = default;
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+private:
+    friend Response perform(const Request &request, Session *session);
+    void *m_handle = nullptr; // libcurl's easy handle, made at the first request
+};
+
+// Without a session, the request has a connection of its own.
+Response perform(const Request &request, Session *session = nullptr);
 
 } // namespace Http

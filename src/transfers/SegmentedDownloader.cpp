@@ -449,6 +449,9 @@ void SegmentedDownloader::runSegment(int connection, int index)
         giveUp(QStringLiteral("não foi possível abrir %1 (%2)").arg(file.fileName(), file.errorString()));
         return;
     }
+    // One connection for all of this worker's ranges: a fast link stays the
+    // one this worker uses when it takes over another's range.
+    Http::Session session;
     int failures = 0;
     QString cause;
     while (running()) {
@@ -581,7 +584,7 @@ void SegmentedDownloader::runSegment(int connection, int index)
                 noteProgress();
             return more; // the segment is done (or given away wholly)
         };
-        const Http::Response a = Http::perform(r);
+        const Http::Response a = Http::perform(r, &session);
         if (writeFailed) {
             giveUp(QStringLiteral("falha ao gravar %1 (%2)").arg(file.fileName(), file.errorString()));
             return;

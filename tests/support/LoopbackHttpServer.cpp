@@ -202,8 +202,11 @@ void LoopbackHttpServer::acceptLoop()
         if (fd < 0)
             continue;
         std::lock_guard lock(m_mutex);
-        m_connections.emplace_back([this, fd] {
-            serve(fd);
+        const int connection = ++m_connectionCount;
+        m_connections.emplace_back([this, fd, connection] {
+            QByteArray pending;
+            while (answer(fd, connection, pending)) {
+            }
             closeSocket(fd);
         });
     }
@@ -225,22 +228,23 @@ bool LoopbackHttpServer::sendAll(int fd, const char *data, qint64 n)
     return true;
 }
 
-void LoopbackHttpServer::serve(int fd)
+bool LoopbackHttpServer::answer(int fd, int connection, QByteArray &pending)
 {
-    // The request head.
-    QByteArray head;
+    // The request head (a kept connection may have the next one pending).
+    QByteArray head = std::exchange(pending, {});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!head.contains("\r\n\r\n")) {
         if (m_stop || std::chrono::steady_clock::now() > deadline || head.size() > 65536)
-            return;
+            return false;
         if (!pollOne(fd, POLLIN, 50))
             continue;
         char buf[4096];
         const auto r = ::recv(fd, buf, sizeof buf, 0);
         if (r <= 0)
-            return;
+            return false;
         head.append(buf, r);
     }
+    pending = head.mid(head.indexOf("\r\n\r\n") + 4);
     const QList<QByteArray> lines = head.left(head.indexOf("\r\n\r\n")).split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     Hit hit;
@@ -253,6 +257,7 @@ void LoopbackHttpServer::serve(int fd)
             hit.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
     }
     hit.range = hit.headers.value("range");
+    hit.connection = connection;
     hit.userAgent = hit.headers.value("user-agent");
 
     // Counted from the request until its last bytes go out. Uncounted just
@@ -334,15 +339,19 @@ void LoopbackHttpServer::serve(int fd)
     const qint64 length = std::max<qint64>(0, last - first + 1);
 
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
-    answer += "Connection: close\r\n";
+    const bool keep = m_keepAlive && res.sendLength && res.shortBy == 0
+        && hit.headers.value("connection").toLower() != "close";
+    answer += keep ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     for (const auto &h : res.headers)
         answer += h.first + ": " + h.second + "\r\n";
     answer += extra;
     if (res.sendLength)
         answer += "Content-Length: " + QByteArray::number(length) + "\r\n";
     answer += "\r\n";
-    if (!sendAll(fd, answer.constData(), answer.size()) || hit.method == "HEAD")
-        return;
+    if (!sendAll(fd, answer.constData(), answer.size()))
+        return false;
+    if (hit.method == "HEAD")
+        return keep;
 
     // Is this answer one of the faulty ones?
     qint64 dropAfter = res.dropAfter, stallAfter = res.stallAfter;
@@ -372,7 +381,7 @@ void LoopbackHttpServer::serve(int fd)
     qint64 sent = 0;
     while (sent < toSend) {
         if (m_stop)
-            return;
+            return false;
         qint64 n = std::min(chunk, toSend - sent);
         if (dropAfter >= 0)
             n = std::min(n, dropAfter - sent);
@@ -382,24 +391,24 @@ void LoopbackHttpServer::serve(int fd)
             if (dropAfter >= 0) {
                 // Abrupt end: a reset, as a broken connection looks.
                 setOption(fd, SOL_SOCKET, SO_LINGER, linger{1, 0});
-                return;
+                return false;
             }
             // Stalled: keep the connection until the client gives up.
             while (!m_stop) {
                 if (pollOne(fd, POLLIN, 50)) {
                     char buf[256];
                     if (::recv(fd, buf, sizeof buf, 0) <= 0)
-                        return;
+                        return false;
                 }
             }
-            return;
+            return false;
         }
         const QByteArray data =
             res.patternSize >= 0 ? patternBytes(first + sent, n, res.variant) : res.body.mid(first + sent, n);
         if (sent + n == toSend)
             answering.end();
         if (!sendAll(fd, data.constData(), data.size()))
-            return;
+            return false;
         sent += n;
         if (res.bytesPerSecond > 0) {
             const auto due = started + std::chrono::microseconds(sent * 1000000 / res.bytesPerSecond);
@@ -408,4 +417,5 @@ void LoopbackHttpServer::serve(int fd)
                     due - std::chrono::steady_clock::now(), std::chrono::milliseconds(20)));
         }
     }
+    return keep;
 }

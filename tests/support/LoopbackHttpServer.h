@@ -16,7 +16,8 @@
 // and faults (connections that drop or stall after N body bytes, bodies cut
 // short, sizes that change between requests, wrong Content-Range, oversized
 // headers, a status that changes after N answers). Unknown paths answer 404.
-// Every request is recorded.
+// Every request is recorded, with the connection it came over; connections
+// close after each answer unless kept alive.
 class LoopbackHttpServer {
 public:
     struct Resource {
@@ -52,6 +53,7 @@ public:
         QByteArray range; // the Range header, empty when none
         QByteArray userAgent;
         QMap<QByteArray, QByteArray> headers; // names lower-cased
+        int connection = 0; // the connection it came over, from 1
     };
 
     LoopbackHttpServer();
@@ -66,6 +68,9 @@ public:
     QList<Hit> hits() const;
     QList<Hit> hits(const QByteArray &path) const;
     void clearHits();
+    // Keeps each connection open for the next request (HTTP/1.1 keep-alive)
+    // where the answer's end is known; else every answer closes its connection.
+    void setKeepAlive(bool keep) { m_keepAlive = keep; }
     // Requests whose answer is not yet wholly sent.
     int answersInProgress() const { return m_answering.load(); }
 
@@ -76,13 +81,17 @@ public:
 
 private:
     void acceptLoop();
-    void serve(int fd);
+    // Reads one request and answers it; true when the connection stays open
+    // for another (`pending`: bytes read past this request's head).
+    bool answer(int fd, int connection, QByteArray &pending);
     bool sendAll(int fd, const char *data, qint64 n);
 
     int m_listenFd = -1;
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_answering{0};
+    std::atomic<bool> m_keepAlive{false};
+    int m_connectionCount = 0; // accept thread only
     std::thread m_acceptThread;
     mutable std::mutex m_mutex;
     std::vector<std::thread> m_connections;

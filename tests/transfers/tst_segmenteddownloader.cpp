@@ -11,6 +11,7 @@
 #include "platform/AppSettings.h"
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void tricklingServerEndsTheTries();
     void savedSegmentCountNeverFloodsTheServer_data();
     void savedSegmentCountNeverFloodsTheServer();
+    void eachConnectionCarriesItsWorkersRanges();
 
 private:
     QString file(const QString &name) const { return m_platform->dir.filePath(name); }
@@ -74,6 +76,9 @@ private:
     // Range starts the server saw for a path, probe excluded.
     QList<qint64> rangeStarts(const QByteArray &path) const;
     ResourceState stateOnDisk() const;
+    // A resume state of `count` unstarted segments for `url` into `target`
+    // (made at its full size), as an earlier run leaves it.
+    bool saveUnstartedSegments(const QString &url, const QString &target, int count, qint64 segmentSize) const;
     // Runs the download tool with this test's working folder (or `home`).
     QString diag() const;
     QProcessEnvironment diagEnvironment(const QString &home = {}) const;
@@ -1036,23 +1041,7 @@ void TestSegmentedDownloader::savedSegmentCountNeverFloodsTheServer()
     m_server->setResource(QStringLiteral("/fw.zip"), pattern(size, 256 * 1024));
     const QString url = m_server->url(QStringLiteral("/fw.zip"));
     const QString target = file(QStringLiteral("fw.zip"));
-    {
-        QFile f(target);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QVERIFY(f.resize(size));
-    }
-    IniFile ini(TUMPDownloader::ResumeStateFile());
-    ini.setValue(QStringLiteral("Download"), QStringLiteral("URL"), url);
-    ini.setValue(QStringLiteral("Download"), QStringLiteral("LocalFile"), target);
-    ini.setValue(QStringLiteral("ResourceState"), QStringLiteral("Count"), QString::number(count));
-    ini.setValue(QStringLiteral("ResourceState"), QStringLiteral("ResourceSize"), QString::number(size));
-    for (int i = 0; i < count; ++i) {
-        const QString section = QStringLiteral("ResourceStateItem%1").arg(i);
-        ini.setValue(section, QStringLiteral("ResourcePos"), QString::number(qint64(i) * 1024));
-        ini.setValue(section, QStringLiteral("BytesToProceed"), QStringLiteral("1024"));
-        ini.setValue(section, QStringLiteral("BytesProceed"), QStringLiteral("0"));
-    }
-    QVERIFY(ini.save());
+    QVERIFY(saveUnstartedSegments(url, target, count, 1024));
     TUMPDownloader d;
     d.SetDownload(url, target);
     int most = 0;
@@ -1070,6 +1059,54 @@ void TestSegmentedDownloader::savedSegmentCountNeverFloodsTheServer()
         QCOMPARE(int(starts.size()), count);
     else
         QVERIFY2(starts.size() <= 10, qPrintable(QString::number(starts.size())));
+}
+
+bool TestSegmentedDownloader::saveUnstartedSegments(
+    const QString &url, const QString &target, int count, qint64 segmentSize) const
+{
+    QFile f(target);
+    if (!f.open(QIODevice::WriteOnly) || !f.resize(qint64(count) * segmentSize))
+        return false;
+    f.close();
+    IniFile ini(TUMPDownloader::ResumeStateFile());
+    ini.setValue(QStringLiteral("Download"), QStringLiteral("URL"), url);
+    ini.setValue(QStringLiteral("Download"), QStringLiteral("LocalFile"), target);
+    ini.setValue(QStringLiteral("ResourceState"), QStringLiteral("Count"), QString::number(count));
+    ini.setValue(
+        QStringLiteral("ResourceState"), QStringLiteral("ResourceSize"), QString::number(qint64(count) * segmentSize));
+    for (int i = 0; i < count; ++i) {
+        const QString section = QStringLiteral("ResourceStateItem%1").arg(i);
+        ini.setValue(section, QStringLiteral("ResourcePos"), QString::number(qint64(i) * segmentSize));
+        ini.setValue(section, QStringLiteral("BytesToProceed"), QString::number(segmentSize));
+        ini.setValue(section, QStringLiteral("BytesProceed"), QStringLiteral("0"));
+    }
+    return ini.save();
+}
+
+void TestSegmentedDownloader::eachConnectionCarriesItsWorkersRanges()
+{
+    // 40 saved segments for 10 connections: a server that keeps connections
+    // open sees each worker's later ranges over the connection it opened.
+    const int count = 40;
+    const qint64 segment = 64 * 1024;
+    m_server->setKeepAlive(true);
+    m_server->setResource(QStringLiteral("/fw.zip"), pattern(count * segment, 4 * 1024 * 1024));
+    const QString url = m_server->url(QStringLiteral("/fw.zip"));
+    const QString target = file(QStringLiteral("fw.zip"));
+    QVERIFY(saveUnstartedSegments(url, target, count, segment));
+    TUMPDownloader d;
+    d.SetDownload(url, target);
+    QVERIFY(runToCompletion(d));
+    QCOMPARE(md5(target), LoopbackHttpServer::patternMd5(count * segment));
+    QSet<int> connections;
+    int ranges = 0;
+    for (const auto &h : m_server->hits("/fw.zip"))
+        if (h.range.startsWith("bytes=") && h.range != "bytes=0-0") {
+            connections.insert(h.connection);
+            ++ranges;
+        }
+    QCOMPARE(ranges, count);
+    QVERIFY2(connections.size() <= 10, qPrintable(QString::number(connections.size())));
 }
 
 QTEST_MAIN(TestSegmentedDownloader)
