@@ -24,8 +24,7 @@ CurlCalls load()
         && resolve(c.easy_setopt, "curl_easy_setopt") && resolve(c.easy_perform, "curl_easy_perform")
         && resolve(c.easy_getinfo, "curl_easy_getinfo") && resolve(c.easy_strerror, "curl_easy_strerror")
         && resolve(c.easy_cleanup, "curl_easy_cleanup") && resolve(c.easy_reset, "curl_easy_reset")
-        && resolve(c.slist_append, "curl_slist_append")
-        && resolve(c.slist_free_all, "curl_slist_free_all");
+        && resolve(c.slist_append, "curl_slist_append") && resolve(c.slist_free_all, "curl_slist_free_all");
     if (!complete) {
         c.error = QStringLiteral("a biblioteca de rede libcurl instalada está incompleta (%1); reinstale o programa")
                       .arg(library.fileName());

@@ -14,6 +14,9 @@ quint32 executeAndWait(Shell &shell, Clock &clock, const Hooks &hooks, const QSt
         return kNoExitCode;
     quint32 code = kNoExitCode;
     QTimer check;
+    // A coarse timer may fire a little early; a check never comes sooner
+    // than its interval.
+    check.setTimerType(Qt::PreciseTimer);
     const int realMs = clock.timerInterval(kCheckIntervalMs);
     // Window events run between the checks: the wait is a timer, not a sleep.
     BackgroundCall::waitUntilDone([&](const std::function<void()> &done) {

@@ -205,8 +205,7 @@ void LoopbackHttpServer::acceptLoop()
         const int connection = ++m_connectionCount;
         m_connections.emplace_back([this, fd, connection] {
             QByteArray pending;
-            while (answer(fd, connection, pending)) {
-            }
+            while (serveRequest(fd, connection, pending)) { }
             closeSocket(fd);
         });
     }
@@ -228,7 +227,7 @@ bool LoopbackHttpServer::sendAll(int fd, const char *data, qint64 n)
     return true;
 }
 
-bool LoopbackHttpServer::answer(int fd, int connection, QByteArray &pending)
+bool LoopbackHttpServer::serveRequest(int fd, int connection, QByteArray &pending)
 {
     // The request head (a kept connection may have the next one pending).
     QByteArray head = std::exchange(pending, {});
@@ -339,8 +338,8 @@ bool LoopbackHttpServer::answer(int fd, int connection, QByteArray &pending)
     const qint64 length = std::max<qint64>(0, last - first + 1);
 
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
-    const bool keep = m_keepAlive && res.sendLength && res.shortBy == 0
-        && hit.headers.value("connection").toLower() != "close";
+    const bool keep =
+        m_keepAlive && res.sendLength && res.shortBy == 0 && hit.headers.value("connection").toLower() != "close";
     answer += keep ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     for (const auto &h : res.headers)
         answer += h.first + ": " + h.second + "\r\n";

@@ -83,7 +83,7 @@ private:
     void acceptLoop();
     // Reads one request and answers it; true when the connection stays open
     // for another (`pending`: bytes read past this request's head).
-    bool answer(int fd, int connection, QByteArray &pending);
+    bool serveRequest(int fd, int connection, QByteArray &pending);
     bool sendAll(int fd, const char *data, qint64 n);
 
     int m_listenFd = -1;
