@@ -1,4 +1,5 @@
 #include "platform/Archive.h"
+#include "platform/ZipUnixFacts.h"
 #include "platform/linux/PosixFile.h"
 #include <QDir>
 #include <QFile>
@@ -19,10 +20,27 @@ struct ReaderDeleter {
 };
 using Reader = std::unique_ptr<archive, ReaderDeleter>;
 
-Reader openReader(const QString &path, QString *error)
+// Is it a file on disk (not a pipe, read only once) that begins with a ZIP
+// entry (and not, say, a program that carries the archive after itself)?
+bool startsAsZip(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("PK\x03\x04", 4);
+}
+
+// A ZIP that begins with its first entry is read in order, entry by entry:
+// the reader that starts from the central directory holds a record of every
+// entry for the whole extraction, memory that grows with the number of files.
+// What only the directory knows comes from ZipUnixFacts.
+Reader openReader(const QString &path, QString *error, bool inOrder)
 {
     Reader a(archive_read_new());
-    archive_read_support_format_zip(a.get());
+    if (inOrder)
+        archive_read_support_format_zip_streamable(a.get());
+    else
+        archive_read_support_format_zip(a.get());
     archive_read_support_format_rar(a.get());
     archive_read_support_format_rar5(a.get());
     archive_read_support_format_7zip(a.get());
@@ -167,7 +185,7 @@ QString safeRelativePath(const QString &storedName)
 QList<Entry> entries(const QString &archivePath, QString *error)
 {
     QList<Entry> list;
-    Reader a = openReader(archivePath, error);
+    Reader a = openReader(archivePath, error, startsAsZip(archivePath));
     if (!a)
         return list;
     archive_entry *e = nullptr;
@@ -195,7 +213,8 @@ Result extract(
 {
     Result result;
     WrittenFiles written(names == Names::Listed ? &result.written : nullptr);
-    Reader a = openReader(archivePath, &result.error);
+    const bool inOrder = startsAsZip(archivePath);
+    Reader a = openReader(archivePath, &result.error, inOrder);
     if (!a) {
         result.failure = Failure::Unreadable;
         return result;
@@ -219,6 +238,15 @@ Result extract(
     target.mkpath(QStringLiteral("."));
     const QString targetRoot = QFileInfo(targetDir).canonicalFilePath();
     QSet<QString> checkedFolders;
+    // Links and execute bits of a ZIP read in order: they are only in its
+    // central directory. A ZIP whose directory cannot be read is not
+    // unpacked (its entries might include links).
+    const ZipUnixFacts zipFacts = inOrder ? ZipUnixFacts::of(archivePath) : ZipUnixFacts{};
+    if (inOrder && !zipFacts.read) {
+        result.failure = Failure::Unreadable;
+        result.error = QStringLiteral("o índice do arquivo ZIP está danificado ou incompleto");
+        return result;
+    }
     Progress p;
     p.archiveSize = QFileInfo(archivePath).size();
     // Asking the disk reads the system's mount table: it is asked again only
@@ -290,7 +318,7 @@ Result extract(
             continue;
         const QString rel = safeRelativePath(stored);
         const auto type = archive_entry_filetype(e);
-        const bool isLink = type == AE_IFLNK || archive_entry_hardlink(e) != nullptr;
+        const bool isLink = type == AE_IFLNK || archive_entry_hardlink(e) != nullptr || zipFacts.links.contains(stored);
         if (rel.isEmpty() || isLink || (type != AE_IFREG && type != AE_IFDIR && type != 0)) {
             if (!rel.isEmpty() || !stored.isEmpty())
                 result.refused << stored;
@@ -392,7 +420,7 @@ Result extract(
         if (p.entrySize > end && !out.resize(p.entrySize))
             return fail(Failure::Write, QStringLiteral("Não foi possível gravar %1").arg(dest));
         // Tool packages carry executables: keep the owner's execute bit.
-        if (archive_entry_perm(e) & 0100)
+        if ((archive_entry_perm(e) & 0100) || zipFacts.executables.contains(stored))
             out.makeExecutable();
         if (!out.close())
             return fail(Failure::Write, QStringLiteral("Não foi possível gravar %1").arg(dest));

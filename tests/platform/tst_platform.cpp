@@ -31,6 +31,8 @@ private Q_SLOTS:
     void wmiRowIsCaseInsensitive();
     void rarArchiveExtractsWithStoredFolders();
     void extractionRefusesEscapes();
+    void zipKeepsWhatOnlyItsDirectoryTells_data();
+    void zipKeepsWhatOnlyItsDirectoryTells();
     void safeRelativePath_data();
     void safeRelativePath();
     void unreadableArchiveIsAnError();
@@ -253,6 +255,38 @@ void TestPlatformLayer::extractionRefusesEscapes()
     QCOMPARE(r.refused.size(), 2);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("deep/escaped.txt"))));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("escaped2.txt"))));
+}
+
+void TestPlatformLayer::zipKeepsWhatOnlyItsDirectoryTells_data()
+{
+    QTest::addColumn<bool>("zip64");
+    QTest::newRow("plain end record") << false;
+    QTest::newRow("ZIP64 end record") << true;
+}
+
+void TestPlatformLayer::zipKeepsWhatOnlyItsDirectoryTells()
+{
+    // A ZIP is read entry by entry; the execute bit and the link type are
+    // only in its central directory, at the end.
+    QFETCH(bool, zip64);
+    QTemporaryDir dir;
+    ZipWriter zip;
+    zip.addExecutable(QStringLiteral("tool/flash_tool"), "#!/bin/sh\nexit 0\n");
+    zip.addFile(QStringLiteral("tool/readme.txt"), "leia");
+    zip.addSymlink(QStringLiteral("tool/lib"), QStringLiteral("/usr/lib"));
+    zip.setZip64End(zip64);
+    const QString archive = dir.filePath(QStringLiteral("tool.zip"));
+    QVERIFY(zip.save(archive));
+    const auto r = Archive::extract(archive, dir.filePath(QStringLiteral("out")), {}, {}, Archive::Names::Listed);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.written, QStringList({QStringLiteral("tool/flash_tool"), QStringLiteral("tool/readme.txt")}));
+    QCOMPARE(r.refused, QStringList{QStringLiteral("tool/lib")});
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out/tool/lib"))));
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps no execute bit");
+#endif
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("out/tool/flash_tool"))).isExecutable());
+    QVERIFY(!QFileInfo(dir.filePath(QStringLiteral("out/tool/readme.txt"))).isExecutable());
 }
 
 void TestPlatformLayer::safeRelativePath_data()

@@ -114,13 +114,34 @@ QByteArray ZipWriter::bytes() const
     }
     const quint32 centralOffset = static_cast<quint32>(out.size());
     out += central;
+    if (m_zip64End) {
+        const quint32 recordOffset = static_cast<quint32>(out.size());
+        auto put64 = [&out](quint64 v) {
+            put32(out, static_cast<quint32>(v));
+            put32(out, static_cast<quint32>(v >> 32));
+        };
+        put32(out, 0x06064b50);
+        put64(44); // the record's size after this field
+        put16(out, (3 << 8) | 45);
+        put16(out, 45);
+        put32(out, 0);
+        put32(out, 0);
+        put64(quint64(m_items.size()));
+        put64(quint64(m_items.size()));
+        put64(quint64(central.size()));
+        put64(centralOffset);
+        put32(out, 0x07064b50); // its locator
+        put32(out, 0);
+        put64(recordOffset);
+        put32(out, 1);
+    }
     put32(out, 0x06054b50);
     put16(out, 0);
     put16(out, 0);
-    put16(out, static_cast<quint16>(m_items.size()));
-    put16(out, static_cast<quint16>(m_items.size()));
-    put32(out, static_cast<quint32>(central.size()));
-    put32(out, centralOffset);
+    put16(out, m_zip64End ? 0xFFFF : static_cast<quint16>(m_items.size()));
+    put16(out, m_zip64End ? 0xFFFF : static_cast<quint16>(m_items.size()));
+    put32(out, m_zip64End ? 0xFFFFFFFF : static_cast<quint32>(central.size()));
+    put32(out, m_zip64End ? 0xFFFFFFFF : centralOffset);
     put16(out, 0);
     return out;
 }

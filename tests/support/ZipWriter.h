@@ -15,6 +15,9 @@ public:
     // Deflated; the headers declare `declaredSize` as the size when it is
     // given (a package that lies about its content), else the real one.
     void addDeflated(const QString &name, const QByteArray &data, qint64 declaredSize = -1);
+    // Ends the archive with the ZIP64 form of the end record (as a package of
+    // over 65535 entries or 4 GiB does), the plain record pointing to it.
+    void setZip64End(bool on) { m_zip64End = on; }
     QByteArray bytes() const;
     bool save(const QString &path) const;
 
@@ -27,4 +30,5 @@ private:
         qint64 declaredSize = -1;
     };
     QList<Item> m_items;
+    bool m_zip64End = false;
 };
