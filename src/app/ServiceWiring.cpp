@@ -69,7 +69,7 @@ PendriveDetection::Deps mediaDetection(DriveConfirmation *firstScreen)
     d.setStatus = [](const QString &status) { Log->SetStatus(status); };
     d.setLog = [](const QString &linha) { Log->SetLog(linha); };
     d.fillCombo = [firstScreen](const QList<DriveOffer::Drive> &drives) { firstScreen->SetDrives(drives); };
-    d.workDir = rvUtils->ExecPath;
+    d.workDir = rvUtils->Instalacao.ExecPath;
     return d;
 }
 
@@ -94,8 +94,9 @@ void WireCustomization()
     c.exibir = [](QWidget *fechar, QWidget *abrir) { formPrincipal->Fs.ExibirForm(fechar, abrir); };
     c.startAdbObserver = [](QLabel *flagMsg, CustomizationServices::AdbReport doAviso,
                              CustomizationServices::AdbReport pronto) -> std::function<void()> {
-        QPointer<ThAdbObserver> observer = new ThAdbObserver(false, true, flagMsg,
-            {std::move(doAviso), std::move(pronto)}, rvUtils->ExecPath, Platform::shell(), Platform::clock());
+        QPointer<ThAdbObserver> observer =
+            new ThAdbObserver(false, true, flagMsg, {std::move(doAviso), std::move(pronto)},
+                rvUtils->Instalacao.ExecPath, Platform::shell(), Platform::clock());
         return [observer] {
             if (observer)
                 observer->Encerrar();
@@ -164,7 +165,8 @@ void WireServices()
         formPrincipal->Fs.ExibirForm(menu, escolhadispositivoCustomizacao);
     };
     s.PredownloadImagemsDeProduto = [] {
-        PicturePredownload::PredownloadImagemsDeProduto(rvUtils->ItemProductType, rvUtils->ImgDir, *dm, FormCacheImgs);
+        PicturePredownload::PredownloadImagemsDeProduto(
+            rvUtils->ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
     };
     s.DetectNotebookRunning = [] { rvUtils->DetectNotebookRunning(); };
     s.SetProtocolo = [](const QString &status, const QString &tipoOperacao, const QString &codigoErro) {

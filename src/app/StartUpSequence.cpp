@@ -31,15 +31,15 @@ void RunStartUp(TrvUtils &u)
 {
     // 1. the working folder (8., 9. and 11.'s names are read when the state is made)
     u.ReadPathsAndServers();
-    TrvUtils::ForceDir(u.ExecPath);
+    TrvUtils::ForceDir(u.Instalacao.ExecPath);
     // 2. a missing catalogue is restored from the update archives
-    RestoreDataFilesWhenMissing(u.ExecPath);
+    RestoreDataFilesWhenMissing(u.Instalacao.ExecPath);
     // 3. operating system
     u.WMI->GetOSInfo();
-    u.OSInfo = SystemRules::osInfoText(u.WMI->Caption, u.WMI->AddressWidth, u.WMI->Version, u.WMI->OSType);
-    u.IsWindows64 = u.WMI->AddressWidth == 64;
+    u.Instalacao.OSInfo = SystemRules::osInfoText(u.WMI->Caption, u.WMI->AddressWidth, u.WMI->Version, u.WMI->OSType);
+    u.Instalacao.IsWindows64 = u.WMI->AddressWidth == 64;
     // 4. our own version
-    u.ExecVersion = TrvUtils::VersaoExe(Platform::environment().executablePath());
+    u.Instalacao.ExecVersion = TrvUtils::VersaoExe(Platform::environment().executablePath());
     // 5.
     u.IschamarPostoColeta = false;
     // 6. a fresh protocol number from here on
@@ -47,19 +47,19 @@ void RunStartUp(TrvUtils &u)
     // 7. the machine inventory
     u.ColetaInventario();
     // 8. the picture cache folder
-    TrvUtils::ForceDir(u.ImgDir);
+    TrvUtils::ForceDir(u.Instalacao.ImgDir);
     // 10. the internet handle joins here with the transfers.
     // 11. firmware and update folders
-    TrvUtils::ForceDir(u.ISODir);
-    TrvUtils::ForceDir(u.ExecPath + QStringLiteral("update"));
+    TrvUtils::ForceDir(u.Instalacao.ISODir);
+    TrvUtils::ForceDir(u.Instalacao.ExecPath + QStringLiteral("update"));
     // 12. the telemetry record starts with the problem solved ("1"), see Tlog.
     u.ShowProblemSolved = false;
     // 13.
-    u.Iswin7Plus = SystemRules::isWin7Plus(u.WMI->Version, u.WMI->OSType);
+    u.Instalacao.Iswin7Plus = SystemRules::isWin7Plus(u.WMI->Version, u.WMI->OSType);
     // 14. vendor tools left running
     u.KillRewriter();
     // 15. the adb USB file
     DriverFlags::GravaAdbUsbIni(Platform::registry(), TrvUtils::GetSpecialFolder(Csidl::Profile));
     // 16.
-    u.win32Dir = SystemRules::win32Dir(TrvUtils::GetSpecialFolder(Csidl::Windows), u.IsWindows64);
+    u.Instalacao.win32Dir = SystemRules::win32Dir(TrvUtils::GetSpecialFolder(Csidl::Windows), u.Instalacao.IsWindows64);
 }

@@ -16,7 +16,7 @@ void SetInfoDispositivoCustomizarion(TrvUtils &u, const QString &url, const QStr
     u.ItemBurnmode = 99;
     u.ItemMd5 = md5;
     u.ItemChipset = QStringLiteral("customizarion");
-    u.ItemnomeImg = u.ExecPath + QStringLiteral("no-image.png");
+    u.ItemnomeImg = u.Instalacao.ExecPath + QStringLiteral("no-image.png");
 }
 
 bool KickOffCustomProcess(TrvUtils &u, const CustomizationServices &s)

@@ -8,7 +8,7 @@ namespace CustomManual {
 
 void Abrir(TrvUtils &u)
 {
-    const QString manual = u.ExecPath + QStringLiteral("habilitar_depuracao.pdf");
+    const QString manual = u.Instalacao.ExecPath + QStringLiteral("habilitar_depuracao.pdf");
     // A missing file would only fail later, inside the reader.
     if (!QFile::exists(manual) || !Platform::shell().openDocument(manual))
         u.MsgPadrao(QStringLiteral("não localizamos um leitor de PDF... impossível abrir o manual"), false);

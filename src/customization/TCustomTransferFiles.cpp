@@ -112,9 +112,9 @@ void TCustomTransferFiles::TransferirLista(const QStringList &files, const QStri
 void TCustomTransferFiles::Executar(const QString &comando)
 {
     TrvUtils &u = *m_s.rv;
-    const QString bat = u.ExecPath + QStringLiteral("adbtransfer.bat");
+    const QString bat = u.Instalacao.ExecPath + QStringLiteral("adbtransfer.bat");
     TrvUtils::CriaBatNoSlash(bat, comando);
-    const quint32 code = u.ExecuteAndWait(QStringLiteral("adbtransfer.bat"), QString(), u.ExecPath, true);
+    const quint32 code = u.ExecuteAndWait(QStringLiteral("adbtransfer.bat"), QString(), u.Instalacao.ExecPath, true);
     // The flow goes on whatever adb says; support finds the failures here.
     if (code != 0)
         qWarning().noquote() << "adb: comando falhou (código" << code << "):" << comando;

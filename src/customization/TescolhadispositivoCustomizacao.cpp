@@ -92,7 +92,7 @@ void TescolhadispositivoCustomizacao::BtProsseguirClick()
     CustomKickOff::SetInfoDispositivoCustomizarion(u, custom.Text(QStringLiteral("url")), u.ItemMd5);
     // 3.
     if (m_s.setWaitPicture)
-        m_s.setWaitPicture(u.ExecPath + QStringLiteral("no-image.png"));
+        m_s.setWaitPicture(u.Instalacao.ExecPath + QStringLiteral("no-image.png"));
     if (m_s.exibir)
         m_s.exibir(this, m_s.wait);
     // 4.

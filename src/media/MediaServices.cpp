@@ -6,7 +6,7 @@
 
 void OpenManual(const MediaServices &s, const QString &fileName)
 {
-    const QString path = s.rv->ExecPath + fileName;
+    const QString path = s.rv->Instalacao.ExecPath + fileName;
     // a missing file is reported here: the desktop's opener would fail later, unseen
     if (!QFile::exists(path) || !Platform::shell().openDocument(path))
         s.rv->MsgPadrao(MediaTexts::SemLeitorPdf, false);

@@ -22,7 +22,8 @@ QString labelParameters(const QString &root, const QString &label)
 
 bool SetLabel(TrvUtils &rv, const QString &root, const QString &label)
 {
-    return rv.ExecuteAndWait(DiskPartScripts::kProgram, labelParameters(root, label), rv.ExecPath, true) == 0;
+    return rv.ExecuteAndWait(DiskPartScripts::kProgram, labelParameters(root, label), rv.Instalacao.ExecPath, true)
+        == 0;
 }
 
 qint64 FreeSpace(Wmi &wmi, const QString &drive)

@@ -88,7 +88,7 @@ void TFormWin10Step3::Executar()
 
     // only a drive the search offered is ever prepared; nothing runs otherwise
     const QString drive = rv.UnidadeWin10DoisPontos;
-    const QStringList offered = PendriveDetection::offeredNames(rv.ExecPath);
+    const QStringList offered = PendriveDetection::offeredNames(rv.Instalacao.ExecPath);
     if (std::none_of(offered.begin(), offered.end(),
             [&drive](const QString &o) { return !drive.trimmed().isEmpty() && DriveOffer::sameName(o, drive); })) {
         Falhou(QStringLiteral("unidade \"%1\" não oferecida pela busca de pendrives").arg(drive),
@@ -106,15 +106,15 @@ void TFormWin10Step3::Executar()
         // image split into parts when it alone does not (see MediaFileSystem)
         QString listError;
         const QList<Archive::Entry> entries =
-            BackgroundArchive::entries(MediaPackage::path(rv.ISODir, rv.ItemIsoLink), &listError);
+            BackgroundArchive::entries(MediaPackage::path(rv.Instalacao.ISODir, rv.ItemIsoLink), &listError);
         const MediaFileSystem::Layout layout =
             MediaFileSystem::layout(m_s.settings.isNtfs(rv.ItemCodigo), entries, listError.isEmpty());
         in.ntfs = layout.ntfs;
         m_splitImages = layout.splitImages;
     }
-    in.windows64 = rv.IsWindows64;
-    in.execPath = rv.ExecPath;
-    in.workDir = rv.ExecPath;
+    in.windows64 = rv.Instalacao.IsWindows64;
+    in.execPath = rv.Instalacao.ExecPath;
+    in.workDir = rv.Instalacao.ExecPath;
     PendrivePreparation::Deps deps;
     deps.executeAndWait = [&rv](const QString &file, const QString &params, const QString &dir) {
         return rv.ExecuteAndWait(file, params, dir, true);
@@ -129,10 +129,10 @@ void TFormWin10Step3::Executar()
         return;
     }
 
-    const QString package = MediaPackage::path(rv.ISODir, rv.ItemIsoLink);
+    const QString package = MediaPackage::path(rv.Instalacao.ISODir, rv.ItemIsoLink);
     // a drive recovered from no file system, or mounted again elsewhere, is
     // found by its disk; the copy never goes anywhere but the prepared drive
-    const QString mounted = MediaVolumes::CurrentRoot(Platform::wmi(), rv.ExecPath, drive);
+    const QString mounted = MediaVolumes::CurrentRoot(Platform::wmi(), rv.Instalacao.ExecPath, drive);
     if (mounted.isEmpty() || !QDir(mounted).exists()) {
         Falhou(
             QStringLiteral("pendrive preparado não encontrado montado: ") + drive, PendriveDetection::Texts::Minimo8gb);

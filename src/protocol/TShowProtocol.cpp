@@ -99,7 +99,7 @@ void TShowProtocol::Copiar()
 void TShowProtocol::Salvar()
 {
     const QString proposed = ProtocolCopy::proposedFileName(Platform::clock().now());
-    SaveD->setDirectory(m_rv->ExecPath);
+    SaveD->setDirectory(m_rv->Instalacao.ExecPath);
     SaveD->selectFile(proposed);
     QString chosen = proposed;
     if (ModalDriver::exec(SaveD) == QDialog::Accepted && !SaveD->selectedFiles().isEmpty())

@@ -25,8 +25,8 @@ void Tlog::inicializar()
         if (!m_connection->ensureOpen())
             qWarning().noquote() << "log: banco de registros não abriu:" << m_connection->lastError();
     }
-    m_record.SysVersion = cut(m_rv->ExecVersion, TelemetryRecord::SysVersionWidth);
-    m_record.Os = cut(m_rv->OSInfo, TelemetryRecord::OsWidth);
+    m_record.SysVersion = cut(m_rv->Instalacao.ExecVersion, TelemetryRecord::SysVersionWidth);
+    m_record.Os = cut(m_rv->Instalacao.OSInfo, TelemetryRecord::OsWidth);
     SetUsuarioandOwner();
     SetMacAddress();
     m_record.status = QStringLiteral("Inicialização do sistema");

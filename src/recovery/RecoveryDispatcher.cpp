@@ -116,7 +116,7 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
     const int mode = u.ItemBurnmode;
     const Route r = route(mode);
     // 1.
-    u.ItemIsoDirPath = isoDirPath(u.ISODir, u.ItemIsoLink);
+    u.ItemIsoDirPath = isoDirPath(u.Instalacao.ISODir, u.ItemIsoLink);
     // 2.
     if (recordsRewrite(mode)) {
         TProtocol::SetTipoOperacao(QString::fromLatin1(TipoOperacao::Regravacao));
@@ -127,7 +127,7 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
     lastAction(log, Texts::DownloadFirmware);
     logLine(log, Texts::DownloadFirmware);
     // 4. - 5. media on a Windows older than 7: the waiting screen stays
-    if (const auto refusal = win7Refusal(mode); refusal && !u.Iswin7Plus) {
+    if (const auto refusal = win7Refusal(mode); refusal && !u.Instalacao.Iswin7Plus) {
         u.MsgPadrao(refusal->message, false);
         TProtocol::SetCodigoErro(refusal->codigoErro);
         statusAndAction(log, refusal->statusAndAction);
@@ -167,7 +167,7 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
         ToolAcquisition::BaixarRegravador(u, s);
         if (!u.ExecucaoViva())
             return;
-        u.RewriterPlace = rewriterPlace(u.ExecPath, u.RewriterDownloadName);
+        u.RewriterPlace = rewriterPlace(u.Instalacao.ExecPath, u.RewriterDownloadName);
     }
     // 9.
     if (r.setsTool) {
@@ -187,7 +187,7 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
     case Flow::TelasMedia: openMedia(u, log, r.flow, *media(mode)); break;
     case Flow::Spreadtrum:
     case Flow::SpreadtrumThread:
-        u.RewriterPlace = rewriterPlace(u.ExecPath, u.RewriterDownloadName);
+        u.RewriterPlace = rewriterPlace(u.Instalacao.ExecPath, u.RewriterDownloadName);
         openPortFlow(u, log, r.flow);
         break;
     case Flow::Qualcomm: openPortFlow(u, log, r.flow); break;

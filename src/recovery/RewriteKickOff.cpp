@@ -106,7 +106,7 @@ bool check(TrvUtils &u)
     const QString lab = LabRoot::path();
     if (rulesInstalled(lab))
         return true;
-    const QString file = QDir::cleanPath(u.ExecPath + QLatin1Char('/') + RulesFileName);
+    const QString file = QDir::cleanPath(u.Instalacao.ExecPath + QLatin1Char('/') + RulesFileName);
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(rulesText().toUtf8()) < 0)
         qWarning().noquote() << "regras USB não gravadas em" << file;

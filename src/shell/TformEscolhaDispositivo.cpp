@@ -171,7 +171,8 @@ void TformEscolhaDispositivo::MastermodelChange()
 
 QString TformEscolhaDispositivo::GroupPicturePath() const
 {
-    return ProductPicture::PathFor(m_s.rv->ImgDir, m_s.rv->ExecPath, m_s.dm->grupos.Text(QStringLiteral("img")));
+    return ProductPicture::PathFor(
+        m_s.rv->Instalacao.ImgDir, m_s.rv->Instalacao.ExecPath, m_s.dm->grupos.Text(QStringLiteral("img")));
 }
 
 void TformEscolhaDispositivo::ShowGroup()

@@ -178,9 +178,9 @@ void TformPrincipal::FormShow()
 {
     if (!m_s.rv)
         return;
-    QString os = m_s.rv->OSInfo;
+    QString os = m_s.rv->Instalacao.OSInfo;
     Lwindows->setText(os.remove(QLatin1Char('\r')));
-    lversao->setText(QStringLiteral("Versão: ") + m_s.rv->ExecVersion);
+    lversao->setText(QStringLiteral("Versão: ") + m_s.rv->Instalacao.ExecVersion);
 
     // 2. a program update first: the update screen, and nothing else
     FirstScreenFacts facts;

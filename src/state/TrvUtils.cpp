@@ -36,18 +36,19 @@ TrvUtils::~TrvUtils() = default;
 
 void TrvUtils::ReadPathsAndServers()
 {
-    ExecPath = Platform::environment().workingFolder();
-    ISODir = ExecPath + QStringLiteral("Iso/");
+    Installation &i = Instalacao;
+    i.ExecPath = Platform::environment().workingFolder();
+    i.ISODir = i.ExecPath + QStringLiteral("Iso/");
     // picture cache under TEMP; without TEMP, the system's temporary folder
     QString temp = GetEnvVarValue(QStringLiteral("TEMP"));
     if (temp.isEmpty())
         temp = QDir::tempPath();
-    ImgDir = QDir::cleanPath(temp) + QStringLiteral("/WinMemoryCache/");
+    i.ImgDir = QDir::cleanPath(temp) + QStringLiteral("/WinMemoryCache/");
     const QString toolHost = AppSettings::text(AppSettings::Keys::toolServer, AppSettings::Defaults::toolServer);
     const QString updateHost = AppSettings::text(AppSettings::Keys::updateServer, AppSettings::Defaults::updateServer);
-    RewritersServer = toolHost + QStringLiteral("/restovo/sistema/");
-    ServerSystemUpdateUrl = updateHost + QStringLiteral("/rvdesktop/restovo.txt");
-    ServerSystemUpdate = updateHost + QStringLiteral("/rvdesktop/");
+    i.RewritersServer = toolHost + QStringLiteral("/restovo/sistema/");
+    i.ServerSystemUpdateUrl = updateHost + QStringLiteral("/rvdesktop/restovo.txt");
+    i.ServerSystemUpdate = updateHost + QStringLiteral("/rvdesktop/");
 }
 
 void TrvUtils::FecharSistema()
@@ -247,7 +248,7 @@ void TrvUtils::SetInfoDispositivo()
     if (!Dm)
         return;
     Produto = ProductRecord::FromRow(Dm->Produtos.Record(), Dm->grupos.Text(QStringLiteral("descricao")),
-        Dm->GrupoAux.RecordCount(), ImgDir, ExecPath, ItemChipset);
+        Dm->GrupoAux.RecordCount(), Instalacao.ImgDir, Instalacao.ExecPath, ItemChipset);
 }
 
 bool TrvUtils::MontaFilaDownload()

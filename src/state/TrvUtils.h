@@ -1,6 +1,7 @@
 #pragma once
 #include "catalogue/DownloadQueue.h"
 #include "catalogue/ProductRecord.h"
+#include "state/Installation.h"
 #include "state/SystemInventory.h"
 #include <QObject>
 #include <QString>
@@ -22,22 +23,10 @@ public:
     explicit TrvUtils(QObject *owner = nullptr);
     ~TrvUtils() override;
 
-    // ---- environment and paths (set once at creation) ----
+    // ---- environment, folders and servers (set at start-up) ----
     TWMI *WMI = nullptr;
-    QString OSInfo;
-    bool IsWindows64 = false;
-    bool Iswin7Plus = false;
-    QString ExecVersion;
-    QString ExecPath; // working folder, trailing separator
-    QString ISODir; // ExecPath + "Iso/"
-    QString ImgDir; // TEMP + "/WinMemoryCache/"
-    QString win32Dir;
+    Installation Instalacao;
     quint32 ExitCode = 999; // exit code of the last process run (999: none)
-
-    // ---- server base addresses ----
-    QString RewritersServer;
-    QString ServerSystemUpdateUrl;
-    QString ServerSystemUpdate;
 
     // ---- the chosen product: one catalogue row, kept whole ----
     ProductRecord Produto;

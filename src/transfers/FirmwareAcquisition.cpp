@@ -110,7 +110,7 @@ bool BaixarFirmware(TrvUtils &u, const TransferScreens &s)
         const QString url = u.AfilaDownload[i];
         const QString name = UrlOperations::ExtractFileNameFromURL(url);
         // 2.1
-        const QString local = u.ISODir + name;
+        const QString local = u.Instalacao.ISODir + name;
         const QString expected = u.AfilaDownloadMD5.value(i);
         u.IsMd5FileOk = false;
         u.DownloadExecutadoComSucesso = false;

@@ -56,7 +56,7 @@ void TFormCacheImgs::BaixarImagens()
     if (m_working)
         return;
     m_working = true;
-    const QString imgDir = m_rv->ImgDir;
+    const QString imgDir = m_rv->Instalacao.ImgDir;
     Downloader = new TDownloader(this);
     Downloader->OnProgress = [this](TDownloader *d) { DownloaderProgress(d); };
     for (const QString &link : std::as_const(aprodutosurl)) {

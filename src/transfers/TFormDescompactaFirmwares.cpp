@@ -86,7 +86,7 @@ void TFormDescompactaFirmwares::Descompactar()
     if (m_started || !isVisible())
         return;
     m_started = true;
-    const FirmwareUnpackPlan plan = FirmwareUnpackPlan::make(m_rv->ISODir, m_rv->ItemIsoLink);
+    const FirmwareUnpackPlan plan = FirmwareUnpackPlan::make(m_rv->Instalacao.ISODir, m_rv->ItemIsoLink);
     FirmwareFilename = plan.FirmwareFilename;
     extencao = plan.extencao;
     NomeSemExtencao = plan.NomeSemExtencao;

@@ -87,9 +87,9 @@ void TFormUpdateSystem::inicializador()
     Tamanho->setText(QStringLiteral("Tamanho: 0Kb"));
     ProgressoItem->setText(UpdateScreenTexts::progressoItem(0));
     // 2. - 3.
-    LocalSalvar = UpdateAvailability::UpdateDir(m_rv->ExecPath);
-    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(m_rv->ExecPath));
-    aUrl = manifest ? UpdateHandOver::packageUrls(*manifest, m_rv->ServerSystemUpdate) : QStringList();
+    LocalSalvar = UpdateAvailability::UpdateDir(m_rv->Instalacao.ExecPath);
+    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(m_rv->Instalacao.ExecPath));
+    aUrl = manifest ? UpdateHandOver::packageUrls(*manifest, m_rv->Instalacao.ServerSystemUpdate) : QStringList();
     AbProgress->setRange(0, std::max<int>(1, int(aUrl.size())));
     AbProgress->setValue(0);
     // 4.
@@ -127,18 +127,18 @@ bool TFormUpdateSystem::BaixarArquivo()
 
 bool TFormUpdateSystem::EntregarAoAtualizador()
 {
-    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(m_rv->ExecPath));
+    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(m_rv->Instalacao.ExecPath));
     if (!manifest)
         return false;
     const UpdateHandOver::Verification v =
-        UpdateHandOver::verifyDownloaded(UpdateAvailability::UpdateDir(m_rv->ExecPath), *manifest);
+        UpdateHandOver::verifyDownloaded(UpdateAvailability::UpdateDir(m_rv->Instalacao.ExecPath), *manifest);
     for (const QString &name : v.removed)
         qWarning().noquote() << "update package did not match the manifest, removed:" << name;
     if (!UpdateHandOver::shouldStartUpdater(v))
         return false;
     const QString exe = Platform::environment().executablePath();
     if (!Platform::shell().startDetached(UpdateHandOver::updaterPath(exe),
-            UpdateHandOver::updaterArguments(QCoreApplication::applicationPid(), m_rv->ExecPath, exe))) {
+            UpdateHandOver::updaterArguments(QCoreApplication::applicationPid(), m_rv->Instalacao.ExecPath, exe))) {
         qWarning().noquote() << "updater not started:" << UpdateHandOver::updaterPath(exe);
         return false;
     }

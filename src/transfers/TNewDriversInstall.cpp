@@ -56,7 +56,7 @@ void TNewDriversInstall::showEvent(QShowEvent *e)
 
 void TNewDriversInstall::InstalaDrivers()
 {
-    DriverDir = m_rv->ExecPath + QStringLiteral("drivers/");
+    DriverDir = m_rv->Instalacao.ExecPath + QStringLiteral("drivers/");
     AbProgress->setValue(0);
     progressoGeral->setText(QStringLiteral("Instalando certificados..."));
     InstalaCertificados();
@@ -69,7 +69,7 @@ void TNewDriversInstall::InstalaCertificados()
 {
     ArrayListOfCertificates = DriverFiles::find(DriverDir, QStringLiteral("*.cer"));
     for (const QString &cer : ArrayListOfCertificates) {
-        const auto command = DriverInstallRules::certificateCommand(m_rv->win32Dir, cer);
+        const auto command = DriverInstallRules::certificateCommand(m_rv->Instalacao.win32Dir, cer);
         if (!command) {
             qWarning().noquote() << "certificate skipped (unsafe name):" << cer;
             continue;
@@ -82,14 +82,15 @@ void TNewDriversInstall::InstalaPacotes()
 {
     ArrayListOfDrivers = DriverFiles::find(DriverDir, QStringLiteral("*.inf"));
     AbProgress->setMaximum(100);
-    if (!m_rv->Iswin7Plus) {
-        m_rv->ExecuteAndWait(DriverInstallRules::legacyInstaller(m_rv->IsWindows64), QString(), DriverDir, false);
+    if (!m_rv->Instalacao.Iswin7Plus) {
+        m_rv->ExecuteAndWait(
+            DriverInstallRules::legacyInstaller(m_rv->Instalacao.IsWindows64), QString(), DriverDir, false);
         return;
     }
     const int n = static_cast<int>(ArrayListOfDrivers.size());
     for (int i = 0; i < n; ++i) {
         const QString &inf = ArrayListOfDrivers.at(i);
-        const auto command = DriverInstallRules::driverPackageCommand(m_rv->win32Dir, inf);
+        const auto command = DriverInstallRules::driverPackageCommand(m_rv->Instalacao.win32Dir, inf);
         if (command)
             RunBatch(DriverDir + QStringLiteral("installdriver.bat"), *command);
         else

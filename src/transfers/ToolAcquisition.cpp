@@ -25,13 +25,14 @@ void BaixarRegravador(TrvUtils &u, const TransferScreens &s)
             .toStringList();
     const BurnModeProfile::Row &profile = u.BurnProfile();
     if (ToolPackageRules::usesAltServer(profile, u.ItemCodigo, altModels))
-        u.RewritersServer = AppSettings::text(AppSettings::Keys::altToolServer, AppSettings::Defaults::altToolServer);
+        u.Instalacao.RewritersServer =
+            AppSettings::text(AppSettings::Keys::altToolServer, AppSettings::Defaults::altToolServer);
     const bool hasPackage = !ToolPackageRules::packageBaseName(profile).isEmpty();
-    u.RewriterDownloadName = ToolPackageRules::downloadName(profile, u.IsWindows64, u.RewriterDownloadName);
+    u.RewriterDownloadName = ToolPackageRules::downloadName(profile, u.Instalacao.IsWindows64, u.RewriterDownloadName);
     // 2.
     u.IsConsoleDownloaded = false;
-    const QString dir = rewritersDir(u.ExecPath);
-    const QString url = u.RewritersServer + u.RewriterDownloadName;
+    const QString dir = rewritersDir(u.Instalacao.ExecPath);
+    const QString url = u.Instalacao.RewritersServer + u.RewriterDownloadName;
     if (!hasPackage || !ToolPackageRules::isSafeFileName(u.RewriterDownloadName)) {
         // No package of its own: nothing to ask the server for.
         qInfo().noquote() << "modo de gravação" << u.ItemBurnmode << "sem pacote de regravador";

@@ -26,10 +26,10 @@ bool IsUpdateAvaliable(TrvUtils &u)
         return false;
     u.UpdateAllreadyCheckedOnThisSession = true;
     // 2. a fresh copy of the manifest
-    const QString manifestPath = UpdateManifestPath(u.ExecPath);
+    const QString manifestPath = UpdateManifestPath(u.Instalacao.ExecPath);
     QFile::remove(manifestPath);
     Http::Request request;
-    request.url = u.ServerSystemUpdateUrl;
+    request.url = u.Instalacao.ServerSystemUpdateUrl;
     request.followRedirects = true;
     request.userAgent = QStringLiteral("Mozilla/3.0 (compatible; Indy Library)");
     request.connectTimeoutMs = 10000;
@@ -49,7 +49,8 @@ bool IsUpdateAvaliable(TrvUtils &u)
     file.close();
     // 3. - 4.
     UpdateManifest manifest = UpdateManifest::parse(response.body);
-    u.AfilaAtualizacao = UpdateCheck::packagesToFetch(manifest, UpdateCheck::digestsIn(UpdateDir(u.ExecPath)));
+    u.AfilaAtualizacao =
+        UpdateCheck::packagesToFetch(manifest, UpdateCheck::digestsIn(UpdateDir(u.Instalacao.ExecPath)));
     u.acontador = static_cast<int>(u.AfilaAtualizacao.size());
     // 5.
     if (u.acontador == 0)

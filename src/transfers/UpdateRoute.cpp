@@ -38,17 +38,17 @@ QString announcedDigestPath(const QString &updateFolder)
 
 void announceForPackageManager(TrvUtils &u)
 {
-    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(u.ExecPath));
+    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(u.Instalacao.ExecPath));
     if (!manifest)
         return;
     const QString digest = manifest->digest(UpdateManifest::packageNames().constFirst());
-    const QString recordPath = announcedDigestPath(UpdateAvailability::UpdateDir(u.ExecPath));
+    const QString recordPath = announcedDigestPath(UpdateAvailability::UpdateDir(u.Instalacao.ExecPath));
     QString last;
     if (QFile f(recordPath); f.open(QIODevice::ReadOnly))
         last = QString::fromUtf8(f.readAll());
     if (!shouldAnnounce(u.AfilaAtualizacao, digest, last))
         return;
-    QDir().mkpath(UpdateAvailability::UpdateDir(u.ExecPath));
+    QDir().mkpath(UpdateAvailability::UpdateDir(u.Instalacao.ExecPath));
     QFile record(recordPath);
     if (!record.open(QIODevice::WriteOnly | QIODevice::Truncate) || record.write(digest.trimmed().toUtf8()) < 0)
         qWarning().noquote() << "aviso de atualização não registrado em" << recordPath;

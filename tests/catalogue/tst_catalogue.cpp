@@ -440,7 +440,7 @@ void TestCatalogue::productRecordFromCurrentRow()
     CatalogueFixture f(catalogue());
     standardCatalogue(f);
     if (pictureCached) {
-        QFile pic(rvUtils->ImgDir + QStringLiteral("tab10.png"));
+        QFile pic(rvUtils->Instalacao.ImgDir + QStringLiteral("tab10.png"));
         QVERIFY(pic.open(QIODevice::WriteOnly));
     }
     dm->grupos.SetSql(CatalogueSql::groupDescription(groupId));
@@ -458,8 +458,8 @@ void TestCatalogue::productRecordFromCurrentRow()
     QCOMPARE(rvUtils->ItemBurnmode, dm->Produtos.FieldByName(QStringLiteral("IdBurnMode")).toInt());
     QCOMPARE(rvUtils->ItemChipset, chipset);
     QCOMPARE(rvUtils->ItemnomeImg,
-        pictureCached ? rvUtils->ImgDir + QStringLiteral("tab10.png")
-                      : rvUtils->ExecPath + QStringLiteral("no-image.png"));
+        pictureCached ? rvUtils->Instalacao.ImgDir + QStringLiteral("tab10.png")
+                      : rvUtils->Instalacao.ExecPath + QStringLiteral("no-image.png"));
 }
 
 void TestCatalogue::fileNameOfUrl_data()

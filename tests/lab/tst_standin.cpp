@@ -255,7 +255,7 @@ TestStandIn::Result TestStandIn::generate(bool newer)
 void TestStandIn::updateCheckFindsTheManifestAndOffersNothing()
 {
     TrvUtils u;
-    QCOMPARE(u.ServerSystemUpdateUrl, m_standIn->base() + QStringLiteral("/rvdesktop/restovo.txt"));
+    QCOMPARE(u.Instalacao.ServerSystemUpdateUrl, m_standIn->base() + QStringLiteral("/rvdesktop/restovo.txt"));
     QVERIFY(!UpdateAvailability::IsUpdateAvaliable(u));
     QCOMPARE(u.acontador, 0);
     // the manifest was fetched (a failed request also answers false, without it)

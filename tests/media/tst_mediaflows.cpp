@@ -87,7 +87,7 @@ void TestMediaFlows::init()
     m_screens.clear();
     m_messages.clear();
     QDir().mkpath(drive());
-    QDir().mkpath(rvUtils->ISODir);
+    QDir().mkpath(rvUtils->Instalacao.ISODir);
     answerScreens();
 }
 
@@ -160,7 +160,7 @@ void TestMediaFlows::win10Media()
     QFETCH(QString, package);
     QFETCH(int, files);
     QFETCH(bool, overallShown);
-    const QString path = rvUtils->ISODir + package;
+    const QString path = rvUtils->Instalacao.ISODir + package;
     if (package.endsWith(QLatin1String(".ZIP"))) {
         ZipWriter z;
         for (int i = 0; i < files; ++i)
@@ -197,7 +197,7 @@ void TestMediaFlows::win10Media()
     QStringList commands;
     for (const auto &e : m_platform->shell->executed) {
         commands << e.fileName + e.parameters;
-        QCOMPARE(e.workingDir, rvUtils->ExecPath);
+        QCOMPARE(e.workingDir, rvUtils->Instalacao.ExecPath);
         QVERIFY(e.hide);
     }
     const QString label = QStringLiteral("diskpart.exe /label: \"%1/\" WINPE").arg(drive());
@@ -208,7 +208,7 @@ void TestMediaFlows::win10Media()
         expected << QStringLiteral("diskpart.exe /bootcode: \"%1/\"").arg(drive());
     expected << label;
     QCOMPARE(commands, expected);
-    QFile script(rvUtils->ExecPath + QStringLiteral("DiskPartRest1.txt"));
+    QFile script(rvUtils->Instalacao.ExecPath + QStringLiteral("DiskPartRest1.txt"));
     QVERIFY(script.open(QIODevice::ReadOnly));
     QCOMPARE(
         script.readAll(), (QStringLiteral("SELECT VOLUME ") + drive() + QStringLiteral("\r\nCLEAN\r\n")).toLocal8Bit());
@@ -239,7 +239,7 @@ void TestMediaFlows::telasMedia()
     QFETCH(QString, package);
     QFETCH(qint64, freeBytes);
     QFETCH(bool, success);
-    const QString path = rvUtils->ISODir + package;
+    const QString path = rvUtils->Instalacao.ISODir + package;
     if (package.endsWith(QLatin1String(".RAR"))) {
         RarWriter r;
         r.addFile(QStringLiteral("upgrade/tela.bin"), "T");
@@ -330,8 +330,8 @@ void TestMediaFlows::warningsAndManuals()
     QVERIFY(FormWin10Sucesso->Image2->isVisible());
     FormWin10Sucesso->Image2->click();
     QCOMPARE(m_messages, QStringList{QStringLiteral("não localizamos um leitor de PDF... impossível abrir o manual")});
-    const QString manual =
-        rvUtils->ExecPath + QStringLiteral("ManualWin10.") + cfg.win10ManualModels.value(1) + QStringLiteral(".pdf");
+    const QString manual = rvUtils->Instalacao.ExecPath + QStringLiteral("ManualWin10.")
+        + cfg.win10ManualModels.value(1) + QStringLiteral(".pdf");
     QFile pdf(manual);
     QVERIFY(pdf.open(QIODevice::WriteOnly));
     pdf.close();
@@ -385,14 +385,14 @@ void TestMediaFlows::win10MediaOnALabDrive()
     };
     QCOMPARE(
         lab({QStringLiteral("drive"), QStringLiteral("add"), QStringLiteral("8G"), fs, QStringLiteral("PENDRIVE")}), 0);
-    QCOMPARE(lab({QStringLiteral("install-adb"), rvUtils->ExecPath}), 0);
+    QCOMPARE(lab({QStringLiteral("install-adb"), rvUtils->Instalacao.ExecPath}), 0);
     qputenv("RESTOVO_LAB_ROOT", labDir.path().toUtf8());
     Platform::setWmi(std::make_unique<LinuxWmi>(QStringLiteral("/"), labDir.path()));
     Platform::setShell(std::make_unique<LinuxShell>());
     ZipWriter z;
     z.addFile(QStringLiteral("setup.exe"), "MZ");
     z.addFile(QStringLiteral("efi/boot/bootx64.efi"), "EFI");
-    QVERIFY(z.save(rvUtils->ISODir + QStringLiteral("win10.zip")));
+    QVERIFY(z.save(rvUtils->Instalacao.ISODir + QStringLiteral("win10.zip")));
     rvUtils->ItemIsoLink = QStringLiteral("http://h/media/win10.zip");
     rvUtils->ItemBurnmode = 5;
     rvUtils->ItemCodigo = codigo;
@@ -457,7 +457,7 @@ void TestMediaFlows::refusedOrFailedPreparationEndsWithoutCopy()
     QFETCH(int, commands);
     ZipWriter z;
     z.addFile(QStringLiteral("setup.exe"), "MZ");
-    QVERIFY(z.save(rvUtils->ISODir + QStringLiteral("tvbox.zip")));
+    QVERIFY(z.save(rvUtils->Instalacao.ISODir + QStringLiteral("tvbox.zip")));
     rvUtils->ItemIsoLink = QStringLiteral("http://h/media/tvbox.zip");
     rvUtils->ItemBurnmode = 10;
     rvUtils->ItemCodigo = QStringLiteral("BNB99");
@@ -508,7 +508,7 @@ void TestMediaFlows::onlyAnOfferedDriveIsChosen()
 
 void TestMediaFlows::displayMediaNeverGoesIntoAFolder()
 {
-    QFile f(rvUtils->ISODir + QStringLiteral("update.img"));
+    QFile f(rvUtils->Instalacao.ISODir + QStringLiteral("update.img"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'i'));
     f.close();

@@ -535,7 +535,8 @@ void TestProtocol::protocolSaveProposesSafeName()
     });
     modal.click(QStringLiteral("BtnOk"));
     ShowProtocol->ShowModal();
-    const QString expectedFile = rvUtils->ExecPath + QStringLiteral("Restovo_Protocolo_14122026_150405.html");
+    const QString expectedFile =
+        rvUtils->Instalacao.ExecPath + QStringLiteral("Restovo_Protocolo_14122026_150405.html");
     QCOMPARE(QFileInfo(proposed).completeBaseName(), QStringLiteral("Restovo_Protocolo_14122026_150405"));
     QCOMPARE(modal.messages, QStringList{QStringLiteral("Arquivo salvo com sucesso !!!")});
     QFile f(expectedFile);
@@ -554,7 +555,7 @@ void TestProtocol::protocolSaveCancelledIsInvalid()
     modal.click(QStringLiteral("BtnOk"));
     ShowProtocol->ShowModal();
     QCOMPARE(modal.messages, QStringList{QStringLiteral("Atenção, local de salvamento inválido")});
-    QCOMPARE(QDir(rvUtils->ExecPath).entryList({QStringLiteral("*.html")}), QStringList());
+    QCOMPARE(QDir(rvUtils->Instalacao.ExecPath).entryList({QStringLiteral("*.html")}), QStringList());
 }
 
 void TestProtocol::customerContinue_data()

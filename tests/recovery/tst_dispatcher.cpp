@@ -538,7 +538,7 @@ void TestDispatcher::toolPackageInLowerCaseSavedUnderItsName()
     answerScreens();
     ToolAcquisition::BaixarRegravador(*rvUtils, AppTransferScreens());
     QCOMPARE(rvUtils->RewriterDownloadName, QStringLiteral("rvrgspreadstrumnewV2.zip"));
-    QCOMPARE(rvUtils->RewritersServer, m_server->url(QStringLiteral("/rvdesktop/")));
+    QCOMPARE(rvUtils->Instalacao.RewritersServer, m_server->url(QStringLiteral("/rvdesktop/")));
     QVERIFY(rvUtils->IsConsoleDownloaded);
     const QString dir = work() + QStringLiteral("Rewriters/");
     QVERIFY(QFile::exists(dir + QStringLiteral("rvrgspreadstrumnewV2.zip")));
@@ -616,7 +616,7 @@ void TestDispatcher::runEndedDuringTheLinkCheckTakesNoNextStep()
     QCOMPARE(m_screens, QStringList{QStringLiteral("ShowProtocol")});
     QCOMPARE(m_entries, QStringList{});
     QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("000"));
-    QVERIFY(!QFile::exists(rvUtils->ISODir + QStringLiteral("tab.zip")));
+    QVERIFY(!QFile::exists(rvUtils->Instalacao.ISODir + QStringLiteral("tab.zip")));
 }
 
 void TestDispatcher::allwinnerRunReachesItsFirstScreen()
@@ -639,9 +639,9 @@ void TestDispatcher::allwinnerRunReachesItsFirstScreen()
     QCOMPARE(rvUtils->RewriterParam, QStringLiteral(" /f"));
     QCOMPARE(rvUtils->RewriterPlace, work() + QStringLiteral("Rewriters/_rvrgallwinner.zip/"));
     QVERIFY(QFile::exists(rvUtils->RewriterPlace + QStringLiteral("LiveConsole.exe")));
-    QCOMPARE(rvUtils->ItemIsoDirPath, rvUtils->ISODir + QStringLiteral("tab/"));
+    QCOMPARE(rvUtils->ItemIsoDirPath, rvUtils->Instalacao.ISODir + QStringLiteral("tab/"));
     QVERIFY(QFile::exists(rvUtils->ItemIsoPlace + QStringLiteral("image/system.img")));
-    QVERIFY(QFile::exists(rvUtils->ISODir + QStringLiteral("extra.bin")));
+    QVERIFY(QFile::exists(rvUtils->Instalacao.ISODir + QStringLiteral("extra.bin")));
     QCOMPARE(TProtocol::TipoOperacao(), QStringLiteral("02"));
     QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("000"));
     QCOMPARE(Log->record().status, QStringLiteral("Regravação de firmware"));
@@ -719,7 +719,7 @@ void TestDispatcher::firmwareEnds()
     const QStringList lines = logLines();
     if (!logPrefix.isEmpty())
         QVERIFY(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(logPrefix); }));
-    const QString local = rvUtils->ISODir + QStringLiteral("tab.zip");
+    const QString local = rvUtils->Instalacao.ISODir + QStringLiteral("tab.zip");
     if (kind == QLatin1String("404")) {
         QCOMPARE(TProtocol::Status(), QStringLiteral("00"));
         for (const auto &h : m_server->hits())
@@ -740,7 +740,7 @@ void TestDispatcher::lowerCaseCatalogueDigestKeepsTheDownload()
     QVERIFY(FirmwareAcquisition::BaixarFirmware(*rvUtils, AppTransferScreens()));
     QVERIFY(!AppLifetime::terminateRequested());
     QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("000"));
-    QVERIFY(QFile::exists(rvUtils->ISODir + QStringLiteral("tab.zip")));
+    QVERIFY(QFile::exists(rvUtils->Instalacao.ISODir + QStringLiteral("tab.zip")));
     QVERIFY(m_messages.isEmpty());
     // a second run accepts the file without downloading it again
     m_server->clearHits();
@@ -797,7 +797,7 @@ void TestDispatcher::burnMode3EndsSayingThereIsNoTool()
     QCOMPARE(Log->record().status, Texts::SemRegravador);
     QCOMPARE(Log->record().ultimaacao, Texts::SemRegravador);
     QVERIFY(logHas(Texts::SemRegravadorLog));
-    QCOMPARE(rvUtils->ItemIsoDirPath, rvUtils->ISODir + QStringLiteral("a/"));
+    QCOMPARE(rvUtils->ItemIsoDirPath, rvUtils->Instalacao.ISODir + QStringLiteral("a/"));
     QVERIFY(QFile::exists(rvUtils->ItemIsoPlace + QStringLiteral("system.img")));
     QCOMPARE(rvUtils->RewriterName, QStringLiteral("before.exe"));
     QVERIFY(m_screens.contains(QStringLiteral("FormDescompactaFirmwares")));
@@ -849,7 +849,7 @@ void TestDispatcher::linkNamedOutOfTheFirmwareFolderEndsWith010()
     QVERIFY(!m_screens.contains(QStringLiteral("FormDescompactaFirmwares")));
     QVERIFY2(m_server->hits().isEmpty(), "nothing is asked of the server");
     QVERIFY(!QFile::exists(work() + QStringLiteral("adb")));
-    QVERIFY(QDir(rvUtils->ISODir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    QVERIFY(QDir(rvUtils->Instalacao.ISODir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     // The run's own records (operation log, catalogue) aside, the working folder is as it was.
     const auto record = [](const QString &entry) {
         return entry.startsWith(QLatin1String("Restovologs")) || entry.startsWith(QLatin1String("restovo.mdb"));
@@ -876,7 +876,7 @@ void TestDispatcher::displayMediaNeverRecordsRewrite()
     QCOMPARE(Log->record().ultimaacao, QStringLiteral("Regravacao Telas"));
     QVERIFY(!m_screens.contains(QStringLiteral("FormDescompactaFirmwares")));
     QVERIFY(!m_screens.contains(QStringLiteral("FormBaixaInstalaDrivers")));
-    QVERIFY(QFile::exists(rvUtils->ISODir + QStringLiteral("telas.zip")));
+    QVERIFY(QFile::exists(rvUtils->Instalacao.ISODir + QStringLiteral("telas.zip")));
 
     // without a drive, the flow does not open (the user ends the service)
     flowEntryPoints().DetectaPendriveTelas = [] { return false; };
@@ -951,7 +951,7 @@ void TestDispatcher::oldWindowsRefusesMediaBeforeAnyDownload()
 {
     serveZip(QStringLiteral("/fw/win10.zip"), {{QStringLiteral("install.wim"), "w"}});
     choose(50, 5, m_server->url(QStringLiteral("/fw/win10.zip")), QStringLiteral("x"));
-    rvUtils->Iswin7Plus = false;
+    rvUtils->Instalacao.Iswin7Plus = false;
     answerScreens();
     RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
     QVERIFY(m_server->hits().isEmpty());
@@ -966,7 +966,7 @@ void TestDispatcher::oldWindowsRefusesMediaBeforeAnyDownload()
     QVERIFY(logHas(QStringLiteral("Erro, Necessário pelo menos windows 7 para criar pendriver win10")));
 
     // the same product on Windows 7 or later goes on to its drive check and screen
-    rvUtils->Iswin7Plus = true;
+    rvUtils->Instalacao.Iswin7Plus = true;
     m_messages.clear();
     Resource r;
     r.body = "w";

@@ -268,11 +268,11 @@ void TestChipFlows::rockchip()
     u.ItemBurnmode = 1;
     // The demo package TB800W.zip, unpacked into "tb800w/".
     u.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/TB800W.zip");
-    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.ISODir, u.ItemIsoLink);
-    const QString image = u.ISODir + QStringLiteral("tb800w/update.img");
+    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.ItemIsoLink);
+    const QString image = u.Instalacao.ISODir + QStringLiteral("tb800w/update.img");
     u.RewriterName = QStringLiteral("act.exe");
     u.RewriterParam = QStringLiteral(" uf");
-    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvrgrc/");
+    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvrgrc/");
     QDir().mkpath(u.RewriterPlace);
     TestFiles::writeFile(image, "img");
     m_device->id = QStringLiteral("USB\\VID_2207&PID_310C\\6&1");
@@ -346,10 +346,10 @@ void TestChipFlows::intel()
     TrvUtils &u = *m_rv;
     u.ItemModelo = QStringLiteral("Neo X");
     u.ItemBurnmode = 8;
-    u.ItemIsoPlace = u.ISODir + QStringLiteral("P4001_v1/");
+    u.ItemIsoPlace = u.Instalacao.ISODir + QStringLiteral("P4001_v1/");
     u.RewriterName = QStringLiteral("DownloadTool.exe");
     u.RewriterParam = QStringLiteral(" -c USB1 --erase-mode=2");
-    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvintel/");
+    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvintel/");
     QDir().mkpath(u.RewriterPlace);
     m_device->id = QStringLiteral("USB\\VID_8087&PID_07F6\\7&2");
     m_tools->names = {QStringLiteral("DownloadTool.exe")};
@@ -359,12 +359,12 @@ void TestChipFlows::intel()
     run(step2, &step1, code == QLatin1String("000"), toolRunMs);
     QCOMPARE(TProtocol::CodigoErro(), code);
     // regrava.bat in the working folder: one line naming the 13 images in order.
-    const QByteArray bat = TestFiles::readFile(u.ExecPath + QStringLiteral("regrava.bat"));
+    const QByteArray bat = TestFiles::readFile(u.Instalacao.ExecPath + QStringLiteral("regrava.bat"));
     QVERIFY(bat.startsWith("DownloadTool.exe -c USB1 --erase-mode=2 \"" + (u.ItemIsoPlace + "boot.fls\"").toUtf8()));
     QVERIFY(bat.endsWith((u.ItemIsoPlace + "userdata.fls\"\r\n").toUtf8()));
     QVERIFY(!bat.contains("//"));
     QCOMPARE(bat.count(".fls\""), 13);
-    const auto started = executions(u.ExecPath + QStringLiteral("regrava.bat"));
+    const auto started = executions(u.Instalacao.ExecPath + QStringLiteral("regrava.bat"));
     QCOMPARE(started.size(), 1);
     QCOMPARE(started.first().workingDir, u.RewriterPlace);
     QVERIFY(started.first().parameters.startsWith(QStringLiteral(" -c USB1 --erase-mode=2 \"")));
@@ -390,10 +390,10 @@ void TestChipFlows::intelMode4StartsCflasherWithoutWaiting()
     TrvUtils &u = *m_rv;
     u.ItemModelo = QStringLiteral("Tab 10 Pro");
     u.ItemBurnmode = 4;
-    u.ItemIsoDirPath = u.ISODir + QStringLiteral("TB1000P_v1/");
+    u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("TB1000P_v1/");
     u.RewriterName = QStringLiteral("cflasher.exe");
     u.RewriterParam = QStringLiteral(" -f ");
-    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvcflasher/");
+    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvcflasher/");
     m_device->id = QStringLiteral("USB\\VID_8087&PID_092A\\7&2");
     m_tools->names = {QStringLiteral("cflasher.exe")};
     m_plugAfterWaitMs = 5000;
@@ -405,7 +405,7 @@ void TestChipFlows::intelMode4StartsCflasherWithoutWaiting()
     QCOMPARE(ran.size(), 1);
     QCOMPARE(ran.first().parameters, QStringLiteral(" -f  \"") + u.ItemIsoDirPath + QStringLiteral("\" "));
     QCOMPARE(ran.first().workingDir, u.RewriterPlace);
-    QVERIFY(!QFile::exists(u.ExecPath + QStringLiteral("regrava.bat")));
+    QVERIFY(!QFile::exists(u.Instalacao.ExecPath + QStringLiteral("regrava.bat")));
     QCOMPARE(logLines().mid(0, 3),
         (QStringList{"Chamando regravador", "Command: Downloadtool.exe " + ran.first().parameters,
             "Aguardando Detecção de dispostivo"}));
@@ -458,10 +458,10 @@ void TestChipFlows::spreadtrum()
     u.ItemIDdispositivo = id;
     u.ItemBurnmode = 6;
     u.ItemPort = QStringLiteral("7");
-    u.ItemIsoDirPath = u.ISODir + QStringLiteral("P5001_v1/");
+    u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P5001_v1/");
     u.RewriterName = QStringLiteral("CmdDloader.exe");
     u.RewriterParam = QStringLiteral(" -C -pac");
-    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvspd/");
+    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvspd/");
     QDir().mkpath(u.RewriterPlace);
     TestFiles::writeFile(u.ItemIsoDirPath + QStringLiteral("P5001 v1.pac"), "pac");
     m_device->id = QStringLiteral("USB\\VID_1782&PID_4D00\\5&1");
@@ -509,10 +509,10 @@ void TestChipFlows::spreadtrumCancel()
     u.ItemCodigo = QStringLiteral("P5001");
     u.ItemBurnmode = 12;
     u.ItemPort = QStringLiteral("7");
-    u.ItemIsoDirPath = u.ISODir + QStringLiteral("P5002_v1/");
+    u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P5002_v1/");
     u.RewriterName = QStringLiteral("CmdDloader.exe");
     u.RewriterParam = QStringLiteral(" -C -pac");
-    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvspd/");
+    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvspd/");
     m_device->id = QStringLiteral("USB\\VID_1782&PID_4D00\\5&1");
     TFormSpreadstrumRewriter screen;
     QString waitInstruction;
@@ -563,9 +563,9 @@ void TestChipFlows::qualcomm()
     u.ItemCodigo = QStringLiteral("P6501");
     u.ItemBurnmode = 9;
     u.ItemPort = QStringLiteral("12");
-    u.ItemIsoDirPath = u.ISODir + QStringLiteral("P6501_v1/");
+    u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P6501_v1/");
     u.RewriterName = QStringLiteral("fh_loader.exe");
-    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvqcom/");
+    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvqcom/");
     QDir().mkpath(u.RewriterPlace);
     m_tools->names = {QStringLiteral("QSaharaServer.exe"), QStringLiteral("fh_loader.exe")};
     // The programmer has done its part at the first check; the loader runs as scripted.
@@ -621,9 +621,9 @@ void TestChipFlows::prepareQualcomm()
     u.ItemCodigo = QStringLiteral("P6501");
     u.ItemBurnmode = 9;
     u.ItemPort = QStringLiteral("12");
-    u.ItemIsoDirPath = u.ISODir + QStringLiteral("P6501_v1/");
+    u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P6501_v1/");
     u.RewriterName = QStringLiteral("fh_loader.exe");
-    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvqcom/");
+    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvqcom/");
     QDir().mkpath(u.RewriterPlace);
 }
 
@@ -702,10 +702,10 @@ void TestChipFlows::prepareSpreadtrum()
     u.ItemIDdispositivo = QStringLiteral("301");
     u.ItemBurnmode = 6;
     u.ItemPort = QStringLiteral("7");
-    u.ItemIsoDirPath = u.ISODir + QStringLiteral("P5001_v1/");
+    u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P5001_v1/");
     u.RewriterName = QStringLiteral("CmdDloader.exe");
     u.RewriterParam = QStringLiteral(" -C -pac");
-    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvspd/");
+    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvspd/");
     QDir().mkpath(u.RewriterPlace);
     TestFiles::writeFile(u.ItemIsoDirPath + QStringLiteral("P5001 v1.pac"), "pac");
     m_device->id = QStringLiteral("USB\\VID_1782&PID_4D00\\5&1");

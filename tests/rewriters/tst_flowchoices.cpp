@@ -70,9 +70,9 @@ void TestFlowChoices::product(int mode, const QString &codigo)
     u.ItemCodigo = codigo;
     u.ItemModelo = codigo;
     u.ItemIsoLink = QStringLiteral("http://h/fw/") + codigo + QStringLiteral(".zip");
-    u.ItemIsoDirPath = u.ISODir + codigo + QStringLiteral("/");
+    u.ItemIsoDirPath = u.Instalacao.ISODir + codigo + QStringLiteral("/");
     u.ItemIsoPlace = u.ItemIsoDirPath;
-    u.RewriterPlace = BurnModeRouting::rewriterPlace(u.ExecPath, QStringLiteral("pacote"));
+    u.RewriterPlace = BurnModeRouting::rewriterPlace(u.Instalacao.ExecPath, QStringLiteral("pacote"));
     QDir().mkpath(u.RewriterPlace);
     const auto r = BurnModeRouting::route(mode);
     u.RewriterName = r.rewriterName;
@@ -134,7 +134,7 @@ void TestFlowChoices::commandLines()
     const QString codigo = QStringLiteral("P%1").arg(mode);
     if (secureDa)
         AppSettings::setValue(QStringLiteral("models/mtkSecureDa"), codigo);
-    const QString fw = m_rv->ISODir + codigo + QStringLiteral("/");
+    const QString fw = m_rv->Instalacao.ISODir + codigo + QStringLiteral("/");
     if (!firmwareFile.isEmpty())
         TestFiles::writeFile(fw + firmwareFile, "x");
     if (secureDa)
@@ -179,7 +179,7 @@ void TestFlowChoices::downloadAgent()
     QFETCH(bool, own);
     AppSettings::setValue(QStringLiteral("models/mtkSecureDa"), QStringList{"P6503", "P6504", "P6505"});
     m_rv->ItemCodigo = inSet ? QStringLiteral("p6504") : QStringLiteral("P6502");
-    m_rv->ItemIsoPlace = m_rv->ISODir + QStringLiteral("P65/");
+    m_rv->ItemIsoPlace = m_rv->Instalacao.ISODir + QStringLiteral("P65/");
     TestFiles::writeFile(m_rv->ItemIsoPlace + QStringLiteral("imagens/MT6765_Android_scatter.txt"), "s");
     if (fileThere)
         TestFiles::writeFile(m_rv->ItemIsoPlace + QStringLiteral("da/DA_SWSEC_6765.bin"), "da");

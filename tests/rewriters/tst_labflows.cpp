@@ -143,11 +143,11 @@ void TestLabFlows::prepare(const QString &tool, int mode, const QString &codigo)
     // As the dispatcher leaves a product of the demo content: the link's
     // name in its own case, the package unpacked into its lower-cased folder.
     u.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/") + codigo + QStringLiteral(".zip");
-    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.ISODir, u.ItemIsoLink);
-    u.ItemIsoPlace = FirmwareUnpackPlan::make(u.ISODir, u.ItemIsoLink).diretorioExtrair;
+    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.ItemIsoLink);
+    u.ItemIsoPlace = FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.ItemIsoLink).diretorioExtrair;
     QDir().mkpath(u.ItemIsoPlace);
     u.RewriterPlace = BurnModeRouting::rewriterPlace(
-        u.ExecPath, ToolPackageRules::downloadName(BurnModeProfile::of(mode), true, QString()));
+        u.Instalacao.ExecPath, ToolPackageRules::downloadName(BurnModeProfile::of(mode), true, QString()));
     const BurnModeRouting::Route r = BurnModeRouting::route(mode);
     u.RewriterName = r.rewriterName;
     u.RewriterParam = u.RewriterName == QLatin1String("flash_tool.exe")

@@ -137,13 +137,14 @@ void TestLabPortFlows::spreadtrumMode6()
     u.ItemBurnmode = 6;
     // The demo package P5001.zip as the dispatcher leaves it: unpacked into "p5001/".
     u.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/P5001.zip");
-    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.ISODir, u.ItemIsoLink);
-    const QString pac = FirmwareUnpackPlan::make(u.ISODir, u.ItemIsoLink).diretorioExtrair + "P5001_V1.0.pac";
+    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.ItemIsoLink);
+    const QString pac =
+        FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.ItemIsoLink).diretorioExtrair + "P5001_V1.0.pac";
     TestFiles::writeFile(pac, "pac");
     u.RewriterName = QStringLiteral("CmdDloader.exe");
     u.RewriterParam = QStringLiteral(" -C -pac");
     u.RewriterPlace = BurnModeRouting::rewriterPlace(
-        u.ExecPath, ToolPackageRules::downloadName(BurnModeProfile::of(6), true, QString()));
+        u.Instalacao.ExecPath, ToolPackageRules::downloadName(BurnModeProfile::of(6), true, QString()));
     installTools({QStringLiteral("CmdDloader.exe"), QStringLiteral("UpgradeDownload.exe")});
     lab({QStringLiteral("scenario"), QStringLiteral("spreadtrum"), QStringLiteral("success")});
 
@@ -201,14 +202,14 @@ void TestLabPortFlows::qualcomm()
     u.ItemBurnmode = 9;
     // The demo package P6501.zip as the dispatcher leaves it: unpacked into "p6501/".
     u.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/P6501.zip");
-    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.ISODir, u.ItemIsoLink);
-    const QString unpacked = FirmwareUnpackPlan::make(u.ISODir, u.ItemIsoLink).diretorioExtrair;
+    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.ItemIsoLink);
+    const QString unpacked = FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.ItemIsoLink).diretorioExtrair;
     for (const char *f : {"prog_emmc_firehose_8953_ddr.mbn", "rawprogram_unsparse.xml", "patch0.xml"})
         TestFiles::writeFile(unpacked + QLatin1String(f), "x");
     u.RewriterName = QStringLiteral("fh_loader.exe");
     u.RewriterParam.clear();
     u.RewriterPlace = BurnModeRouting::rewriterPlace(
-        u.ExecPath, ToolPackageRules::downloadName(BurnModeProfile::of(9), true, QString()));
+        u.Instalacao.ExecPath, ToolPackageRules::downloadName(BurnModeProfile::of(9), true, QString()));
     installTools({QStringLiteral("QSaharaServer.exe"), QStringLiteral("fh_loader.exe")});
     lab({QStringLiteral("scenario"), QStringLiteral("qualcomm"), QStringLiteral("success")});
 

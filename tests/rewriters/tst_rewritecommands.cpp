@@ -262,9 +262,9 @@ void TestRewriteCommands::flowsNameTheUnpackedFiles()
     u.ItemCodigo = code;
     u.ItemBurnmode = mode;
     u.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/") + code + QStringLiteral(".zip");
-    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.ISODir, u.ItemIsoLink);
-    const QString unpacked = FirmwareUnpackPlan::make(u.ISODir, u.ItemIsoLink).diretorioExtrair;
-    QCOMPARE(unpacked, u.ISODir + code.toLower() + QLatin1Char('/'));
+    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.ItemIsoLink);
+    const QString unpacked = FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.ItemIsoLink).diretorioExtrair;
+    QCOMPARE(unpacked, u.Instalacao.ISODir + code.toLower() + QLatin1Char('/'));
     QVERIFY(u.ItemIsoDirPath != unpacked); // the lookups must bridge the case
     for (const QString &e : entries)
         TestFiles::writeFile(unpacked + e, "x");

@@ -98,7 +98,7 @@ void TestUsbAccess::missingRulesShowTheInstructionAndLeaveTheFlagUnset()
     ModalAnswerer answers;
     answers.click(QStringLiteral("BtnOk")).click(QStringLiteral("BtnOk"));
     kickOff(answers);
-    const QString file = m_rv->ExecPath + UsbAccess::RulesFileName;
+    const QString file = m_rv->Instalacao.ExecPath + UsbAccess::RulesFileName;
     QCOMPARE(answers.messages.mid(0, 3), (QStringList{DesplugarMsg, DesplugarMsg, UsbAccess::instruction(file)}));
     QVERIFY(answers.messages.at(2).contains(QStringLiteral("sudo install -m 0644 \"") + file
         + QStringLiteral("\" /etc/udev/rules.d/ && sudo udevadm control --reload && sudo udevadm trigger")));

@@ -87,10 +87,10 @@ void TestClosing::init()
     u.ItemIDdispositivo = QStringLiteral("104");
     u.ItemBurnmode = 7;
     u.ItemIsoLink = QStringLiteral("http://127.0.0.1/firmware/TB1000W_v3.zip");
-    u.ItemIsoPlace = u.ISODir + QStringLiteral("TB1000W_v3/");
+    u.ItemIsoPlace = u.Instalacao.ISODir + QStringLiteral("TB1000W_v3/");
     u.RewriterName = QStringLiteral("flash_tool.exe");
     u.RewriterParam = QStringLiteral(" -d MTK_AllInOne_DA.bin -c firmware-upgrade -s");
-    u.RewriterPlace = u.ExecPath + QStringLiteral("Rewriters/_rvrgmtk/");
+    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvrgmtk/");
     TestFiles::writeFile(u.ItemIsoPlace + QStringLiteral("images/MT8163_Android_scatter.txt"), "scatter");
     QDir().mkpath(u.RewriterPlace);
     u.ServicoEmAndamento = true;

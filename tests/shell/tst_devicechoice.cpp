@@ -93,7 +93,7 @@ void TestDeviceChoice::init()
     // the Tab 10 picture is in the picture cache; the others are not
     QImage pic(40, 60, QImage::Format_RGB32);
     pic.fill(Qt::red);
-    QVERIFY(pic.save(rvUtils->ImgDir + QStringLiteral("tab10.png")));
+    QVERIFY(pic.save(rvUtils->Instalacao.ImgDir + QStringLiteral("tab10.png")));
     m_seams = std::make_unique<SeamRecorder>();
     formPrincipal->show();
 }
@@ -181,7 +181,7 @@ void TestDeviceChoice::singleModelGroupHidesModelsAndIsFoundByItsName()
     QCOMPARE(rvUtils->ItemCodigo, QStringLiteral("TB700K"));
     QCOMPARE(rvUtils->ItemIDdispositivo, QStringLiteral("13"));
     QCOMPARE(rvUtils->ItemChipset, QStringLiteral("allwinner"));
-    QCOMPARE(rvUtils->ItemnomeImg, rvUtils->ExecPath + QStringLiteral("no-image.png"));
+    QCOMPARE(rvUtils->ItemnomeImg, rvUtils->Instalacao.ExecPath + QStringLiteral("no-image.png"));
     QCOMPARE(dm->Produtos.Integer(QStringLiteral("ID")), 13);
     // the waiting screen holds the stage and the rewrite starts
     QVERIFY(NewWaitForm->isVisible());
@@ -213,7 +213,7 @@ void TestDeviceChoice::severalModelsShowTheListAndTheChosenOneIsLoaded()
     QCOMPARE(rvUtils->ItemMd5, QStringLiteral("m11"));
     QCOMPARE(rvUtils->ItemBurnmode, 7);
     QCOMPARE(rvUtils->ItemChipset, QStringLiteral("mtk"));
-    QCOMPARE(rvUtils->ItemnomeImg, rvUtils->ImgDir + QStringLiteral("tab10.png"));
+    QCOMPARE(rvUtils->ItemnomeImg, rvUtils->Instalacao.ImgDir + QStringLiteral("tab10.png"));
     QVERIFY(NewWaitForm->isVisible());
 }
 
@@ -450,12 +450,12 @@ void TestDeviceChoice::groupPictureFallsBackToNoImage()
 {
     choose(formEscolhaTipoSistema->Image1);
     // no cached picture and no "no-image.png": the built-in picture shows
-    QCOMPARE(formEscolhaDispositivo->GroupPicturePath(), rvUtils->ExecPath + QStringLiteral("no-image.png"));
+    QCOMPARE(formEscolhaDispositivo->GroupPicturePath(), rvUtils->Instalacao.ExecPath + QStringLiteral("no-image.png"));
     QCOMPARE(formEscolhaDispositivo->ImgDispositivo->pixmap().size(), QSize(380, 380));
     // with the working folder's picture, that one
     QImage noImage(100, 50, QImage::Format_RGB32);
     noImage.fill(Qt::gray);
-    QVERIFY(noImage.save(rvUtils->ExecPath + QStringLiteral("no-image.png")));
+    QVERIFY(noImage.save(rvUtils->Instalacao.ExecPath + QStringLiteral("no-image.png")));
     selectGroup(QStringLiteral("SMARTPHONE ZAP"));
     QCOMPARE(formEscolhaDispositivo->ImgDispositivo->pixmap().size(), QSize(380, 190));
 }

@@ -72,8 +72,8 @@ void TestShell::mainWindowLayout()
 
 void TestShell::formShowFillsLabels()
 {
-    rvUtils->OSInfo = QStringLiteral("Microsoft Windows 10 Pro - 64 bits\r\n10.0.19045 (18)");
-    rvUtils->ExecVersion = QStringLiteral("3.1.0.7");
+    rvUtils->Instalacao.OSInfo = QStringLiteral("Microsoft Windows 10 Pro - 64 bits\r\n10.0.19045 (18)");
+    rvUtils->Instalacao.ExecVersion = QStringLiteral("3.1.0.7");
     formPrincipal->show();
     QVERIFY(QTest::qWaitForWindowExposed(formPrincipal));
     QCOMPARE(formPrincipal->Lwindows->text(), QStringLiteral("Microsoft Windows 10 Pro - 64 bits\n10.0.19045 (18)"));

@@ -92,8 +92,8 @@ void TestServiceState::startupSurvivesBrokenAndMissingArchives()
     RunStartUp(utils);
     QVERIFY(!QFile::exists(p.workingFolder() + QStringLiteral("restovo.mdb")));
     QVERIFY(QFile::exists(p.workingFolder() + QStringLiteral("no-image.png")));
-    QVERIFY(!utils.ISODir.isEmpty());
-    QVERIFY(QDir(utils.ISODir).exists());
+    QVERIFY(!utils.Instalacao.ISODir.isEmpty());
+    QVERIFY(QDir(utils.Instalacao.ISODir).exists());
 }
 
 void TestServiceState::startupFillsPathsAndSystemFacts()
@@ -102,16 +102,16 @@ void TestServiceState::startupFillsPathsAndSystemFacts()
     p.environment->versions.insert(p.environment->executable, {(2u << 16) | 5u, (0u << 16) | 31u});
     TrvUtils utils;
     RunStartUp(utils);
-    QCOMPARE(utils.ExecPath, p.workingFolder());
-    QCOMPARE(utils.ISODir, p.workingFolder() + QStringLiteral("Iso/"));
+    QCOMPARE(utils.Instalacao.ExecPath, p.workingFolder());
+    QCOMPARE(utils.Instalacao.ISODir, p.workingFolder() + QStringLiteral("Iso/"));
     QVERIFY(QDir(p.workingFolder() + QStringLiteral("update")).exists());
-    QCOMPARE(utils.ImgDir, p.dir.path() + QStringLiteral("/temp/WinMemoryCache/"));
-    QVERIFY(QDir(utils.ImgDir).exists());
-    QCOMPARE(utils.ExecVersion, QStringLiteral("2.5.0.31"));
-    QVERIFY(utils.IsWindows64);
-    QVERIFY(utils.Iswin7Plus);
-    QCOMPARE(utils.OSInfo, QStringLiteral("Microsoft Windows 10 Pro - 64 bits\r\n10.0.19045 (18)"));
-    QCOMPARE(utils.win32Dir, p.dir.path() + QStringLiteral("/windows/SysNative/"));
+    QCOMPARE(utils.Instalacao.ImgDir, p.dir.path() + QStringLiteral("/temp/WinMemoryCache/"));
+    QVERIFY(QDir(utils.Instalacao.ImgDir).exists());
+    QCOMPARE(utils.Instalacao.ExecVersion, QStringLiteral("2.5.0.31"));
+    QVERIFY(utils.Instalacao.IsWindows64);
+    QVERIFY(utils.Instalacao.Iswin7Plus);
+    QCOMPARE(utils.Instalacao.OSInfo, QStringLiteral("Microsoft Windows 10 Pro - 64 bits\r\n10.0.19045 (18)"));
+    QCOMPARE(utils.Instalacao.win32Dir, p.dir.path() + QStringLiteral("/windows/SysNative/"));
     QCOMPARE(utils.ExitCode, 999);
     QVERIFY(!utils.ShowProblemSolved);
     QVERIFY(!utils.IschamarPostoColeta);
@@ -124,17 +124,17 @@ void TestServiceState::serverAddressesFollowSettings()
     {
         TrvUtils utils;
         RunStartUp(utils);
-        QVERIFY(utils.RewritersServer.endsWith(QStringLiteral("/restovo/sistema/")));
-        QVERIFY(utils.ServerSystemUpdateUrl.endsWith(QStringLiteral("/rvdesktop/restovo.txt")));
-        QVERIFY(utils.ServerSystemUpdateUrl.startsWith(QStringLiteral("https://")));
+        QVERIFY(utils.Instalacao.RewritersServer.endsWith(QStringLiteral("/restovo/sistema/")));
+        QVERIFY(utils.Instalacao.ServerSystemUpdateUrl.endsWith(QStringLiteral("/rvdesktop/restovo.txt")));
+        QVERIFY(utils.Instalacao.ServerSystemUpdateUrl.startsWith(QStringLiteral("https://")));
     }
     AppSettings::setValue(AppSettings::Keys::toolServer, QStringLiteral("http://127.0.0.1:8080"));
     AppSettings::setValue(AppSettings::Keys::updateServer, QStringLiteral("http://127.0.0.1:8081"));
     TrvUtils utils;
     RunStartUp(utils);
-    QCOMPARE(utils.RewritersServer, QStringLiteral("http://127.0.0.1:8080/restovo/sistema/"));
-    QCOMPARE(utils.ServerSystemUpdateUrl, QStringLiteral("http://127.0.0.1:8081/rvdesktop/restovo.txt"));
-    QCOMPARE(utils.ServerSystemUpdate, QStringLiteral("http://127.0.0.1:8081/rvdesktop/"));
+    QCOMPARE(utils.Instalacao.RewritersServer, QStringLiteral("http://127.0.0.1:8080/restovo/sistema/"));
+    QCOMPARE(utils.Instalacao.ServerSystemUpdateUrl, QStringLiteral("http://127.0.0.1:8081/rvdesktop/restovo.txt"));
+    QCOMPARE(utils.Instalacao.ServerSystemUpdate, QStringLiteral("http://127.0.0.1:8081/rvdesktop/"));
 }
 
 void TestServiceState::osInfoText()

@@ -292,7 +292,7 @@ void TestDriverInstall::screenInstallsCertificatesThenPackages()
     NewDriversInstall->ShowModal();
 
     QVERIFY(!NewDriversInstall->isVisible());
-    const QString sys = rvUtils->win32Dir;
+    const QString sys = rvUtils->Instalacao.win32Dir;
     QCOMPARE(sh->batchText,
         (QStringList{QStringLiteral("\"%1certutil.exe\" -addstore \"TrustedPublisher\" \"%2root.cer\"\r\n").arg(sys, d),
             QStringLiteral("\"%1certutil.exe\" -addstore \"TrustedPublisher\" \"%2mtk/x64/signing.cer\"\r\n")
@@ -347,7 +347,7 @@ void TestDriverInstall::screenBeforeWindows7RunsLegacyInstaller()
     QVERIFY(writeFile(driverDir() + QStringLiteral("a/usb.inf"), "x"));
     CreateScreens();
     m_platform->shell->executed.clear(); // the start-up's own commands
-    QVERIFY(!rvUtils->Iswin7Plus);
+    QVERIFY(!rvUtils->Instalacao.Iswin7Plus);
     NewDriversInstall->ShowModal();
     QCOMPARE(m_platform->shell->executed.size(), 1);
     QCOMPARE(m_platform->shell->executed[0].fileName, installer);
@@ -362,7 +362,7 @@ void TestDriverInstall::screenRunsRealToolsThroughBatchFiles()
     Platform::setShell(std::make_unique<LinuxShell>());
     Platform::setClock(std::make_unique<ScaledClock>(50.0));
     CreateScreens();
-    const QString sys = rvUtils->win32Dir;
+    const QString sys = rvUtils->Instalacao.win32Dir;
     const QString record = m_platform->dir.path() + QStringLiteral("/calls.txt");
     const QByteArray tool = "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\" >> '" + record.toUtf8()
         + "'; done\necho >> '" + record.toUtf8() + "'\n";

@@ -58,7 +58,7 @@ private Q_SLOTS:
     void wiredForTheMenu();
 
 private:
-    QString imgDir() const { return rvUtils->ImgDir; }
+    QString imgDir() const { return rvUtils->Instalacao.ImgDir; }
     // Downloads (not link checks) of a path.
     int downloads(const QByteArray &path) const;
     std::unique_ptr<TestPlatform> m_platform;
@@ -189,7 +189,8 @@ void TestPictureCache::fetchesEachMissingPictureOnce()
     {
         ModalAnswerer modal;
         modal.then([](QDialog *) {}); // the screen closes itself
-        PicturePredownload::PredownloadImagemsDeProduto(rvUtils->ItemProductType, rvUtils->ImgDir, *dm, FormCacheImgs);
+        PicturePredownload::PredownloadImagemsDeProduto(
+            rvUtils->ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
         QCOMPARE(modal.screens, QStringList{"FormCacheImgs"});
         QCOMPARE(modal.unexpected, QStringList());
     }
@@ -219,7 +220,8 @@ void TestPictureCache::fetchesEachMissingPictureOnce()
     m_server->setResource(QStringLiteral("/fotos/media/gone.png"), body("back"));
     ModalAnswerer again;
     again.then([](QDialog *) {});
-    PicturePredownload::PredownloadImagemsDeProduto(rvUtils->ItemProductType, rvUtils->ImgDir, *dm, FormCacheImgs);
+    PicturePredownload::PredownloadImagemsDeProduto(
+        rvUtils->ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
     QCOMPARE(again.screens, QStringList{"FormCacheImgs"});
     QCOMPARE(readFile(imgDir() + QStringLiteral("gone.png")), QByteArray("back"));
     QCOMPARE(downloads("/fotos/media/gone.png"), 1);
@@ -238,7 +240,8 @@ void TestPictureCache::nothingMissingShowsNoScreen()
     QVERIFY(writeFile(imgDir() + QStringLiteral("b.png"), "b"));
     rvUtils->ItemProductType = QStringLiteral("0");
     ModalAnswerer modal;
-    PicturePredownload::PredownloadImagemsDeProduto(rvUtils->ItemProductType, rvUtils->ImgDir, *dm, FormCacheImgs);
+    PicturePredownload::PredownloadImagemsDeProduto(
+        rvUtils->ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
     QCOMPARE(modal.screens, QStringList());
     QCOMPARE(m_server->hits().size(), 0);
     QCOMPARE(dm->AdoSelecaoManual.RecordCount(), 2); // the device list is prepared all the same
@@ -274,7 +277,8 @@ void TestPictureCache::stepCaptionFollowsThePictures()
     rvUtils->ItemProductType = QStringLiteral("0");
     ModalAnswerer modal;
     modal.then([](QDialog *) {});
-    PicturePredownload::PredownloadImagemsDeProduto(rvUtils->ItemProductType, rvUtils->ImgDir, *dm, FormCacheImgs);
+    PicturePredownload::PredownloadImagemsDeProduto(
+        rvUtils->ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
     QCOMPARE(captions, (QStringList{"Etapa: 1/2", "Etapa: 2/2"}));
     QVERIFY(std::any_of(bars.cbegin(), bars.cend(), [](int v) { return v > 0 && v < 100; }));
     QCOMPARE(bars.last(), 100);

@@ -107,7 +107,7 @@ void TestResponsiveness::updateCheck()
     QFETCH(Resource, resource);
     QFETCH(qint64, minimumMs);
     m_server->setResource(QStringLiteral("/rvdesktop/restovo.txt"), resource);
-    rvUtils->ServerSystemUpdateUrl = m_server->url(QStringLiteral("/rvdesktop/restovo.txt"));
+    rvUtils->Instalacao.ServerSystemUpdateUrl = m_server->url(QStringLiteral("/rvdesktop/restovo.txt"));
     ModalAnswerer answers; // a failure would show a message
     measure([] { UpdateAvailability::IsUpdateAvaliable(*rvUtils); }, minimumMs);
     QVERIFY(rvUtils->UpdateAllreadyCheckedOnThisSession);
@@ -146,7 +146,7 @@ void TestResponsiveness::pictureCache()
     m_server->setResource(QStringLiteral("/img/media/tab.png"), resource);
     FormCacheImgs->aprodutosurl = {m_server->url(QStringLiteral("/img/media/tab.png"))};
     measure([] { FormCacheImgs->ShowModal(); }, minimumMs);
-    QVERIFY(QFile::exists(rvUtils->ImgDir + QStringLiteral("tab.png")));
+    QVERIFY(QFile::exists(rvUtils->Instalacao.ImgDir + QStringLiteral("tab.png")));
 }
 
 void TestResponsiveness::download_data()
@@ -161,7 +161,7 @@ void TestResponsiveness::download()
     Platform::setClock(std::make_unique<ScaledClock>(20));
     m_server->setResource(QStringLiteral("/fw.zip"), resource);
     DownloadMultiThread->UrlPassada = m_server->url(QStringLiteral("/fw.zip"));
-    DownloadMultiThread->filename = rvUtils->ISODir + QStringLiteral("fw.zip");
+    DownloadMultiThread->filename = rvUtils->Instalacao.ISODir + QStringLiteral("fw.zip");
     QTimer::singleShot(60000, DownloadMultiThread, [] { DownloadMultiThread->reject(); });
     measure([] { DownloadMultiThread->ShowModal(); }, minimumMs);
     QVERIFY(rvUtils->DownloadExecutadoComSucesso);
@@ -170,8 +170,8 @@ void TestResponsiveness::download()
 void TestResponsiveness::md5()
 {
     // Zeros read from a sparse file: the digest costs time, the disk does not.
-    const QString path = rvUtils->ISODir + QStringLiteral("big.bin");
-    QDir().mkpath(rvUtils->ISODir);
+    const QString path = rvUtils->Instalacao.ISODir + QStringLiteral("big.bin");
+    QDir().mkpath(rvUtils->Instalacao.ISODir);
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QVERIFY(f.resize(qint64(384) * 1024 * 1024));
@@ -185,11 +185,11 @@ void TestResponsiveness::md5()
 
 void TestResponsiveness::unpack()
 {
-    QDir().mkpath(rvUtils->ISODir);
+    QDir().mkpath(rvUtils->Instalacao.ISODir);
     ZipWriter zip;
     for (int i = 0; i < 24; ++i)
         zip.addFile(QStringLiteral("part%1.bin").arg(i), QByteArray(8 * 1024 * 1024, char('a' + i)));
-    QVERIFY(zip.save(rvUtils->ISODir + QStringLiteral("fw.zip")));
+    QVERIFY(zip.save(rvUtils->Instalacao.ISODir + QStringLiteral("fw.zip")));
     rvUtils->ItemIsoLink = QStringLiteral("http://h/fw.zip");
     Platform::setClock(std::make_unique<ScaledClock>(50));
     measure([] { FormDescompactaFirmwares->ShowModal(); }, 150);

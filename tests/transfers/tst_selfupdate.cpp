@@ -251,7 +251,7 @@ void TestSelfUpdate::equalDigestsMeanNoUpdate()
     QVERIFY(writeFile(serverRoot() + QStringLiteral("/rvdesktop/restovo.txt"), manifest));
     FolderServer server(serverRoot());
     QVERIFY(server.port() > 0);
-    rvUtils->ServerSystemUpdateUrl = server.url(QStringLiteral("rvdesktop/restovo.txt"));
+    rvUtils->Instalacao.ServerSystemUpdateUrl = server.url(QStringLiteral("rvdesktop/restovo.txt"));
     ModalAnswerer modal;
 
     QVERIFY(!UpdateAvailability::IsUpdateAvaliable(*rvUtils));
@@ -275,7 +275,7 @@ void TestSelfUpdate::changedAndMissingPackagesAreMarked()
     // a stale copy from an earlier run is replaced
     QVERIFY(writeFile(m_platform->workingFolder() + QStringLiteral("restovo.dat"), "[HaveUpdate]\nrestovodb.bak=1\n"));
     FolderServer server(serverRoot());
-    rvUtils->ServerSystemUpdateUrl = server.url(QStringLiteral("rvdesktop/restovo.txt"));
+    rvUtils->Instalacao.ServerSystemUpdateUrl = server.url(QStringLiteral("rvdesktop/restovo.txt"));
 
     QVERIFY(UpdateAvailability::IsUpdateAvaliable(*rvUtils));
     QCOMPARE(rvUtils->acontador, 2);
@@ -303,7 +303,7 @@ void TestSelfUpdate::lowerCaseDigestIsFetchedOnlyOnce()
     for (int start = 0; start < 2; ++start) {
         TrvUtils run;
         RunStartUp(run);
-        run.ServerSystemUpdateUrl = server.url(QStringLiteral("rvdesktop/restovo.txt"));
+        run.Instalacao.ServerSystemUpdateUrl = server.url(QStringLiteral("rvdesktop/restovo.txt"));
         QVERIFY(!UpdateAvailability::IsUpdateAvaliable(run));
         QCOMPARE(run.AfilaAtualizacao, QStringList());
     }
@@ -320,7 +320,7 @@ void TestSelfUpdate::checkRunsOncePerRun()
     QVERIFY(writeFile(serverRoot() + QStringLiteral("/rvdesktop/restovo.txt"), "[Updates]\nrestovo.bak=AB\n"));
     {
         FolderServer server(serverRoot());
-        rvUtils->ServerSystemUpdateUrl = server.url(QStringLiteral("rvdesktop/restovo.txt"));
+        rvUtils->Instalacao.ServerSystemUpdateUrl = server.url(QStringLiteral("rvdesktop/restovo.txt"));
         QVERIFY(UpdateAvailability::IsUpdateAvaliable(*rvUtils));
     }
     // the server is gone: a second check asks nothing and shows nothing
@@ -343,8 +343,8 @@ void TestSelfUpdate::unreachableServerContinues()
     QVERIFY(writeFile(m_platform->workingFolder() + QStringLiteral("restovo.dat"), "[Updates]\nrestovo.bak=AB\n"));
     FolderServer *server = serverUp ? new FolderServer(serverRoot()) : nullptr;
     std::unique_ptr<FolderServer> owner(server);
-    rvUtils->ServerSystemUpdateUrl = server ? server->url(QStringLiteral("rvdesktop/restovo.txt"))
-                                            : QStringLiteral("http://127.0.0.1:9/rvdesktop/restovo.txt");
+    rvUtils->Instalacao.ServerSystemUpdateUrl = server ? server->url(QStringLiteral("rvdesktop/restovo.txt"))
+                                                       : QStringLiteral("http://127.0.0.1:9/rvdesktop/restovo.txt");
     ModalAnswerer modal;
     modal.click(QStringLiteral("BtnOk"));
     QVERIFY(!UpdateAvailability::IsUpdateAvaliable(*rvUtils));

@@ -44,7 +44,7 @@ private Q_SLOTS:
     void deepSearchOfAMissingFolder();
 
 private:
-    QString iso() const { return rvUtils->ISODir; }
+    QString iso() const { return rvUtils->Instalacao.ISODir; }
     static void write(const QString &path, const QByteArray &data = "x");
     std::unique_ptr<TestPlatform> m_platform;
     std::unique_ptr<TestRunHost> m_host;
@@ -62,7 +62,7 @@ void TestUnpack::init()
 {
     m_platform = std::make_unique<TestPlatform>();
     rvUtils = new TrvUtils;
-    QDir().mkpath(rvUtils->ISODir);
+    QDir().mkpath(rvUtils->Instalacao.ISODir);
     m_host = std::make_unique<TestRunHost>();
     rvUtils->SetHost(m_host.get());
     FormDescompactaFirmwares = new TFormDescompactaFirmwares(rvUtils);
@@ -246,7 +246,7 @@ void TestUnpack::hostileZipWritesNothingOutside()
     FormDescompactaFirmwares->ShowModal();
     QVERIFY(QFile::exists(iso() + QStringLiteral("evil/good/inside.txt")));
     QVERIFY(!QFile::exists(iso() + QStringLiteral("evil.txt")));
-    QVERIFY(!QFile::exists(rvUtils->ExecPath + QStringLiteral("evil2.txt")));
+    QVERIFY(!QFile::exists(rvUtils->Instalacao.ExecPath + QStringLiteral("evil2.txt")));
     QVERIFY(!QFileInfo(iso() + QStringLiteral("evil/escape")).isSymLink());
     QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
@@ -375,10 +375,12 @@ void TestUnpack::deepSearchTakesTheLastFileListed()
     QCOMPARE(FirmwareSearch::LocateFirmwareDeepDir(root, QStringLiteral("*.bin")), root + QStringLiteral("b/c/"));
     QCOMPARE(FirmwareSearch::LocateFirmwareDeepDir(root, QStringLiteral("*.txt")), root + QStringLiteral("b/"));
     QCOMPARE(FirmwareSearch::LocateFirmwareDeepDir(root, QStringLiteral("*.scatter")), QString());
-    QCOMPARE(FirmwareSearch::LocateFirmwareDeepDirReturnFull(root, QStringLiteral("download_agent*"), rvUtils->ISODir),
+    QCOMPARE(FirmwareSearch::LocateFirmwareDeepDirReturnFull(
+                 root, QStringLiteral("download_agent*"), rvUtils->Instalacao.ISODir),
         root + QStringLiteral("Download_Agent.bin"));
     // An empty root searches the firmware folder.
-    QCOMPARE(FirmwareSearch::LocateFirmwareDeepDirReturnFull(QString(), QStringLiteral("z.txt"), rvUtils->ISODir),
+    QCOMPARE(
+        FirmwareSearch::LocateFirmwareDeepDirReturnFull(QString(), QStringLiteral("z.txt"), rvUtils->Instalacao.ISODir),
         root + QStringLiteral("b/z.txt"));
 }
 

@@ -212,7 +212,7 @@ void TestUpdateScreen::twoPackagesFetchedAndHandedOver()
     QCOMPARE(m_platform->shell->started.size(), 1);
     QCOMPARE(m_platform->shell->started.at(0).program, UpdateHandOver::updaterPath(exe));
     QCOMPARE(m_platform->shell->started.at(0).arguments,
-        UpdateHandOver::updaterArguments(QCoreApplication::applicationPid(), rvUtils->ExecPath, exe));
+        UpdateHandOver::updaterArguments(QCoreApplication::applicationPid(), rvUtils->Instalacao.ExecPath, exe));
     QCOMPARE(modal.screens, QStringList());
     QVERIFY(!formEscolhaTipoSistema->isVisible()); // the run ends on the update screen
 }

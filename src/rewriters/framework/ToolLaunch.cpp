@@ -7,8 +7,8 @@ ToolLaunch ToolLaunch::of(const TrvUtils &u)
     t.toolName = u.RewriterName;
     t.parameters = u.RewriterParam;
     t.toolFolder = u.RewriterPlace;
-    t.programFolder = u.ExecPath;
-    t.firmwareRoot = u.ISODir;
+    t.programFolder = u.Instalacao.ExecPath;
+    t.firmwareRoot = u.Instalacao.ISODir;
     t.firmwareLink = u.ItemIsoLink;
     t.firmwareFolder = u.ItemIsoDirPath;
     t.firmwarePlace = u.ItemIsoPlace;
