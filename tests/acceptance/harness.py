@@ -102,6 +102,7 @@ class Session:
         self.pid = None
         self.seen = []  # texts in the order they first showed
         self._seen_set = set()
+        self.last_texts = []  # the texts of the last look
         self.env = dict(os.environ)
         self.env.update(
             {
@@ -281,8 +282,10 @@ class Session:
         return [n.label() for n in nodes if n.role in ("label", "text", "static", "paragraph") and n.label()]
 
     def record(self, nodes=None):
-        """Notes the texts on screen now; returns them."""
+        """Notes the texts on screen now; returns them (also kept as
+        `last_texts`: what showed when a control was last looked up)."""
         now = self.texts(nodes)
+        self.last_texts = now
         for t in now:
             key = fold(t)
             if key and key not in self._seen_set:

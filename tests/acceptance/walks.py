@@ -128,7 +128,13 @@ def rewrite_until_end(s, plug, timeout=900, stop_at=()):
         elif plug and not plugged and not any(a in joined for a in UNPLUG_ASKS) and any(a in joined for a in PLUG_ASKS):
             s.lab("plug", plug)
             plugged = True
-        s.press_first("PROSSEGUIR", "AVANÇAR", "CONTINUAR", "OK")
+        if s.press_first("PROSSEGUIR", "AVANÇAR", "CONTINUAR", "OK"):
+            # An end that came up between the look above and the press: its
+            # OK is what was pressed, so the end is gone from the screen now.
+            pressed_on = fold(" | ".join(s.last_texts))
+            for e in ends:
+                if fold(e) in pressed_on:
+                    return e
         if not s.running():
             raise WalkFailed("o programa terminou antes de um fim de regravação")
         time.sleep(0.5)
