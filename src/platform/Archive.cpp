@@ -1,5 +1,5 @@
 #include "platform/Archive.h"
-#include "platform/ZipUnixFacts.h"
+#include "platform/ZipDirectory.h"
 #include "platform/linux/PosixFile.h"
 #include <QDir>
 #include <QFile>
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace Archive {
 namespace {
@@ -33,7 +34,7 @@ bool startsAsZip(const QString &path)
 // A ZIP that begins with its first entry is read in order, entry by entry:
 // the reader that starts from the central directory holds a record of every
 // entry for the whole extraction, memory that grows with the number of files.
-// What only the directory knows comes from ZipUnixFacts.
+// What only the directory knows comes from ZipDirectory.
 Reader openReader(const QString &path, QString *error, bool inOrder)
 {
     Reader a(archive_read_new());
@@ -238,11 +239,12 @@ Result extract(
     target.mkpath(QStringLiteral("."));
     const QString targetRoot = QFileInfo(targetDir).canonicalFilePath();
     QSet<QString> checkedFolders;
-    // Links and execute bits of a ZIP read in order: they are only in its
-    // central directory. A ZIP whose directory cannot be read is not
-    // unpacked (its entries might include links).
-    const ZipUnixFacts zipFacts = inOrder ? ZipUnixFacts::of(archivePath) : ZipUnixFacts{};
-    if (inOrder && !zipFacts.read) {
+    // Sizes, links and execute bits of a ZIP read in order: its central
+    // directory may be the only place that has them. A ZIP whose directory
+    // cannot be read is not unpacked (its entries might include links).
+    const std::optional<ZipDirectory> zipDirectory =
+        inOrder ? ZipDirectory::read(archivePath) : std::optional<ZipDirectory>{};
+    if (inOrder && !zipDirectory) {
         result.failure = Failure::Unreadable;
         result.error = QStringLiteral("o índice do arquivo ZIP está danificado ou incompleto");
         return result;
@@ -312,13 +314,16 @@ Result extract(
 
     archive_entry *e = nullptr;
     int r;
+    qsizetype entryIndex = 0; // in file order
     while ((r = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
         const QString stored = entryName(e);
+        const ZipDirectory::Entry *listed = zipDirectory ? zipDirectory->at(entryIndex, stored) : nullptr;
+        ++entryIndex;
         if (limits.wanted && !limits.wanted(stored))
             continue;
         const QString rel = safeRelativePath(stored);
         const auto type = archive_entry_filetype(e);
-        const bool isLink = type == AE_IFLNK || archive_entry_hardlink(e) != nullptr || zipFacts.links.contains(stored);
+        const bool isLink = type == AE_IFLNK || archive_entry_hardlink(e) != nullptr || (listed && listed->isLink());
         if (rel.isEmpty() || isLink || (type != AE_IFREG && type != AE_IFDIR && type != 0)) {
             if (!rel.isEmpty() || !stored.isEmpty())
                 result.refused << stored;
@@ -346,8 +351,10 @@ Result extract(
         if (isDir)
             continue;
         // The declared size must fit before a byte is written.
-        const bool declared = archive_entry_size_is_set(e) != 0;
-        const qint64 declaredSize = declared ? std::max<qint64>(0, archive_entry_size(e)) : -1;
+        const bool declaredHere = archive_entry_size_is_set(e) != 0;
+        const bool declared = declaredHere || (listed && listed->size >= 0);
+        const qint64 declaredSize =
+            declaredHere ? std::max<qint64>(0, archive_entry_size(e)) : (declared ? listed->size : -1);
         if (declared) {
             qint64 freeBytes = available(false);
             if (freeBytes >= 0 && declaredSize > freeBytes - margin)
@@ -420,7 +427,7 @@ Result extract(
         if (p.entrySize > end && !out.resize(p.entrySize))
             return fail(Failure::Write, QStringLiteral("Não foi possível gravar %1").arg(dest));
         // Tool packages carry executables: keep the owner's execute bit.
-        if ((archive_entry_perm(e) & 0100) || zipFacts.executables.contains(stored))
+        if ((archive_entry_perm(e) & 0100) || (listed && listed->isExecutable()))
             out.makeExecutable();
         if (!out.close())
             return fail(Failure::Write, QStringLiteral("Não foi possível gravar %1").arg(dest));

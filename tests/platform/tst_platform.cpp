@@ -330,19 +330,26 @@ void TestPlatformLayer::unreadableArchiveIsAnError()
 
 void TestPlatformLayer::packageThatWouldFillTheDiskIsStopped_data()
 {
-    QTest::addColumn<qint64>("declared"); // what the bomb's header says it holds
+    QTest::addColumn<qint64>("declared"); // what the bomb's headers say it holds
+    QTest::addColumn<bool>("onlyInDirectory"); // its own header leaves the size to after the data
     QTest::addColumn<int>("failure");
     // 48 MiB of zeros deflate to some 50 KB.
-    QTest::newRow("holds more than it declares") << (qint64(1) << 20) << int(Archive::Failure::Oversized);
-    QTest::newRow("declares more than the disk has") << (qint64(3) << 30) << int(Archive::Failure::NoSpace);
+    QTest::newRow("holds more than it declares") << (qint64(1) << 20) << false << int(Archive::Failure::Oversized);
+    QTest::newRow("declares more than the disk has") << (qint64(3) << 30) << false << int(Archive::Failure::NoSpace);
+    QTest::newRow("holds more than its directory declares")
+        << (qint64(1) << 20) << true << int(Archive::Failure::Oversized);
+    QTest::newRow("its directory declares more than the disk has")
+        << (qint64(3) << 30) << true << int(Archive::Failure::NoSpace);
 }
 
 void TestPlatformLayer::packageThatWouldFillTheDiskIsStopped()
 {
     QFETCH(qint64, declared);
+    QFETCH(bool, onlyInDirectory);
     QFETCH(int, failure);
     QTemporaryDir dir;
     ZipWriter zip;
+    zip.setSizesAfterData(onlyInDirectory);
     zip.addFile(QStringLiteral("leia-me.txt"), "firmware de teste");
     zip.addDeflated(QStringLiteral("imagens/system.img"), QByteArray(48 << 20, '\0'), declared);
     const QString package = dir.filePath(QStringLiteral("bomba.zip"));

@@ -79,24 +79,34 @@ QByteArray ZipWriter::bytes() const
         const QByteArray &payload = deflated ? it.deflated : it.data;
         const quint32 size = static_cast<quint32>(it.declaredSize >= 0 ? it.declaredSize : it.data.size());
         const quint16 method = deflated ? 8 : 0;
+        // A deflated entry may leave its sizes to a record after its data,
+        // as a writer that cannot seek back does.
+        const bool later = m_sizesAfterData && deflated;
+        const quint16 flags = later ? 0x0808 : 0x0800; // UTF-8 names
         put32(out, 0x04034b50);
         put16(out, 20);
-        put16(out, 0x0800); // UTF-8 names
+        put16(out, flags);
         put16(out, method);
         put16(out, time);
         put16(out, date);
-        put32(out, crc);
-        put32(out, static_cast<quint32>(payload.size()));
-        put32(out, size);
+        put32(out, later ? 0 : crc);
+        put32(out, later ? 0 : static_cast<quint32>(payload.size()));
+        put32(out, later ? 0 : size);
         put16(out, static_cast<quint16>(name.size()));
         put16(out, 0);
         out += name;
         out += payload;
+        if (later) {
+            put32(out, 0x08074b50);
+            put32(out, crc);
+            put32(out, static_cast<quint32>(payload.size()));
+            put32(out, size);
+        }
 
         put32(central, 0x02014b50);
         put16(central, (3 << 8) | 20); // made on Unix: the mode is in the external attributes
         put16(central, 20);
-        put16(central, 0x0800);
+        put16(central, flags);
         put16(central, method);
         put16(central, time);
         put16(central, date);

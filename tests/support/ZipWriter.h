@@ -18,6 +18,9 @@ public:
     // Ends the archive with the ZIP64 form of the end record (as a package of
     // over 65535 entries or 4 GiB does), the plain record pointing to it.
     void setZip64End(bool on) { m_zip64End = on; }
+    // Deflated entries leave their sizes to a data descriptor after the data
+    // (the local header says 0); the central directory has them.
+    void setSizesAfterData(bool on) { m_sizesAfterData = on; }
     QByteArray bytes() const;
     bool save(const QString &path) const;
 
@@ -31,4 +34,5 @@ private:
     };
     QList<Item> m_items;
     bool m_zip64End = false;
+    bool m_sizesAfterData = false;
 };
