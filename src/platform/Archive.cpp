@@ -220,6 +220,16 @@ Result extract(
         result.failure = Failure::Unreadable;
         return result;
     }
+    // Sizes, links and execute bits of a ZIP read in order: its central
+    // directory may be the only place that has them. A ZIP whose directory
+    // cannot be read is not unpacked (its entries might include links).
+    const std::optional<ZipDirectory> zipDirectory =
+        inOrder ? ZipDirectory::read(archivePath) : std::optional<ZipDirectory>{};
+    if (inOrder && !zipDirectory) {
+        result.failure = Failure::Unreadable;
+        result.error = QStringLiteral("o índice do arquivo ZIP está danificado ou incompleto");
+        return result;
+    }
     const QDir target(targetDir);
     // What this extraction creates, so a failure leaves nothing of it behind.
     QStringList createdFolders;
@@ -239,16 +249,6 @@ Result extract(
     target.mkpath(QStringLiteral("."));
     const QString targetRoot = QFileInfo(targetDir).canonicalFilePath();
     QSet<QString> checkedFolders;
-    // Sizes, links and execute bits of a ZIP read in order: its central
-    // directory may be the only place that has them. A ZIP whose directory
-    // cannot be read is not unpacked (its entries might include links).
-    const std::optional<ZipDirectory> zipDirectory =
-        inOrder ? ZipDirectory::read(archivePath) : std::optional<ZipDirectory>{};
-    if (inOrder && !zipDirectory) {
-        result.failure = Failure::Unreadable;
-        result.error = QStringLiteral("o índice do arquivo ZIP está danificado ou incompleto");
-        return result;
-    }
     Progress p;
     p.archiveSize = QFileInfo(archivePath).size();
     // Asking the disk reads the system's mount table: it is asked again only
