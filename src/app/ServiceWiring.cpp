@@ -217,9 +217,9 @@ void WireRewriters()
     FlowEntryPoints &e = flowEntryPoints();
     e.MtkStep1 = [] { showOnStage(FormRegravaMtkStep1); };
     e.AllwinnerStep1 = [] { showOnStage(FormRegravaAllwinnerStep1); };
-    e.ReturnDaBinMtk = [] { return ReturnDaBinMtk(rvUtils->ItemCodigo, rvUtils->ItemIsoPlace); };
+    e.ReturnDaBinMtk = [] { return ReturnDaBinMtk(rvUtils->Produto.ItemCodigo, rvUtils->ItemIsoPlace); };
 
     ServiceSeams &s = seams();
-    s.CheckIfAutoFlash = [] { return RewriteSettings::CheckIfAutoFlash(rvUtils->ItemIDdispositivo); };
+    s.CheckIfAutoFlash = [] { return RewriteSettings::CheckIfAutoFlash(rvUtils->Produto.ItemIDdispositivo); };
     s.ShowAutoFlash = [] { FormAuto_flash->ShowModal(); };
 }

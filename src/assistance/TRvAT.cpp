@@ -57,8 +57,8 @@ bool TRvAT::LoadRegistration()
 
 void TRvAT::LoadCnpjIntoClientCPF()
 {
-    m_rv->DadosClienteNome = FNomeFantasia;
-    m_rv->DadosClienteCPF = FCnpj;
+    m_rv->Cliente.Nome = FNomeFantasia;
+    m_rv->Cliente.CPF = FCnpj;
 }
 
 void TRvAT::Encerrar(const QString &mensagem)

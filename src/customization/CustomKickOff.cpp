@@ -12,11 +12,11 @@ namespace CustomKickOff {
 
 void SetInfoDispositivoCustomizarion(TrvUtils &u, const QString &url, const QString &md5)
 {
-    u.ItemIsoLink = url;
-    u.ItemBurnmode = 99;
-    u.ItemMd5 = md5;
-    u.ItemChipset = QStringLiteral("customizarion");
-    u.ItemnomeImg = u.Instalacao.ExecPath + QStringLiteral("no-image.png");
+    u.Produto.ItemIsoLink = url;
+    u.Produto.ItemBurnmode = 99;
+    u.Produto.ItemMd5 = md5;
+    u.Produto.ItemChipset = QStringLiteral("customizarion");
+    u.Produto.ItemnomeImg = u.Instalacao.ExecPath + QStringLiteral("no-image.png");
 }
 
 bool KickOffCustomProcess(TrvUtils &u, const CustomizationServices &s)
@@ -29,7 +29,7 @@ bool KickOffCustomProcess(TrvUtils &u, const CustomizationServices &s)
     }
     // 2.
     const bool linkAnswers =
-        BackgroundCall::run([link = u.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); });
+        BackgroundCall::run([link = u.Produto.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); });
     if (!u.ExecucaoViva())
         return false; // the run ended during the check
     if (linkAnswers) {

@@ -85,25 +85,25 @@ void TescolhadispositivoCustomizacao::BtProsseguirClick()
         return;
     }
     // 2.
-    u.ItemCodigo = custom.Text(QStringLiteral("codProd"));
-    u.ItemModelo = custom.Text(QStringLiteral("modelo"));
-    u.ItemMd5 = custom.Text(QStringLiteral("md5"));
+    u.Produto.ItemCodigo = custom.Text(QStringLiteral("codProd"));
+    u.Produto.ItemModelo = custom.Text(QStringLiteral("modelo"));
+    u.Produto.ItemMd5 = custom.Text(QStringLiteral("md5"));
     u.SetIsCustom(true);
-    CustomKickOff::SetInfoDispositivoCustomizarion(u, custom.Text(QStringLiteral("url")), u.ItemMd5);
+    CustomKickOff::SetInfoDispositivoCustomizarion(u, custom.Text(QStringLiteral("url")), u.Produto.ItemMd5);
     // 3.
     if (m_s.setWaitPicture)
         m_s.setWaitPicture(u.Instalacao.ExecPath + QStringLiteral("no-image.png"));
     if (m_s.exibir)
         m_s.exibir(this, m_s.wait);
     // 4.
-    TProtocol::SetModelo(u.ItemCodigo);
+    TProtocol::SetModelo(u.Produto.ItemCodigo);
     if (Tlog *log = m_s.transfers.log) {
-        log->SetCodigoProduto(u.ItemCodigo);
+        log->SetCodigoProduto(u.Produto.ItemCodigo);
         log->SetUltimaAcao(QStringLiteral("Escolhadispositivo"));
         log->SetLog(QStringLiteral("EscolhaDispositivo"));
-        log->SetLog(QStringLiteral("Modelo Escolhido pelo usuário: ") + u.ItemModelo);
-        log->SetChipset(u.ItemChipset);
-        log->SetLog(QStringLiteral("MD5:") + u.ItemMd5);
+        log->SetLog(QStringLiteral("Modelo Escolhido pelo usuário: ") + u.Produto.ItemModelo);
+        log->SetChipset(u.Produto.ItemChipset);
+        log->SetLog(QStringLiteral("MD5:") + u.Produto.ItemMd5);
     }
     // 5.
     if (CustomKickOff::KickOffCustomProcess(u, m_s) && m_s.exibir)

@@ -18,5 +18,5 @@ void TFormSucessTelas::showEvent(QShowEvent *e)
 
 void TFormSucessTelas::AbrirManual()
 {
-    OpenManual(m_s, m_s.settings.telasManual(m_s.rv->ItemCodigo));
+    OpenManual(m_s, m_s.settings.telasManual(m_s.rv->Produto.ItemCodigo));
 }

@@ -113,10 +113,10 @@ QString downloadAgent()
 void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
 {
     Tlog *log = s.log;
-    const int mode = u.ItemBurnmode;
+    const int mode = u.Produto.ItemBurnmode;
     const Route r = route(mode);
     // 1.
-    u.ItemIsoDirPath = isoDirPath(u.Instalacao.ISODir, u.ItemIsoLink);
+    u.ItemIsoDirPath = isoDirPath(u.Instalacao.ISODir, u.Produto.ItemIsoLink);
     // 2.
     if (recordsRewrite(mode)) {
         TProtocol::SetTipoOperacao(QString::fromLatin1(TipoOperacao::Regravacao));
@@ -137,11 +137,11 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
     }
     // 6. the program's internet check; a link whose names would leave the
     // firmware folder is not served either (nothing is asked of its server)
-    const bool safeNames = linkNamesAreSafe(u.ItemIsoLink);
+    const bool safeNames = linkNamesAreSafe(u.Produto.ItemIsoLink);
     if (!safeNames)
-        logLine(log, Texts::LinkNomeRecusado + u.ItemIsoLink);
-    const bool linkAnswers =
-        safeNames && BackgroundCall::run([link = u.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); });
+        logLine(log, Texts::LinkNomeRecusado + u.Produto.ItemIsoLink);
+    const bool linkAnswers = safeNames
+        && BackgroundCall::run([link = u.Produto.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); });
     if (!u.ExecucaoViva())
         return; // the run ended during the check: no next step
     if (!linkAnswers) {

@@ -122,14 +122,14 @@ void SetInfoKickRewriterProcess(TrvUtils &u, const TransferScreens &s)
     Tlog *log = s.log;
     u.ServicoEmAndamento = true;
     // 1.
-    TProtocol::SetModelo(u.ItemCodigo);
+    TProtocol::SetModelo(u.Produto.ItemCodigo);
     if (log) {
-        log->SetCodigoProduto(u.ItemCodigo);
+        log->SetCodigoProduto(u.Produto.ItemCodigo);
         log->SetUltimaAcao(QStringLiteral("Escolhadispositivo"));
         log->SetLog(QStringLiteral("EscolhaDispositivo"));
-        log->SetLog(QStringLiteral("Modelo Escolhido pelo usuário: ") + u.ItemModelo);
-        log->SetChipset(u.ItemChipset);
-        log->SetLog(QStringLiteral("MD5:") + u.ItemMd5);
+        log->SetLog(QStringLiteral("Modelo Escolhido pelo usuário: ") + u.Produto.ItemModelo);
+        log->SetChipset(u.Produto.ItemChipset);
+        log->SetLog(QStringLiteral("MD5:") + u.Produto.ItemMd5);
     }
     // 2.
     if (DriverInstallRules::needsInstallation(DriverFlags::isDriverInstalled(Platform::registry()), u.BurnProfile())) {

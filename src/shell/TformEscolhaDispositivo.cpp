@@ -256,7 +256,7 @@ void TformEscolhaDispositivo::BtProsseguirClick()
     m_s.rv->SetInfoDispositivo();
 
     // 8. media that need a large pendrive
-    if (s.IsWin10LargeMediaModel(m_s.rv->ItemCodigo) && !s.IsUsb16gbPlus()) {
+    if (s.IsWin10LargeMediaModel(m_s.rv->Produto.ItemCodigo) && !s.IsUsb16gbPlus()) {
         m_s.rv->MsgPadrao(
             QStringLiteral("Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"), false);
         return;

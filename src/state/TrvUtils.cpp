@@ -118,10 +118,11 @@ bool TrvUtils::IsCollectionPointMode() const
 void TrvUtils::DetectNotebookRunning()
 {
     IsNootbookBelRunning = false;
-    if (!Dm || AdWmiName.isEmpty() || AdWmiSku.isEmpty() || AdWmiVersion.isEmpty())
+    if (!Dm || Inventario.AdWmiName.isEmpty() || Inventario.AdWmiSku.isEmpty() || Inventario.AdWmiVersion.isEmpty())
         return;
     Dm->wminotebooks.Close();
-    Dm->wminotebooks.SetSql(CatalogueSql::notebookIdentity(AdWmiName, AdWmiVersion, AdWmiSku));
+    Dm->wminotebooks.SetSql(
+        CatalogueSql::notebookIdentity(Inventario.AdWmiName, Inventario.AdWmiVersion, Inventario.AdWmiSku));
     if (!Dm->wminotebooks.Open() || Dm->wminotebooks.IsEmpty())
         return;
     bool ok = false;
@@ -150,8 +151,8 @@ bool TrvUtils::IsclientDataColected()
     const QString cpf = reg.readTextOrEmpty(key, QStringLiteral("DadosClienteCPF"));
     if (cpf.isEmpty())
         return false;
-    DadosClienteNome = nome;
-    DadosClienteCPF = cpf;
+    Cliente.Nome = nome;
+    Cliente.CPF = cpf;
     return true;
 }
 
@@ -248,13 +249,13 @@ void TrvUtils::SetInfoDispositivo()
     if (!Dm)
         return;
     Produto = ProductRecord::FromRow(Dm->Produtos.Record(), Dm->grupos.Text(QStringLiteral("descricao")),
-        Dm->GrupoAux.RecordCount(), Instalacao.ImgDir, Instalacao.ExecPath, ItemChipset);
+        Dm->GrupoAux.RecordCount(), Instalacao.ImgDir, Instalacao.ExecPath, Produto.ItemChipset);
 }
 
 bool TrvUtils::MontaFilaDownload()
 {
-    AfilaDownload.clear();
-    AfilaDownloadMD5.clear();
+    FilaDownload.urls.clear();
+    FilaDownload.md5s.clear();
     QList<QSqlRecord> auxiliary;
     if (!IsCustomization) {
         if (!Dm)
@@ -267,7 +268,7 @@ bool TrvUtils::MontaFilaDownload()
         }
         auxiliary = Dm->DownloadAux.Rows();
     }
-    FilaDownload = DownloadQueue::Build(ItemIsoLink, ItemMd5, IsCustomization, auxiliary);
+    FilaDownload = DownloadQueue::Build(Produto.ItemIsoLink, Produto.ItemMd5, IsCustomization, auxiliary);
     return true;
 }
 

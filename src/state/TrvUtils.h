@@ -30,15 +30,6 @@ public:
 
     // ---- the chosen product: one catalogue row, kept whole ----
     ProductRecord Produto;
-    // Its fields under the names the screens use.
-    QString &ItemModelo = Produto.ItemModelo;
-    QString &ItemCodigo = Produto.ItemCodigo;
-    QString &ItemIDdispositivo = Produto.ItemIDdispositivo;
-    QString &ItemnomeImg = Produto.ItemnomeImg;
-    QString &ItemIsoLink = Produto.ItemIsoLink;
-    QString &ItemMd5 = Produto.ItemMd5;
-    int &ItemBurnmode = Produto.ItemBurnmode;
-    QString &ItemChipset = Produto.ItemChipset;
     const BurnModeProfile::Row &BurnProfile() const { return Produto.BurnProfile(); }
     // What the run adds to it.
     QString ItemProductType;
@@ -53,8 +44,6 @@ public:
     QString RewriterDownloadName;
     // The firmware queue of the chosen product, kept whole.
     DownloadQueue FilaDownload;
-    QStringList &AfilaDownload = FilaDownload.urls;
-    QStringList &AfilaDownloadMD5 = FilaDownload.md5s;
     bool DownloadExecutadoComSucesso = false;
     bool ContinuarDownloadDepois = false;
     bool IsMd5FileOk = false;
@@ -72,8 +61,6 @@ public:
         QString CPF;
     };
     DadosCliente Cliente;
-    QString &DadosClienteNome = Cliente.Nome;
-    QString &DadosClienteCPF = Cliente.CPF;
     QString ClientFeedBackIndex;
     QString ClientFeedBackText;
     bool ShowProblemSolved = false;
@@ -82,13 +69,6 @@ public:
     QString NotebookToSellect;
     // The machine inventory, kept whole.
     SystemInventory Inventario;
-    QString &AdWmiName = Inventario.AdWmiName;
-    QString &AdWmiSku = Inventario.AdWmiSku;
-    QString &AdWmiVersion = Inventario.AdWmiVersion;
-    QString &InfoCpu = Inventario.InfoCpu;
-    QString &InfoMemoria = Inventario.InfoMemoria;
-    QString &InfoDiscoCapacidade = Inventario.InfoDiscoCapacidade;
-    QString &InfoDiscoFree = Inventario.InfoDiscoFree;
     QString InfoCidade;
     QString InfoEstado;
     QString InfoIp;
@@ -160,7 +140,7 @@ public:
     // ---- catalogue and menus ----
     // Loads the current row of the catalogue's Produtos into the Item fields.
     void SetInfoDispositivo();
-    // Fills AfilaDownload / AfilaDownloadMD5 for the current product. False
+    // Fills FilaDownload (urls, md5s) for the current product. False
     // (both lists empty) when its extra packages could not be read.
     bool MontaFilaDownload();
     // Appends "/" + catalogue version to the main window's version label;

@@ -101,17 +101,17 @@ bool BaixarFirmware(TrvUtils &u, const TransferScreens &s)
     if (!u.MontaFilaDownload()) {
         // Without its extra parts the firmware would be incomplete: the
         // product cannot be served, as when its link does not answer.
-        return notFound(u, s, u.ItemIsoLink);
+        return notFound(u, s, u.Produto.ItemIsoLink);
     }
     u.Win10LastPass = false;
     // 2.
-    const int n = static_cast<int>(u.AfilaDownload.size());
+    const int n = static_cast<int>(u.FilaDownload.urls.size());
     for (int i = 0; i < n; ++i) {
-        const QString url = u.AfilaDownload[i];
+        const QString url = u.FilaDownload.urls[i];
         const QString name = UrlOperations::ExtractFileNameFromURL(url);
         // 2.1
         const QString local = u.Instalacao.ISODir + name;
-        const QString expected = u.AfilaDownloadMD5.value(i);
+        const QString expected = u.FilaDownload.md5s.value(i);
         u.IsMd5FileOk = false;
         u.DownloadExecutadoComSucesso = false;
         // 2.2 (a name that would leave the firmware folder is not served either)

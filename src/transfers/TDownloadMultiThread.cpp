@@ -118,7 +118,7 @@ void TDownloadMultiThread::FormShow()
     ResetLabels();
     progressbar->setRange(0, 100);
     progressbar->setValue(0);
-    const QPixmap picture(m_rv ? m_rv->ItemnomeImg : QString());
+    const QPixmap picture(m_rv ? m_rv->Produto.ItemnomeImg : QString());
     if (!picture.isNull())
         ImgDispositivo->setPixmap(picture.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     iniciaprocesso.start(Platform::clock().timerInterval(200));

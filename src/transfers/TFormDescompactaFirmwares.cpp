@@ -86,7 +86,7 @@ void TFormDescompactaFirmwares::Descompactar()
     if (m_started || !isVisible())
         return;
     m_started = true;
-    const FirmwareUnpackPlan plan = FirmwareUnpackPlan::make(m_rv->Instalacao.ISODir, m_rv->ItemIsoLink);
+    const FirmwareUnpackPlan plan = FirmwareUnpackPlan::make(m_rv->Instalacao.ISODir, m_rv->Produto.ItemIsoLink);
     FirmwareFilename = plan.FirmwareFilename;
     extencao = plan.extencao;
     NomeSemExtencao = plan.NomeSemExtencao;
@@ -95,7 +95,7 @@ void TFormDescompactaFirmwares::Descompactar()
     if (plan.refused) {
         // The dispatcher refuses such a link before any download; nothing is unpacked.
         qWarning().noquote() << "pacote não descompactado: o nome do link sairia da pasta de firmware:"
-                             << m_rv->ItemIsoLink;
+                             << m_rv->Produto.ItemIsoLink;
         m_rv->ItemIsoPlace.clear();
         tickclose.start(Platform::clock().timerInterval(2000));
         return;

@@ -24,7 +24,7 @@ void BaixarRegravador(TrvUtils &u, const TransferScreens &s)
         AppSettings::value(AppSettings::Keys::altToolServerModels, AppSettings::Defaults::altToolServerModels)
             .toStringList();
     const BurnModeProfile::Row &profile = u.BurnProfile();
-    if (ToolPackageRules::usesAltServer(profile, u.ItemCodigo, altModels))
+    if (ToolPackageRules::usesAltServer(profile, u.Produto.ItemCodigo, altModels))
         u.Instalacao.RewritersServer =
             AppSettings::text(AppSettings::Keys::altToolServer, AppSettings::Defaults::altToolServer);
     const bool hasPackage = !ToolPackageRules::packageBaseName(profile).isEmpty();
@@ -35,7 +35,7 @@ void BaixarRegravador(TrvUtils &u, const TransferScreens &s)
     const QString url = u.Instalacao.RewritersServer + u.RewriterDownloadName;
     if (!hasPackage || !ToolPackageRules::isSafeFileName(u.RewriterDownloadName)) {
         // No package of its own: nothing to ask the server for.
-        qInfo().noquote() << "modo de gravação" << u.ItemBurnmode << "sem pacote de regravador";
+        qInfo().noquote() << "modo de gravação" << u.Produto.ItemBurnmode << "sem pacote de regravador";
         return;
     }
     // 3. The probe asks for the address the queue will fetch (lower-cased),

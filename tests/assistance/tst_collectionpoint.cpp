@@ -196,8 +196,8 @@ void TestCollectionPoint::startWhenRegisteredUsesThePointsIdentity()
     QVERIFY(formEscolhaTipoSistema->isVisible());
     QVERIFY(!FormColetaDadosAT->isVisible());
     QCOMPARE(formPrincipal->Atname->text(), QStringLiteral("Assistência D'Ávila"));
-    QCOMPARE(rvUtils->DadosClienteNome, QStringLiteral("Assistência D'Ávila"));
-    QCOMPARE(rvUtils->DadosClienteCPF, kCnpjValido);
+    QCOMPARE(rvUtils->Cliente.Nome, QStringLiteral("Assistência D'Ávila"));
+    QCOMPARE(rvUtils->Cliente.CPF, kCnpjValido);
 }
 
 void TestCollectionPoint::activationShortcutMarksThePoint()

@@ -323,10 +323,10 @@ void TestCatalogue::downloadQueue()
     QVERIFY(dm->Produtos.Locate(QStringLiteral("ID"), 11));
     rvUtils->SetInfoDispositivo();
     rvUtils->SetIsCustom(customization);
-    rvUtils->AfilaDownload = QStringList{QStringLiteral("stale")};
+    rvUtils->FilaDownload.urls = QStringList{QStringLiteral("stale")};
     QVERIFY(rvUtils->MontaFilaDownload());
-    QCOMPARE(rvUtils->AfilaDownload, urls);
-    QCOMPARE(rvUtils->AfilaDownloadMD5, md5s);
+    QCOMPARE(rvUtils->FilaDownload.urls, urls);
+    QCOMPARE(rvUtils->FilaDownload.md5s, md5s);
 }
 
 void TestCatalogue::downloadQueueWithUnreadableExtrasIsRefused()
@@ -338,12 +338,12 @@ void TestCatalogue::downloadQueueWithUnreadableExtrasIsRefused()
     QVERIFY(dm->Produtos.Locate(QStringLiteral("ID"), 11));
     rvUtils->SetInfoDispositivo();
     QVERIFY(!rvUtils->MontaFilaDownload());
-    QVERIFY(rvUtils->AfilaDownload.isEmpty());
-    QVERIFY(rvUtils->AfilaDownloadMD5.isEmpty());
+    QVERIFY(rvUtils->FilaDownload.urls.isEmpty());
+    QVERIFY(rvUtils->FilaDownload.md5s.isEmpty());
     // a customization does not read the extras and goes on
     rvUtils->SetIsCustom(true);
     QVERIFY(rvUtils->MontaFilaDownload());
-    QCOMPARE(rvUtils->AfilaDownload.size(), 1);
+    QCOMPARE(rvUtils->FilaDownload.urls.size(), 1);
 }
 
 // ---- product record ----
@@ -450,14 +450,14 @@ void TestCatalogue::productRecordFromCurrentRow()
     QVERIFY(dm->Produtos.Open());
     QVERIFY(dm->Produtos.Locate(QStringLiteral("ID"), productId));
     rvUtils->SetInfoDispositivo();
-    QCOMPARE(rvUtils->ItemModelo, modelo);
-    QCOMPARE(rvUtils->ItemIDdispositivo, QString::number(productId));
-    QCOMPARE(rvUtils->ItemCodigo, dm->Produtos.Text(QStringLiteral("CodProd")));
-    QCOMPARE(rvUtils->ItemIsoLink, dm->Produtos.Text(QStringLiteral("Link_ISO")));
-    QCOMPARE(rvUtils->ItemMd5, dm->Produtos.Text(QStringLiteral("Md5")));
-    QCOMPARE(rvUtils->ItemBurnmode, dm->Produtos.FieldByName(QStringLiteral("IdBurnMode")).toInt());
-    QCOMPARE(rvUtils->ItemChipset, chipset);
-    QCOMPARE(rvUtils->ItemnomeImg,
+    QCOMPARE(rvUtils->Produto.ItemModelo, modelo);
+    QCOMPARE(rvUtils->Produto.ItemIDdispositivo, QString::number(productId));
+    QCOMPARE(rvUtils->Produto.ItemCodigo, dm->Produtos.Text(QStringLiteral("CodProd")));
+    QCOMPARE(rvUtils->Produto.ItemIsoLink, dm->Produtos.Text(QStringLiteral("Link_ISO")));
+    QCOMPARE(rvUtils->Produto.ItemMd5, dm->Produtos.Text(QStringLiteral("Md5")));
+    QCOMPARE(rvUtils->Produto.ItemBurnmode, dm->Produtos.FieldByName(QStringLiteral("IdBurnMode")).toInt());
+    QCOMPARE(rvUtils->Produto.ItemChipset, chipset);
+    QCOMPARE(rvUtils->Produto.ItemnomeImg,
         pictureCached ? rvUtils->Instalacao.ImgDir + QStringLiteral("tab10.png")
                       : rvUtils->Instalacao.ExecPath + QStringLiteral("no-image.png"));
 }

@@ -226,8 +226,8 @@ void TestCustomization::unauthorizedThenAuthorizedRunsToTheEnd()
     chooseModel(QStringLiteral("ZAP 5"));
     QCOMPARE(m_messages, QStringList());
     QCOMPARE(m_titles, QStringList{QStringLiteral("Baixando arquivo de customização")});
-    QCOMPARE(rvUtils->ItemBurnmode, 99);
-    QCOMPARE(rvUtils->ItemChipset, QStringLiteral("customizarion"));
+    QCOMPARE(rvUtils->Produto.ItemBurnmode, 99);
+    QCOMPARE(rvUtils->Produto.ItemChipset, QStringLiteral("customizarion"));
     QVERIFY(rvUtils->IsCustomization);
     QCOMPARE(TProtocol::Modelo(), TProtocol::ModelFromProductCode(QStringLiteral("P5001")));
     QVERIFY(Log->record().log.contains(QStringLiteral("Modelo Escolhido pelo usuário: Zap 5")));

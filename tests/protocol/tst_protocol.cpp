@@ -185,8 +185,8 @@ void TestProtocol::rowFollowsEverySetter()
     m_platform->wmi->setRows(QStringLiteral("Win32_NetworkAdapterConfiguration"),
         {WmiRow{
             {QStringLiteral("MACAddress"), QStringLiteral("AA:BB:CC:DD:EE:FF")}, {QStringLiteral("IPEnabled"), true}}});
-    rvUtils->DadosClienteNome = QStringLiteral("Maria da Silva");
-    rvUtils->DadosClienteCPF = QStringLiteral("52998224725");
+    rvUtils->Cliente.Nome = QStringLiteral("Maria da Silva");
+    rvUtils->Cliente.CPF = QStringLiteral("52998224725");
     Log->inicializar();
     QVERIFY(Log->rowId().has_value());
     QSqlQuery row = lastRow();
@@ -215,7 +215,7 @@ void TestProtocol::rowFollowsEverySetter()
 
 void TestProtocol::quotesAreStoredIntactAndSentDoubled()
 {
-    rvUtils->DadosClienteNome = QStringLiteral("Joana D'Arc Sant'Anna");
+    rvUtils->Cliente.Nome = QStringLiteral("Joana D'Arc Sant'Anna");
     Log->inicializar();
     Log->SetLog(QStringLiteral("Modelo Escolhido pelo usuário: Tablet 7' Kids"));
     QSqlQuery row = lastRow();
@@ -606,7 +606,7 @@ void TestProtocol::customerContinue()
     QCOMPARE(m_platform->registry->readTextOrEmpty(key, QStringLiteral("DadosClienteNome")), nome);
     QCOMPARE(m_platform->registry->readTextOrEmpty(key, QStringLiteral("DadosClienteCPF")), cpf);
     QCOMPARE(m_platform->registry->readInt(key, QStringLiteral("DadosPularCPF")), std::optional<qint32>(0));
-    QCOMPARE(rvUtils->DadosClienteNome, nome);
+    QCOMPARE(rvUtils->Cliente.Nome, nome);
     QVERIFY(Log->rowId().has_value());
     QCOMPARE(lastRow().value(QStringLiteral("ClienteCPF")).toString(), cpf);
     QVERIFY(rvUtils->IsclientDataColected());
@@ -648,7 +648,7 @@ void TestProtocol::customerSkipStoresNothing()
     for (const char *value : {"DadosClienteNome", "DadosClienteCPF"})
         QVERIFY(!m_platform->registry->readText(RegistryKeys::restovo, QLatin1String(value)));
     QVERIFY(!m_platform->registry->readInt(RegistryKeys::restovo, QStringLiteral("DadosPularCPF")));
-    QVERIFY(rvUtils->DadosClienteNome.isEmpty());
+    QVERIFY(rvUtils->Cliente.Nome.isEmpty());
     QVERIFY(!rvUtils->IsclientDataColected());
     // shown again, the boxes are empty
     formCadastraClienteCpf->hide();
@@ -686,7 +686,7 @@ void TestProtocol::clientDataCollected()
     m_platform->registry->writeText(key, QStringLiteral("DadosClienteNome"), nome);
     m_platform->registry->writeText(key, QStringLiteral("DadosClienteCPF"), cpf);
     QCOMPARE(rvUtils->IsclientDataColected(), collected);
-    QCOMPARE(rvUtils->DadosClienteCPF, collected && pular.toInt() == 0 ? cpf : QString());
+    QCOMPARE(rvUtils->Cliente.CPF, collected && pular.toInt() == 0 ? cpf : QString());
 }
 
 QTEST_MAIN(TestProtocol)

@@ -207,12 +207,12 @@ void TestDispatcher::choose(
     dm->Produtos.Close();
     QVERIFY(dm->Produtos.Open());
     QVERIFY(dm->Produtos.Locate(QStringLiteral("ID"), id));
-    rvUtils->ItemCodigo = code;
-    rvUtils->ItemModelo = QStringLiteral("Tab %1").arg(id);
-    rvUtils->ItemIsoLink = link;
-    rvUtils->ItemMd5 = md5;
-    rvUtils->ItemBurnmode = mode;
-    rvUtils->ItemChipset = QStringLiteral("chip");
+    rvUtils->Produto.ItemCodigo = code;
+    rvUtils->Produto.ItemModelo = QStringLiteral("Tab %1").arg(id);
+    rvUtils->Produto.ItemIsoLink = link;
+    rvUtils->Produto.ItemMd5 = md5;
+    rvUtils->Produto.ItemBurnmode = mode;
+    rvUtils->Produto.ItemChipset = QStringLiteral("chip");
 }
 
 QString TestDispatcher::serveZip(const QString &path, const QMap<QString, QByteArray> &files)
@@ -533,8 +533,8 @@ void TestDispatcher::queueScreenNumbersItsStepsAndRunsOnce()
 void TestDispatcher::toolPackageInLowerCaseSavedUnderItsName()
 {
     serveZip(QStringLiteral("/rvdesktop/rvrgspreadstrumnewv2.zip"), {{QStringLiteral("CmdDloader.exe"), "tool"}});
-    rvUtils->ItemBurnmode = 12;
-    rvUtils->ItemCodigo = QStringLiteral("P5002");
+    rvUtils->Produto.ItemBurnmode = 12;
+    rvUtils->Produto.ItemCodigo = QStringLiteral("P5002");
     answerScreens();
     ToolAcquisition::BaixarRegravador(*rvUtils, AppTransferScreens());
     QCOMPARE(rvUtils->RewriterDownloadName, QStringLiteral("rvrgspreadstrumnewV2.zip"));
@@ -575,7 +575,7 @@ void TestDispatcher::toolPackageOfServerSizeIsNotFetchedButExtracted()
     same.addFile(QStringLiteral("LiveConsole.exe"), "tool");
     f.write(same.bytes());
     f.close();
-    rvUtils->ItemBurnmode = mode;
+    rvUtils->Produto.ItemBurnmode = mode;
     answerScreens();
     ToolAcquisition::BaixarRegravador(*rvUtils, AppTransferScreens());
     int g = 0, h = 0;
@@ -971,9 +971,9 @@ void TestDispatcher::oldWindowsRefusesMediaBeforeAnyDownload()
     Resource r;
     r.body = "w";
     m_server->setResource(QStringLiteral("/fw/win10.zip"), r);
-    rvUtils->ItemMd5 = lowerMd5(r.body).toUpper();
+    rvUtils->Produto.ItemMd5 = lowerMd5(r.body).toUpper();
     dm->Produtos.Close();
-    m_fixture->exec(QStringLiteral("UPDATE Produtos SET Md5 = ? WHERE ID = 50"), {rvUtils->ItemMd5});
+    m_fixture->exec(QStringLiteral("UPDATE Produtos SET Md5 = ? WHERE ID = 50"), {rvUtils->Produto.ItemMd5});
     QVERIFY(dm->Produtos.Open());
     QVERIFY(dm->Produtos.Locate(QStringLiteral("ID"), 50));
     RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());

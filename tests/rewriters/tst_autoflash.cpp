@@ -77,7 +77,7 @@ void TestAutoFlash::offeredToTheListedProducts()
 {
     QFETCH(QString, id);
     QFETCH(bool, offered);
-    rvUtils->ItemIDdispositivo = id;
+    rvUtils->Produto.ItemIDdispositivo = id;
     QCOMPARE(seams().CheckIfAutoFlash(), offered);
 }
 

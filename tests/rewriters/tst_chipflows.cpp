@@ -264,11 +264,11 @@ void TestChipFlows::rockchip()
     QFETCH(int, minEndS);
     QFETCH(int, maxEndS);
     TrvUtils &u = *m_rv;
-    u.ItemModelo = QStringLiteral("Tab 8 Wi-Fi");
-    u.ItemBurnmode = 1;
+    u.Produto.ItemModelo = QStringLiteral("Tab 8 Wi-Fi");
+    u.Produto.ItemBurnmode = 1;
     // The demo package TB800W.zip, unpacked into "tb800w/".
-    u.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/TB800W.zip");
-    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.ItemIsoLink);
+    u.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/TB800W.zip");
+    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.Produto.ItemIsoLink);
     const QString image = u.Instalacao.ISODir + QStringLiteral("tb800w/update.img");
     u.RewriterName = QStringLiteral("act.exe");
     u.RewriterParam = QStringLiteral(" uf");
@@ -344,8 +344,8 @@ void TestChipFlows::intel()
     QFETCH(int, minEndS);
     QFETCH(int, maxEndS);
     TrvUtils &u = *m_rv;
-    u.ItemModelo = QStringLiteral("Neo X");
-    u.ItemBurnmode = 8;
+    u.Produto.ItemModelo = QStringLiteral("Neo X");
+    u.Produto.ItemBurnmode = 8;
     u.ItemIsoPlace = u.Instalacao.ISODir + QStringLiteral("P4001_v1/");
     u.RewriterName = QStringLiteral("DownloadTool.exe");
     u.RewriterParam = QStringLiteral(" -c USB1 --erase-mode=2");
@@ -388,8 +388,8 @@ void TestChipFlows::intel()
 void TestChipFlows::intelMode4StartsCflasherWithoutWaiting()
 {
     TrvUtils &u = *m_rv;
-    u.ItemModelo = QStringLiteral("Tab 10 Pro");
-    u.ItemBurnmode = 4;
+    u.Produto.ItemModelo = QStringLiteral("Tab 10 Pro");
+    u.Produto.ItemBurnmode = 4;
     u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("TB1000P_v1/");
     u.RewriterName = QStringLiteral("cflasher.exe");
     u.RewriterParam = QStringLiteral(" -f ");
@@ -453,10 +453,10 @@ void TestChipFlows::spreadtrum()
     AppSettings::setValue(QStringLiteral("models/spreadtrumButton1"), QStringList{"B1"});
     AppSettings::setValue(QStringLiteral("models/spreadtrumButton5"), QStringList{"B5"});
     TrvUtils &u = *m_rv;
-    u.ItemModelo = QStringLiteral("Zap 5");
-    u.ItemCodigo = codigo;
-    u.ItemIDdispositivo = id;
-    u.ItemBurnmode = 6;
+    u.Produto.ItemModelo = QStringLiteral("Zap 5");
+    u.Produto.ItemCodigo = codigo;
+    u.Produto.ItemIDdispositivo = id;
+    u.Produto.ItemBurnmode = 6;
     u.ItemPort = QStringLiteral("7");
     u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P5001_v1/");
     u.RewriterName = QStringLiteral("CmdDloader.exe");
@@ -506,8 +506,8 @@ void TestChipFlows::spreadtrum()
 void TestChipFlows::spreadtrumCancel()
 {
     TrvUtils &u = *m_rv;
-    u.ItemCodigo = QStringLiteral("P5001");
-    u.ItemBurnmode = 12;
+    u.Produto.ItemCodigo = QStringLiteral("P5001");
+    u.Produto.ItemBurnmode = 12;
     u.ItemPort = QStringLiteral("7");
     u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P5002_v1/");
     u.RewriterName = QStringLiteral("CmdDloader.exe");
@@ -559,9 +559,9 @@ void TestChipFlows::qualcomm()
     QFETCH(QString, cancel);
     QFETCH(QString, code);
     TrvUtils &u = *m_rv;
-    u.ItemModelo = QStringLiteral("Max 6.5");
-    u.ItemCodigo = QStringLiteral("P6501");
-    u.ItemBurnmode = 9;
+    u.Produto.ItemModelo = QStringLiteral("Max 6.5");
+    u.Produto.ItemCodigo = QStringLiteral("P6501");
+    u.Produto.ItemBurnmode = 9;
     u.ItemPort = QStringLiteral("12");
     u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P6501_v1/");
     u.RewriterName = QStringLiteral("fh_loader.exe");
@@ -617,9 +617,9 @@ void TestChipFlows::qualcomm()
 void TestChipFlows::prepareQualcomm()
 {
     TrvUtils &u = *m_rv;
-    u.ItemModelo = QStringLiteral("Max 6.5");
-    u.ItemCodigo = QStringLiteral("P6501");
-    u.ItemBurnmode = 9;
+    u.Produto.ItemModelo = QStringLiteral("Max 6.5");
+    u.Produto.ItemCodigo = QStringLiteral("P6501");
+    u.Produto.ItemBurnmode = 9;
     u.ItemPort = QStringLiteral("12");
     u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P6501_v1/");
     u.RewriterName = QStringLiteral("fh_loader.exe");
@@ -697,10 +697,10 @@ void TestChipFlows::qualcommProgrammerFailureEndsTheRun()
 void TestChipFlows::prepareSpreadtrum()
 {
     TrvUtils &u = *m_rv;
-    u.ItemModelo = QStringLiteral("Zap 5");
-    u.ItemCodigo = QStringLiteral("P5001");
-    u.ItemIDdispositivo = QStringLiteral("301");
-    u.ItemBurnmode = 6;
+    u.Produto.ItemModelo = QStringLiteral("Zap 5");
+    u.Produto.ItemCodigo = QStringLiteral("P5001");
+    u.Produto.ItemIDdispositivo = QStringLiteral("301");
+    u.Produto.ItemBurnmode = 6;
     u.ItemPort = QStringLiteral("7");
     u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P5001_v1/");
     u.RewriterName = QStringLiteral("CmdDloader.exe");

@@ -66,10 +66,10 @@ void TestFlowChoices::cleanup()
 void TestFlowChoices::product(int mode, const QString &codigo)
 {
     TrvUtils &u = *m_rv;
-    u.ItemBurnmode = mode;
-    u.ItemCodigo = codigo;
-    u.ItemModelo = codigo;
-    u.ItemIsoLink = QStringLiteral("http://h/fw/") + codigo + QStringLiteral(".zip");
+    u.Produto.ItemBurnmode = mode;
+    u.Produto.ItemCodigo = codigo;
+    u.Produto.ItemModelo = codigo;
+    u.Produto.ItemIsoLink = QStringLiteral("http://h/fw/") + codigo + QStringLiteral(".zip");
     u.ItemIsoDirPath = u.Instalacao.ISODir + codigo + QStringLiteral("/");
     u.ItemIsoPlace = u.ItemIsoDirPath;
     u.RewriterPlace = BurnModeRouting::rewriterPlace(u.Instalacao.ExecPath, QStringLiteral("pacote"));
@@ -77,7 +77,7 @@ void TestFlowChoices::product(int mode, const QString &codigo)
     const auto r = BurnModeRouting::route(mode);
     u.RewriterName = r.rewriterName;
     u.RewriterParam = u.RewriterName == QLatin1String("flash_tool.exe")
-        ? BurnModeRouting::rewriterParam(mode, ReturnDaBinMtk(u.ItemCodigo, u.ItemIsoPlace))
+        ? BurnModeRouting::rewriterParam(mode, ReturnDaBinMtk(u.Produto.ItemCodigo, u.ItemIsoPlace))
         : r.rewriterParam;
 }
 
@@ -178,12 +178,12 @@ void TestFlowChoices::downloadAgent()
     QFETCH(bool, fileThere);
     QFETCH(bool, own);
     AppSettings::setValue(QStringLiteral("models/mtkSecureDa"), QStringList{"P6503", "P6504", "P6505"});
-    m_rv->ItemCodigo = inSet ? QStringLiteral("p6504") : QStringLiteral("P6502");
+    m_rv->Produto.ItemCodigo = inSet ? QStringLiteral("p6504") : QStringLiteral("P6502");
     m_rv->ItemIsoPlace = m_rv->Instalacao.ISODir + QStringLiteral("P65/");
     TestFiles::writeFile(m_rv->ItemIsoPlace + QStringLiteral("imagens/MT6765_Android_scatter.txt"), "s");
     if (fileThere)
         TestFiles::writeFile(m_rv->ItemIsoPlace + QStringLiteral("da/DA_SWSEC_6765.bin"), "da");
-    QCOMPARE(ReturnDaBinMtk(m_rv->ItemCodigo, m_rv->ItemIsoPlace),
+    QCOMPARE(ReturnDaBinMtk(m_rv->Produto.ItemCodigo, m_rv->ItemIsoPlace),
         own ? QLatin1Char('"') + m_rv->ItemIsoPlace + QStringLiteral("da/DA_SWSEC_6765.bin\"")
             : QStringLiteral("MTK_AllInOne_DA.bin"));
 }
@@ -201,7 +201,7 @@ void TestFlowChoices::mtkInstructions()
     QFETCH(QString, codigo);
     QFETCH(bool, volumeUp);
     AppSettings::setValue(QStringLiteral("models/mtkVolumeUp"), QStringLiteral("TB1004G, P6502"));
-    m_rv->ItemCodigo = codigo;
+    m_rv->Produto.ItemCodigo = codigo;
     const auto i = MtkFlow().firstInstructions(ToolLaunch::of(*m_rv));
     QCOMPARE(i.text, volumeUp ? MtkTexts::VolumeMais : MtkTexts::VolumeMenos);
     QVERIFY(i.text.contains(volumeUp ? QStringLiteral("volume + (mais)") : QStringLiteral("volume - (menos)")));
@@ -234,9 +234,9 @@ void TestFlowChoices::allwinnerInstructions()
     QFETCH(QString, id);
     QFETCH(bool, volumeUp);
     AppSettings::setValue(QStringLiteral("models/allwinnerMode11VolumeDown"), QStringLiteral("TB800X"));
-    m_rv->ItemBurnmode = mode;
-    m_rv->ItemCodigo = codigo;
-    m_rv->ItemIDdispositivo = id;
+    m_rv->Produto.ItemBurnmode = mode;
+    m_rv->Produto.ItemCodigo = codigo;
+    m_rv->Produto.ItemIDdispositivo = id;
     const auto i = AllwinnerFlow().waitInstructions(ToolLaunch::of(*m_rv));
     QVERIFY(i);
     QCOMPARE(i->text, volumeUp ? AllwinnerTexts::VolumeMais : AllwinnerTexts::VolumeMenos);
@@ -315,10 +315,10 @@ void TestFlowChoices::namedSetsAreSettings()
     QVERIFY(!AutoFlashProductIds().contains(242));
     QVERIFY(!AutoFlashProductIds().contains(QStringLiteral("abc")));
     QCOMPARE(AllwinnerVolumeDownProductIds().values(), (QList<int>{248, 240}));
-    m_rv->ItemIDdispositivo = QStringLiteral("104");
-    QVERIFY(!CheckIfAutoFlash(m_rv->ItemIDdispositivo));
+    m_rv->Produto.ItemIDdispositivo = QStringLiteral("104");
+    QVERIFY(!CheckIfAutoFlash(m_rv->Produto.ItemIDdispositivo));
     AppSettings::setValue(AutoFlashProductIds().key, QStringLiteral("100-105, 300"));
-    QVERIFY(CheckIfAutoFlash(m_rv->ItemIDdispositivo));
+    QVERIFY(CheckIfAutoFlash(m_rv->Produto.ItemIDdispositivo));
     QCOMPARE(parseIds(QStringLiteral("1, 3-5, x, 9")), (QList<int>{1, 3, 4, 5, 9}));
 }
 

@@ -136,15 +136,15 @@ bool TestLabFlows::toolRunning(const QString &name) const
 void TestLabFlows::prepare(const QString &tool, int mode, const QString &codigo)
 {
     TrvUtils &u = *rvUtils;
-    u.ItemModelo = QStringLiteral("Produto de teste");
-    u.ItemCodigo = codigo;
-    u.ItemIDdispositivo = QStringLiteral("104");
-    u.ItemBurnmode = mode;
+    u.Produto.ItemModelo = QStringLiteral("Produto de teste");
+    u.Produto.ItemCodigo = codigo;
+    u.Produto.ItemIDdispositivo = QStringLiteral("104");
+    u.Produto.ItemBurnmode = mode;
     // As the dispatcher leaves a product of the demo content: the link's
     // name in its own case, the package unpacked into its lower-cased folder.
-    u.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/") + codigo + QStringLiteral(".zip");
-    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.ItemIsoLink);
-    u.ItemIsoPlace = FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.ItemIsoLink).diretorioExtrair;
+    u.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/") + codigo + QStringLiteral(".zip");
+    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.Produto.ItemIsoLink);
+    u.ItemIsoPlace = FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.Produto.ItemIsoLink).diretorioExtrair;
     QDir().mkpath(u.ItemIsoPlace);
     u.RewriterPlace = BurnModeRouting::rewriterPlace(
         u.Instalacao.ExecPath, ToolPackageRules::downloadName(BurnModeProfile::of(mode), true, QString()));

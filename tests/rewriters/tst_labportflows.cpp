@@ -131,15 +131,15 @@ void TestLabPortFlows::spreadtrumMode6()
     // A model with the 1-minute firmware reading keeps the run short.
     AppSettings::setValue(QStringLiteral("models/spreadtrumButton1"), QStringList{"P5001"});
     TrvUtils &u = *rvUtils;
-    u.ItemModelo = QStringLiteral("Zap 5");
-    u.ItemCodigo = QStringLiteral("P5001");
-    u.ItemIDdispositivo = QStringLiteral("301");
-    u.ItemBurnmode = 6;
+    u.Produto.ItemModelo = QStringLiteral("Zap 5");
+    u.Produto.ItemCodigo = QStringLiteral("P5001");
+    u.Produto.ItemIDdispositivo = QStringLiteral("301");
+    u.Produto.ItemBurnmode = 6;
     // The demo package P5001.zip as the dispatcher leaves it: unpacked into "p5001/".
-    u.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/P5001.zip");
-    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.ItemIsoLink);
+    u.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/P5001.zip");
+    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.Produto.ItemIsoLink);
     const QString pac =
-        FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.ItemIsoLink).diretorioExtrair + "P5001_V1.0.pac";
+        FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.Produto.ItemIsoLink).diretorioExtrair + "P5001_V1.0.pac";
     TestFiles::writeFile(pac, "pac");
     u.RewriterName = QStringLiteral("CmdDloader.exe");
     u.RewriterParam = QStringLiteral(" -C -pac");
@@ -196,14 +196,14 @@ void TestLabPortFlows::spreadtrumMode6()
 void TestLabPortFlows::qualcomm()
 {
     TrvUtils &u = *rvUtils;
-    u.ItemModelo = QStringLiteral("Max 6.5");
-    u.ItemCodigo = QStringLiteral("P6501");
-    u.ItemIDdispositivo = QStringLiteral("304");
-    u.ItemBurnmode = 9;
+    u.Produto.ItemModelo = QStringLiteral("Max 6.5");
+    u.Produto.ItemCodigo = QStringLiteral("P6501");
+    u.Produto.ItemIDdispositivo = QStringLiteral("304");
+    u.Produto.ItemBurnmode = 9;
     // The demo package P6501.zip as the dispatcher leaves it: unpacked into "p6501/".
-    u.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/P6501.zip");
-    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.ItemIsoLink);
-    const QString unpacked = FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.ItemIsoLink).diretorioExtrair;
+    u.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/P6501.zip");
+    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.Produto.ItemIsoLink);
+    const QString unpacked = FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.Produto.ItemIsoLink).diretorioExtrair;
     for (const char *f : {"prog_emmc_firehose_8953_ddr.mbn", "rawprogram_unsparse.xml", "patch0.xml"})
         TestFiles::writeFile(unpacked + QLatin1String(f), "x");
     u.RewriterName = QStringLiteral("fh_loader.exe");

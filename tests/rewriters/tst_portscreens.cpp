@@ -86,7 +86,7 @@ void TestPortScreens::init()
     m_rv = new TrvUtils;
     m_host = std::make_unique<TestRunHost>();
     m_rv->SetHost(m_host.get());
-    m_rv->ItemCodigo = QStringLiteral("P5001");
+    m_rv->Produto.ItemCodigo = QStringLiteral("P5001");
     TProtocol::SetStatus(QStringLiteral("00"));
     TProtocol::SetTipoOperacao(QStringLiteral("00"));
     TProtocol::SetCodigoErro(QStringLiteral("000"));
@@ -343,14 +343,14 @@ void TestPortScreens::qualcommAlwaysAsksToUnplugAndHasNoCancel()
 void TestPortScreens::volumeUpModelsGetThePlusSteps()
 {
     AppSettings::setValue(QStringLiteral("models/spreadtrumVolumeUp"), QStringList{"P5009"});
-    m_rv->ItemCodigo = QStringLiteral("P5009");
+    m_rv->Produto.ItemCodigo = QStringLiteral("P5009");
     TFormSpreadstrumGetPort form(m_rv);
     ModalAnswerer answers;
     plugOnPoll(QStringLiteral("COM5"));
     answers.then(continueWhenFound());
     form.ShowModal();
     QVERIFY(form.Memo1->text().contains(QStringLiteral("3 – IMPORTANTE: Pressione e segure o Botão + (mais)")));
-    m_rv->ItemCodigo = QStringLiteral("P5001");
+    m_rv->Produto.ItemCodigo = QStringLiteral("P5001");
     TFormSpreadstrumGetPort other(m_rv);
     ModalAnswerer more;
     plugOnPoll(QStringLiteral("COM6"));

@@ -259,11 +259,11 @@ void TestRewriteCommands::flowsNameTheUnpackedFiles()
     QFETCH(QStringList, arguments);
     TestPlatform platform;
     TrvUtils u;
-    u.ItemCodigo = code;
-    u.ItemBurnmode = mode;
-    u.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/") + code + QStringLiteral(".zip");
-    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.ItemIsoLink);
-    const QString unpacked = FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.ItemIsoLink).diretorioExtrair;
+    u.Produto.ItemCodigo = code;
+    u.Produto.ItemBurnmode = mode;
+    u.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/") + code + QStringLiteral(".zip");
+    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.Produto.ItemIsoLink);
+    const QString unpacked = FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.Produto.ItemIsoLink).diretorioExtrair;
     QCOMPARE(unpacked, u.Instalacao.ISODir + code.toLower() + QLatin1Char('/'));
     QVERIFY(u.ItemIsoDirPath != unpacked); // the lookups must bridge the case
     for (const QString &e : entries)

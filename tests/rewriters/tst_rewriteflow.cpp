@@ -114,11 +114,11 @@ void TestRewriteFlow::init()
     m_log = std::make_unique<Tlog>(m_rv.get());
     TProtocol::Initialize(QDateTime(QDate(2026, 1, 2), QTime(9, 0)));
     TrvUtils &u = *m_rv;
-    u.ItemModelo = QStringLiteral("Tab 10 Wi-Fi");
-    u.ItemCodigo = QStringLiteral("TB1000W");
-    u.ItemIDdispositivo = QStringLiteral("104");
-    u.ItemBurnmode = 7;
-    u.ItemIsoLink = QStringLiteral("http://127.0.0.1/firmware/TB1000W_v3.zip");
+    u.Produto.ItemModelo = QStringLiteral("Tab 10 Wi-Fi");
+    u.Produto.ItemCodigo = QStringLiteral("TB1000W");
+    u.Produto.ItemIDdispositivo = QStringLiteral("104");
+    u.Produto.ItemBurnmode = 7;
+    u.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1/firmware/TB1000W_v3.zip");
     u.ItemIsoPlace = u.Instalacao.ISODir + QStringLiteral("TB1000W_v3/");
     u.RewriterName = QStringLiteral("flash_tool.exe");
     u.RewriterParam = QStringLiteral(" -d MTK_AllInOne_DA.bin -c firmware-upgrade -s");
@@ -388,8 +388,8 @@ void TestRewriteFlow::successScreenPanels()
     QFETCH(QString, aviso);
     AppSettings::setValue(QStringLiteral("models/rebootPanelExcept"), QStringLiteral("P6502"));
     AppSettings::setValue(QStringLiteral("models/rebootCableText"), QStringLiteral("P6509"));
-    m_rv->ItemBurnmode = mode;
-    m_rv->ItemCodigo = codigo;
+    m_rv->Produto.ItemBurnmode = mode;
+    m_rv->Produto.ItemCodigo = codigo;
     ModalAnswerer answers;
     bool panelShown = false;
     bool memoShown = false;

@@ -202,9 +202,9 @@ void TestSpdtThread::init()
     m_host = std::make_unique<TestRunHost>();
     m_rv->SetHost(m_host.get());
     m_log = new Tlog(m_rv);
-    m_rv->ItemModelo = QStringLiteral("Zap 6");
-    m_rv->ItemCodigo = QStringLiteral("P6001");
-    m_rv->ItemBurnmode = 14;
+    m_rv->Produto.ItemModelo = QStringLiteral("Zap 6");
+    m_rv->Produto.ItemCodigo = QStringLiteral("P6001");
+    m_rv->Produto.ItemBurnmode = 14;
     m_rv->ItemPort = QStringLiteral("/dev/ttyUSB0");
     m_rv->RewriterName = QStringLiteral("CmdDloader.exe");
     m_rv->RewriterPlace = m_platform->workingFolder() + QStringLiteral("Rewriters/_spd 1/");

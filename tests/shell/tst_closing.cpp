@@ -82,11 +82,11 @@ void TestClosing::init()
     m_sucesso = std::make_unique<TFormRegravacaoSucesso>(m_rv.get());
     TProtocol::Initialize(QDateTime(QDate(2026, 1, 2), QTime(9, 0)));
     TrvUtils &u = *m_rv;
-    u.ItemModelo = QStringLiteral("Tab 10 Wi-Fi");
-    u.ItemCodigo = QStringLiteral("TB1000W");
-    u.ItemIDdispositivo = QStringLiteral("104");
-    u.ItemBurnmode = 7;
-    u.ItemIsoLink = QStringLiteral("http://127.0.0.1/firmware/TB1000W_v3.zip");
+    u.Produto.ItemModelo = QStringLiteral("Tab 10 Wi-Fi");
+    u.Produto.ItemCodigo = QStringLiteral("TB1000W");
+    u.Produto.ItemIDdispositivo = QStringLiteral("104");
+    u.Produto.ItemBurnmode = 7;
+    u.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1/firmware/TB1000W_v3.zip");
     u.ItemIsoPlace = u.Instalacao.ISODir + QStringLiteral("TB1000W_v3/");
     u.RewriterName = QStringLiteral("flash_tool.exe");
     u.RewriterParam = QStringLiteral(" -d MTK_AllInOne_DA.bin -c firmware-upgrade -s");
@@ -205,7 +205,7 @@ void TestClosing::abandonRecords()
     QCOMPARE(got, kills);
 
     // applied: recorded, its box shown, its tools ended
-    m_rv->ItemBurnmode = burnMode;
+    m_rv->Produto.ItemBurnmode = burnMode;
     m_rv->RewriterName = rewriterName;
     ModalAnswerer answers;
     answers.click(QStringLiteral("BtnOk"));

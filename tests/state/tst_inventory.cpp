@@ -190,8 +190,8 @@ void TestInventory::startUpCollectsInventoryAndEndsLeftOverTools()
     scriptMachine(*tp.wmi);
     TrvUtils utils;
     RunStartUp(utils);
-    QCOMPARE(utils.InfoMemoria, QStringLiteral("16"));
-    QCOMPARE(utils.AdWmiSku, QStringLiteral("BB14-2024"));
+    QCOMPARE(utils.Inventario.InfoMemoria, QStringLiteral("16"));
+    QCOMPARE(utils.Inventario.AdWmiSku, QStringLiteral("BB14-2024"));
     QCOMPARE(utils.InfoCidade, QString());
     const QStringList tools{"LiveConsole.exe", "UpgradeDownload.exe", "CmdDloader.exe", "flash_tool.exe", "adb.exe"};
     QCOMPARE(tp.shell->executed.size(), tools.size());

@@ -190,7 +190,7 @@ void TestResponsiveness::unpack()
     for (int i = 0; i < 24; ++i)
         zip.addFile(QStringLiteral("part%1.bin").arg(i), QByteArray(8 * 1024 * 1024, char('a' + i)));
     QVERIFY(zip.save(rvUtils->Instalacao.ISODir + QStringLiteral("fw.zip")));
-    rvUtils->ItemIsoLink = QStringLiteral("http://h/fw.zip");
+    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/fw.zip");
     Platform::setClock(std::make_unique<ScaledClock>(50));
     measure([] { FormDescompactaFirmwares->ShowModal(); }, 150);
     QVERIFY(QFile::exists(rvUtils->ItemIsoPlace + QStringLiteral("part23.bin")));

@@ -86,7 +86,7 @@ void TestUnpack::zipGoesIntoAFolderNamedAfterIt()
     zip.addFile(QStringLiteral("MT6580_Android_scatter.txt"), "scatter");
     QVERIFY(zip.save(iso() + QStringLiteral("Firmware_X.ZIP")));
     write(iso() + QStringLiteral("firmware_x/MT6580_Android_scatter.txt"), "an older copy that is overwritten");
-    rvUtils->ItemIsoLink = QStringLiteral("http://servidor/firmwares/Firmware_X.ZIP");
+    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://servidor/firmwares/Firmware_X.ZIP");
     ModalAnswerer answers;
     answers.then([](QDialog *) {});
     FormDescompactaFirmwares->ShowModal();
@@ -110,7 +110,7 @@ void TestUnpack::rarKeepsStoredFolders()
     rar.addFile(QStringLiteral("Firmware/update.img"), QByteArray(100000, 'u'));
     rar.addFile(QStringLiteral("Firmware/parameter.txt"), "p");
     QVERIFY(rar.save(iso() + QStringLiteral("RK3126 v2.rar")));
-    rvUtils->ItemIsoLink = QStringLiteral("https://servidor/fw/RK3126 v2.rar");
+    rvUtils->Produto.ItemIsoLink = QStringLiteral("https://servidor/fw/RK3126 v2.rar");
     ModalAnswerer answers;
     answers.then([](QDialog *) {});
     FormDescompactaFirmwares->ShowModal();
@@ -144,7 +144,7 @@ void TestUnpack::barsFollowTheNumberOfEntries()
     }
     const QString name = rar ? QStringLiteral("pkg.rar") : QStringLiteral("pkg.zip");
     QVERIFY(rar ? rarWriter.save(iso() + name) : zip.save(iso() + name));
-    rvUtils->ItemIsoLink = QStringLiteral("http://h/") + name;
+    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/") + name;
     // Seen at any moment while the work runs (the last progress report may
     // come as the screen closes and hides its bars; two small entries may
     // leave the item bar at 100 % while the overall one appears).
@@ -168,7 +168,7 @@ void TestUnpack::barsFollowTheNumberOfEntries()
 void TestUnpack::otherExtensionIsNotUnpacked()
 {
     write(iso() + QStringLiteral("system.img"));
-    rvUtils->ItemIsoLink = QStringLiteral("http://h/fw/system.img");
+    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/fw/system.img");
     ModalAnswerer answers;
     answers.then([](QDialog *) {});
     FormDescompactaFirmwares->ShowModal();
@@ -179,7 +179,7 @@ void TestUnpack::otherExtensionIsNotUnpacked()
 void TestUnpack::brokenRarShowsOneMessage()
 {
     write(iso() + QStringLiteral("broken.rar"), "Rar!\x1a\x07\x01\x00 this is not a real archive");
-    rvUtils->ItemIsoLink = QStringLiteral("http://h/broken.rar");
+    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/broken.rar");
     ModalAnswerer answers;
     answers.then([](QDialog *) {}).click(QStringLiteral("BtnOk"));
     FormDescompactaFirmwares->ShowModal();
@@ -193,7 +193,7 @@ void TestUnpack::brokenRarShowsOneMessage()
 void TestUnpack::brokenZipIsSilent()
 {
     write(iso() + QStringLiteral("broken.zip"), "PK\x03\x04 not really");
-    rvUtils->ItemIsoLink = QStringLiteral("http://h/broken.zip");
+    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/broken.zip");
     ModalAnswerer answers;
     answers.then([](QDialog *) {});
     FormDescompactaFirmwares->ShowModal();
@@ -201,7 +201,7 @@ void TestUnpack::brokenZipIsSilent()
     QVERIFY(answers.unexpected.isEmpty());
     QCOMPARE(rvUtils->ItemIsoPlace, iso() + QStringLiteral("broken/"));
     // A missing package behaves the same.
-    rvUtils->ItemIsoLink = QStringLiteral("http://h/missing.zip");
+    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/missing.zip");
     ModalAnswerer again;
     again.then([](QDialog *) {});
     FormDescompactaFirmwares->ShowModal();
@@ -216,7 +216,7 @@ void TestUnpack::zipBombIsRemovedAndExplained()
     zip.addFile(QStringLiteral("leia-me.txt"), "firmware de teste");
     zip.addDeflated(QStringLiteral("system.img"), QByteArray(48 << 20, '\0'), 1 << 20);
     QVERIFY(zip.save(iso() + QStringLiteral("bomba.zip")));
-    rvUtils->ItemIsoLink = QStringLiteral("http://h/bomba.zip");
+    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/bomba.zip");
     ModalAnswerer answers;
     answers.then([](QDialog *) {}).click(QStringLiteral("BtnOk"));
     FormDescompactaFirmwares->ShowModal();
@@ -240,7 +240,7 @@ void TestUnpack::hostileZipWritesNothingOutside()
     zip.addFile(QStringLiteral("escape/through-link.txt"), "bad");
     zip.addFile(QStringLiteral("good/inside.txt"), "good");
     QVERIFY(zip.save(iso() + QStringLiteral("evil.zip")));
-    rvUtils->ItemIsoLink = QStringLiteral("http://h/evil.zip");
+    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/evil.zip");
     ModalAnswerer answers;
     answers.then([](QDialog *) {});
     FormDescompactaFirmwares->ShowModal();

@@ -167,8 +167,8 @@ void TFormRegravaStep2::Inicializar()
     m_tool.reset();
     m_toolFailure.clear();
     m_toolNotStarted = false;
-    NomeProduto->setText(u.ItemModelo);
-    ImgDispositivo->setPixmap(PictureLoader::Scaled(u.ItemnomeImg, ImgDispositivo->size()));
+    NomeProduto->setText(u.Produto.ItemModelo);
+    ImgDispositivo->setPixmap(PictureLoader::Scaled(u.Produto.ItemnomeImg, ImgDispositivo->size()));
     SetMsg(m_flow->firstInstructions(m_launch));
     msgfull->setText(r.waitingText);
     ltempo->hide();

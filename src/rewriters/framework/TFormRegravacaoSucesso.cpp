@@ -58,8 +58,8 @@ void TFormRegravacaoSucesso::showEvent(QShowEvent *e)
     m_rv->IschamarPostoColeta = true;
     // 2. - 3.
     m_panel = SuccessTexts::choose(m_rv->BurnProfile().rebootPanel,
-        RewriteSettings::RebootPanelExceptModels().contains(m_rv->ItemCodigo),
-        RewriteSettings::RebootCableTextModels().contains(m_rv->ItemCodigo));
+        RewriteSettings::RebootPanelExceptModels().contains(m_rv->Produto.ItemCodigo),
+        RewriteSettings::RebootCableTextModels().contains(m_rv->Produto.ItemCodigo));
     const bool reboot = m_panel != SuccessTexts::Panel::Ordinary;
     PanelReboot->setVisible(reboot);
     Titulo->setVisible(!reboot);

@@ -9,12 +9,12 @@ ToolLaunch ToolLaunch::of(const TrvUtils &u)
     t.toolFolder = u.RewriterPlace;
     t.programFolder = u.Instalacao.ExecPath;
     t.firmwareRoot = u.Instalacao.ISODir;
-    t.firmwareLink = u.ItemIsoLink;
+    t.firmwareLink = u.Produto.ItemIsoLink;
     t.firmwareFolder = u.ItemIsoDirPath;
     t.firmwarePlace = u.ItemIsoPlace;
     t.port = u.ItemPort;
-    t.productCode = u.ItemCodigo;
-    t.productId = u.ItemIDdispositivo;
-    t.burnMode = u.ItemBurnmode;
+    t.productCode = u.Produto.ItemCodigo;
+    t.productId = u.Produto.ItemIDdispositivo;
+    t.burnMode = u.Produto.ItemBurnmode;
     return t;
 }

@@ -128,8 +128,8 @@ void TFormSpdtRewriteThread::inicializar()
     AbProgress->hide();
     AbProgress->setValue(0);
     msgfull->clear();
-    NomeProduto->setText(u.ItemModelo);
-    ImgDispositivo->setPixmap(PictureLoader::Scaled(u.ItemnomeImg, ImgDispositivo->size()));
+    NomeProduto->setText(u.Produto.ItemModelo);
+    ImgDispositivo->setPixmap(PictureLoader::Scaled(u.Produto.ItemnomeImg, ImgDispositivo->size()));
     Msg->clear();
     Msg->setStyleSheet(QStringLiteral("font-size: 16px; color: rgb(66,64,65);"));
     // 2.
