@@ -17,6 +17,10 @@
 #include "transfers/TFormCheckMd5FromUrl.h"
 #include "transfers/TFormDescompactaFirmwares.h"
 #include "transfers/UpdateAvailability.h"
+#include "media/MediaVolumes.h"
+#ifndef Q_OS_WIN
+#include "platform/linux/LinuxShell.h"
+#endif
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,6 +49,7 @@ private Q_SLOTS:
     void download();
     void md5();
     void unpack();
+    void externalProgram();
 
 private:
     void addServerRows(int connections = 1);
@@ -194,6 +199,30 @@ void TestResponsiveness::unpack()
     Platform::setClock(std::make_unique<ScaledClock>(50));
     measure([] { FormDescompactaFirmwares->ShowModal(); }, 150);
     QVERIFY(QFile::exists(rvUtils->ItemIsoPlace + QStringLiteral("part23.bin")));
+}
+
+// Naming the pendrive waits for diskpart, a program of its own: the window
+// turns while it runs, between the once-a-second checks.
+void TestResponsiveness::externalProgram()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the diskpart stand-in here is a shell script");
+#else
+    Platform::setShell(std::make_unique<LinuxShell>());
+    Platform::setClock(std::make_unique<ScaledClock>(4));
+    const QString work = rvUtils->Instalacao.ExecPath;
+    QDir().mkpath(work);
+    QFile program(QDir(work).filePath(QStringLiteral("diskpart.exe")));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\necho \"$@\" > diskpart.args\nsleep 1.5\nexit 0\n");
+    program.close();
+    QVERIFY(program.setPermissions(program.permissions() | QFileDevice::ExeOwner));
+    measure([] { QVERIFY(MediaVolumes::SetLabel(*rvUtils, QStringLiteral("/media/pen/"), QStringLiteral("WINPE"))); },
+        1000);
+    QFile args(QDir(work).filePath(QStringLiteral("diskpart.args")));
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    QVERIFY2(args.readAll().contains("WINPE"), "diskpart did not run");
+#endif
 }
 
 QTEST_MAIN(TestResponsiveness)
