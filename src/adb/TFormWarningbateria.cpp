@@ -66,9 +66,9 @@ void TFormWarningbateria::showEvent(QShowEvent *e)
     // A screen closed some other way means going on.
     m_rv->WarninigBateria = false;
     // 2. - 4.
-    const int figura = FiguraPara(m_rv->ItemProductType);
+    const int figura = FiguraPara(m_rv->Servico.ItemProductType);
     PictureBox *pictures[3] = {WTablet, WNote, wSmart};
     for (int i = 0; i < 3; ++i)
         pictures[i]->setVisible(i == figura);
-    Label2->setText(MensagemPara(m_rv->ItemProductType));
+    Label2->setText(MensagemPara(m_rv->Servico.ItemProductType));
 }

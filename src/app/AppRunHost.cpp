@@ -28,7 +28,7 @@ bool AppRunHost::MsgPadrao(const QString &aTexto, bool SimNao)
 void AppRunHost::EncerrarExecucao()
 {
     // 2.
-    if (m_rv && !m_rv->IsCollectionPointMode() && m_rv->ShowProblemSolved && formSolvedProblem)
+    if (m_rv && !m_rv->IsCollectionPointMode() && m_rv->Servico.ShowProblemSolved && formSolvedProblem)
         formSolvedProblem->ShowModal();
     // 3.
     if (Log)

@@ -166,7 +166,7 @@ void WireServices()
     };
     s.PredownloadImagemsDeProduto = [] {
         PicturePredownload::PredownloadImagemsDeProduto(
-            rvUtils->ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
+            rvUtils->Servico.ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
     };
     s.DetectNotebookRunning = [] { rvUtils->DetectNotebookRunning(); };
     s.SetProtocolo = [](const QString &status, const QString &tipoOperacao, const QString &codigoErro) {
@@ -217,9 +217,11 @@ void WireRewriters()
     FlowEntryPoints &e = flowEntryPoints();
     e.MtkStep1 = [] { showOnStage(FormRegravaMtkStep1); };
     e.AllwinnerStep1 = [] { showOnStage(FormRegravaAllwinnerStep1); };
-    e.ReturnDaBinMtk = [] { return ReturnDaBinMtk(rvUtils->Produto.ItemCodigo, rvUtils->ItemIsoPlace); };
+    e.ReturnDaBinMtk = [] {
+        return ReturnDaBinMtk(rvUtils->Servico.Produto.ItemCodigo, rvUtils->Servico.ItemIsoPlace);
+    };
 
     ServiceSeams &s = seams();
-    s.CheckIfAutoFlash = [] { return RewriteSettings::CheckIfAutoFlash(rvUtils->Produto.ItemIDdispositivo); };
+    s.CheckIfAutoFlash = [] { return RewriteSettings::CheckIfAutoFlash(rvUtils->Servico.Produto.ItemIDdispositivo); };
     s.ShowAutoFlash = [] { FormAuto_flash->ShowModal(); };
 }

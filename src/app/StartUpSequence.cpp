@@ -53,7 +53,7 @@ void RunStartUp(TrvUtils &u)
     TrvUtils::ForceDir(u.Instalacao.ISODir);
     TrvUtils::ForceDir(u.Instalacao.ExecPath + QStringLiteral("update"));
     // 12. the telemetry record starts with the problem solved ("1"), see Tlog.
-    u.ShowProblemSolved = false;
+    u.Servico.ShowProblemSolved = false;
     // 13.
     u.Instalacao.Iswin7Plus = SystemRules::isWin7Plus(u.WMI->Version, u.WMI->OSType);
     // 14. vendor tools left running

@@ -57,8 +57,8 @@ bool TRvAT::LoadRegistration()
 
 void TRvAT::LoadCnpjIntoClientCPF()
 {
-    m_rv->Cliente.Nome = FNomeFantasia;
-    m_rv->Cliente.CPF = FCnpj;
+    m_rv->Servico.Cliente.Nome = FNomeFantasia;
+    m_rv->Servico.Cliente.CPF = FCnpj;
 }
 
 void TRvAT::Encerrar(const QString &mensagem)

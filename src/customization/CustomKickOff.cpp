@@ -12,11 +12,11 @@ namespace CustomKickOff {
 
 void SetInfoDispositivoCustomizarion(TrvUtils &u, const QString &url, const QString &md5)
 {
-    u.Produto.ItemIsoLink = url;
-    u.Produto.ItemBurnmode = 99;
-    u.Produto.ItemMd5 = md5;
-    u.Produto.ItemChipset = QStringLiteral("customizarion");
-    u.Produto.ItemnomeImg = u.Instalacao.ExecPath + QStringLiteral("no-image.png");
+    u.Servico.Produto.ItemIsoLink = url;
+    u.Servico.Produto.ItemBurnmode = 99;
+    u.Servico.Produto.ItemMd5 = md5;
+    u.Servico.Produto.ItemChipset = QStringLiteral("customizarion");
+    u.Servico.Produto.ItemnomeImg = u.Instalacao.ExecPath + QStringLiteral("no-image.png");
 }
 
 bool KickOffCustomProcess(TrvUtils &u, const CustomizationServices &s)
@@ -28,8 +28,8 @@ bool KickOffCustomProcess(TrvUtils &u, const CustomizationServices &s)
         log->SetLog(QStringLiteral("download de Customizacao"));
     }
     // 2.
-    const bool linkAnswers =
-        BackgroundCall::run([link = u.Produto.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); });
+    const bool linkAnswers = BackgroundCall::run(
+        [link = u.Servico.Produto.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); });
     if (!u.ExecucaoViva())
         return false; // the run ended during the check
     if (linkAnswers) {

@@ -57,7 +57,7 @@ void TCustomTransferFiles::inicioTimer()
 
 void TCustomTransferFiles::Coletar()
 {
-    const CustomFileSearch::Lists l = CustomFileSearch::collect(m_s.rv->ItemIsoPlace);
+    const CustomFileSearch::Lists l = CustomFileSearch::collect(m_s.rv->Servico.ItemIsoPlace);
     aImages = l.aImages;
     aApk = l.aApk;
     aVideos = l.aVideos;

@@ -40,5 +40,5 @@ void TcustomSucess::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (!e->spontaneous() && m_rv)
-        m_rv->ShowProblemSolved = true;
+        m_rv->Servico.ShowProblemSolved = true;
 }

@@ -85,25 +85,25 @@ void TescolhadispositivoCustomizacao::BtProsseguirClick()
         return;
     }
     // 2.
-    u.Produto.ItemCodigo = custom.Text(QStringLiteral("codProd"));
-    u.Produto.ItemModelo = custom.Text(QStringLiteral("modelo"));
-    u.Produto.ItemMd5 = custom.Text(QStringLiteral("md5"));
+    u.Servico.Produto.ItemCodigo = custom.Text(QStringLiteral("codProd"));
+    u.Servico.Produto.ItemModelo = custom.Text(QStringLiteral("modelo"));
+    u.Servico.Produto.ItemMd5 = custom.Text(QStringLiteral("md5"));
     u.SetIsCustom(true);
-    CustomKickOff::SetInfoDispositivoCustomizarion(u, custom.Text(QStringLiteral("url")), u.Produto.ItemMd5);
+    CustomKickOff::SetInfoDispositivoCustomizarion(u, custom.Text(QStringLiteral("url")), u.Servico.Produto.ItemMd5);
     // 3.
     if (m_s.setWaitPicture)
         m_s.setWaitPicture(u.Instalacao.ExecPath + QStringLiteral("no-image.png"));
     if (m_s.exibir)
         m_s.exibir(this, m_s.wait);
     // 4.
-    TProtocol::SetModelo(u.Produto.ItemCodigo);
+    TProtocol::SetModelo(u.Servico.Produto.ItemCodigo);
     if (Tlog *log = m_s.transfers.log) {
-        log->SetCodigoProduto(u.Produto.ItemCodigo);
+        log->SetCodigoProduto(u.Servico.Produto.ItemCodigo);
         log->SetUltimaAcao(QStringLiteral("Escolhadispositivo"));
         log->SetLog(QStringLiteral("EscolhaDispositivo"));
-        log->SetLog(QStringLiteral("Modelo Escolhido pelo usuário: ") + u.Produto.ItemModelo);
-        log->SetChipset(u.Produto.ItemChipset);
-        log->SetLog(QStringLiteral("MD5:") + u.Produto.ItemMd5);
+        log->SetLog(QStringLiteral("Modelo Escolhido pelo usuário: ") + u.Servico.Produto.ItemModelo);
+        log->SetChipset(u.Servico.Produto.ItemChipset);
+        log->SetLog(QStringLiteral("MD5:") + u.Servico.Produto.ItemMd5);
     }
     // 5.
     if (CustomKickOff::KickOffCustomProcess(u, m_s) && m_s.exibir)

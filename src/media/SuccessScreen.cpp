@@ -34,5 +34,5 @@ SuccessScreen::SuccessScreen(const MediaServices &s, const QString &text, QWidge
 void SuccessScreen::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    m_s.rv->ServicoEmAndamento = false;
+    m_s.rv->Servico.ServicoEmAndamento = false;
 }

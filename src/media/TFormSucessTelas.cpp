@@ -13,10 +13,10 @@ TFormSucessTelas::TFormSucessTelas(const MediaServices &s, QWidget *parent)
 void TFormSucessTelas::showEvent(QShowEvent *e)
 {
     SuccessScreen::showEvent(e);
-    m_s.rv->ShowProblemSolved = true;
+    m_s.rv->Servico.ShowProblemSolved = true;
 }
 
 void TFormSucessTelas::AbrirManual()
 {
-    OpenManual(m_s, m_s.settings.telasManual(m_s.rv->Produto.ItemCodigo));
+    OpenManual(m_s, m_s.settings.telasManual(m_s.rv->Servico.Produto.ItemCodigo));
 }

@@ -41,7 +41,7 @@ void TFormTelasStep2::StartProcessTimer()
 {
     StartProcess.stop();
     TrvUtils &rv = *m_s.rv;
-    const QString package = MediaPackage::path(rv.Instalacao.ISODir, rv.Produto.ItemIsoLink);
+    const QString package = MediaPackage::path(rv.Instalacao.ISODir, rv.Servico.Produto.ItemIsoLink);
     const QString root = PendrivePreparation::rootOf(rv.UnidadeWin10DoisPontos);
     QString detail;
     TelasCopy::Outcome outcome =

@@ -11,7 +11,7 @@ void TFormWin10Step1::Continuar()
 {
     const MediaSettings &cfg = m_s.settings;
     if (!cfg.win10SsdWarningModel.isEmpty()
-        && m_s.rv->Produto.ItemCodigo.trimmed().compare(cfg.win10SsdWarningModel, Qt::CaseInsensitive) == 0)
+        && m_s.rv->Servico.Produto.ItemCodigo.trimmed().compare(cfg.win10SsdWarningModel, Qt::CaseInsensitive) == 0)
         m_s.rv->MsgPadrao(QStringLiteral("Atenção caso seu notebook seja o ") + cfg.win10SsdSecondModel
                 + QStringLiteral(", RETIRE seu SSD externo antes de continuar"),
             false);

@@ -41,9 +41,10 @@ TFormWin10Step2::TFormWin10Step2(const MediaServices &s, TFormWin10Step3 *progre
 void TFormWin10Step2::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    ImgDispositivo->setPixmap(PictureLoader::Scaled(m_s.rv->Produto.ItemnomeImg, ImgDispositivo->size()));
+    ImgDispositivo->setPixmap(PictureLoader::Scaled(m_s.rv->Servico.Produto.ItemnomeImg, ImgDispositivo->size()));
     Image2->setVisible(!m_s.settings.win10ProcessManualModel.isEmpty()
-        && m_s.rv->Produto.ItemCodigo.trimmed().compare(m_s.settings.win10ProcessManualModel, Qt::CaseInsensitive)
+        && m_s.rv->Servico.Produto.ItemCodigo.trimmed().compare(
+               m_s.settings.win10ProcessManualModel, Qt::CaseInsensitive)
             == 0);
 }
 

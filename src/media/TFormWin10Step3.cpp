@@ -99,16 +99,16 @@ void TFormWin10Step3::Executar()
     PendrivePreparation::Input in;
     in.drive = rv.UnidadeWin10DoisPontos;
     in.letter = rv.UnidadeWin10SemPonto;
-    in.burnMode = rv.Produto.ItemBurnmode;
-    in.fixedPartition = m_s.settings.isFixedPartition(rv.Produto.ItemCodigo);
+    in.burnMode = rv.Servico.Produto.ItemBurnmode;
+    in.fixedPartition = m_s.settings.isFixedPartition(rv.Servico.Produto.ItemCodigo);
     {
         // FAT32 whenever every file of the package fits it, the Windows
         // image split into parts when it alone does not (see MediaFileSystem)
         QString listError;
-        const QList<Archive::Entry> entries =
-            BackgroundArchive::entries(MediaPackage::path(rv.Instalacao.ISODir, rv.Produto.ItemIsoLink), &listError);
+        const QList<Archive::Entry> entries = BackgroundArchive::entries(
+            MediaPackage::path(rv.Instalacao.ISODir, rv.Servico.Produto.ItemIsoLink), &listError);
         const MediaFileSystem::Layout layout =
-            MediaFileSystem::layout(m_s.settings.isNtfs(rv.Produto.ItemCodigo), entries, listError.isEmpty());
+            MediaFileSystem::layout(m_s.settings.isNtfs(rv.Servico.Produto.ItemCodigo), entries, listError.isEmpty());
         in.ntfs = layout.ntfs;
         m_splitImages = layout.splitImages;
     }
@@ -129,7 +129,7 @@ void TFormWin10Step3::Executar()
         return;
     }
 
-    const QString package = MediaPackage::path(rv.Instalacao.ISODir, rv.Produto.ItemIsoLink);
+    const QString package = MediaPackage::path(rv.Instalacao.ISODir, rv.Servico.Produto.ItemIsoLink);
     // a drive recovered from no file system, or mounted again elsewhere, is
     // found by its disk; the copy never goes anywhere but the prepared drive
     const QString mounted = MediaVolumes::CurrentRoot(Platform::wmi(), rv.Instalacao.ExecPath, drive);

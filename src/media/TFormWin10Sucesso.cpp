@@ -24,10 +24,10 @@ void TFormWin10Sucesso::showEvent(QShowEvent *e)
     }
     TProtocol::SetStatus(QStringLiteral("01"));
     m_s.rv->IschamarPostoColeta = true;
-    Image2->setVisible(!m_s.settings.win10Manual(m_s.rv->Produto.ItemCodigo).isEmpty());
+    Image2->setVisible(!m_s.settings.win10Manual(m_s.rv->Servico.Produto.ItemCodigo).isEmpty());
 }
 
 void TFormWin10Sucesso::AbrirManual()
 {
-    OpenManual(m_s, m_s.settings.win10Manual(m_s.rv->Produto.ItemCodigo));
+    OpenManual(m_s, m_s.settings.win10Manual(m_s.rv->Servico.Produto.ItemCodigo));
 }

@@ -74,8 +74,8 @@ void TformCadastraClienteCpf::Continuar()
     reg.writeText(key, QStringLiteral("DadosClienteNome"), nome->text());
     reg.writeText(key, QStringLiteral("DadosClienteCPF"), cpf->text());
     reg.writeFlag(key, QStringLiteral("DadosPularCPF"), false);
-    m_rv->Cliente.Nome = nome->text();
-    m_rv->Cliente.CPF = cpf->text();
+    m_rv->Servico.Cliente.Nome = nome->text();
+    m_rv->Servico.Cliente.CPF = cpf->text();
     IrParaMenu(false);
 }
 

@@ -31,8 +31,8 @@ void Tlog::inicializar()
     SetMacAddress();
     m_record.status = QStringLiteral("Inicialização do sistema");
     m_record.ultimaacao = QStringLiteral("Inicialização do sistema");
-    m_record.ClienteNome = cut(m_rv->Cliente.Nome, TelemetryRecord::ClienteNomeWidth);
-    m_record.ClienteCpf = cut(m_rv->Cliente.CPF, TelemetryRecord::ClienteCpfWidth);
+    m_record.ClienteNome = cut(m_rv->Servico.Cliente.Nome, TelemetryRecord::ClienteNomeWidth);
+    m_record.ClienteCpf = cut(m_rv->Servico.Cliente.CPF, TelemetryRecord::ClienteCpfWidth);
     m_record.ClientProblemSolved = QStringLiteral("1");
     if (m_connection && m_connection->isOpen()) {
         EstatisticaTable table(*m_connection);
@@ -110,10 +110,10 @@ QStringList Tlog::SystemLogArguments() const
     const ProductFacts product = productFacts ? productFacts() : ProductFacts{};
     const TelemetryRecord &r = m_record;
     const QStringList plain = {product.idproduto, r.MacAddress, r.Usuario, r.Owner, r.Os, r.Chipset, r.CodigoProduto,
-        r.ultimaacao, r.SysVersion, r.log, TProtocol::GetProtocol(), m_rv->Cliente.Nome, m_rv->Cliente.CPF, r.status,
-        m_rv->InfoCidade, m_rv->InfoEstado, m_rv->InfoIp, m_rv->Inventario.InfoCpu, m_rv->Inventario.InfoMemoria,
-        m_rv->Inventario.InfoDiscoCapacidade, m_rv->Inventario.InfoDiscoFree, product.grupo, product.modelo,
-        m_rv->ClientFeedBackIndex, m_rv->ClientFeedBackText, r.ClientProblemSolved};
+        r.ultimaacao, r.SysVersion, r.log, TProtocol::GetProtocol(), m_rv->Servico.Cliente.Nome,
+        m_rv->Servico.Cliente.CPF, r.status, m_rv->InfoCidade, m_rv->InfoEstado, m_rv->InfoIp, m_rv->Inventario.InfoCpu,
+        m_rv->Inventario.InfoMemoria, m_rv->Inventario.InfoDiscoCapacidade, m_rv->Inventario.InfoDiscoFree,
+        product.grupo, product.modelo, m_rv->ClientFeedBackIndex, m_rv->ClientFeedBackText, r.ClientProblemSolved};
     QStringList quoted;
     for (const QString &v : plain)
         quoted << FixedText::quoted(v);

@@ -17,12 +17,12 @@ struct FlowEntryPoints {
     Hook<void()> TelasStep1{"TelasStep1"}; // TFormTelasStep1, burn mode 15
 
     // ---- port flows, each shown modally ----
-    // TFormSpreadstrumGetPort: leaves the port found in rvUtils->ItemPort.
+    // TFormSpreadstrumGetPort: leaves the port found in rvUtils->Servico.ItemPort.
     Hook<void()> SpreadstrumGetPort{"SpreadstrumGetPort"};
     Hook<void()> SpreadstrumDisconect{"SpreadstrumDisconect"}; // TFormSpreadstrumDisconect
     Hook<void()> SpreadstrumRewriter{"SpreadstrumRewriter"}; // TFormSpreadstrumRewriter, burn modes 6, 12
     Hook<void()> SpdtRewriteThread{"SpdtRewriteThread"}; // TFormSpdtRewriteThread, burn mode 14
-    // TFormQualcommGetPort: leaves the port found in rvUtils->ItemPort.
+    // TFormQualcommGetPort: leaves the port found in rvUtils->Servico.ItemPort.
     Hook<void()> QualcommGetPort{"QualcommGetPort"};
     Hook<void()> QualCommRewriter{"QualCommRewriter"}; // TFormQualCommRewriter, burn mode 9
 

@@ -73,19 +73,19 @@ void openPortFlow(TrvUtils &u, Tlog *log, Flow flow)
     const bool qualcomm = flow == Flow::Qualcomm;
     if (!qualcomm)
         logLine(log, Texts::DeteccaoPortaSpd);
-    u.ItemPort.clear();
+    u.Servico.ItemPort.clear();
     if (!runEntry(qualcomm ? e.QualcommGetPort : e.SpreadstrumGetPort))
         return; // no search happened: nothing to report
     if (!u.ExecucaoViva())
         return; // the port screen ended the run
-    if (u.ItemPort.isEmpty()) {
+    if (u.Servico.ItemPort.isEmpty()) {
         TProtocol::SetCodigoErro(QString::fromLatin1(CodigoErro::PortaNaoEncontrada));
         statusAndAction(log, noPortStatus(flow));
         logLine(log, Texts::NenhumaPorta);
-        u.ServicoEmAndamento = false; // its end is recorded
+        u.Servico.ServicoEmAndamento = false; // its end is recorded
         return;
     }
-    logLine(log, Texts::PortaDetectada + u.ItemPort);
+    logLine(log, Texts::PortaDetectada + u.Servico.ItemPort);
     switch (flow) {
     case Flow::Spreadtrum:
         runEntry(e.SpreadstrumDisconect);
@@ -113,10 +113,10 @@ QString downloadAgent()
 void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
 {
     Tlog *log = s.log;
-    const int mode = u.Produto.ItemBurnmode;
+    const int mode = u.Servico.Produto.ItemBurnmode;
     const Route r = route(mode);
     // 1.
-    u.ItemIsoDirPath = isoDirPath(u.Instalacao.ISODir, u.Produto.ItemIsoLink);
+    u.Servico.ItemIsoDirPath = isoDirPath(u.Instalacao.ISODir, u.Servico.Produto.ItemIsoLink);
     // 2.
     if (recordsRewrite(mode)) {
         TProtocol::SetTipoOperacao(QString::fromLatin1(TipoOperacao::Regravacao));
@@ -132,16 +132,17 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
         TProtocol::SetCodigoErro(refusal->codigoErro);
         statusAndAction(log, refusal->statusAndAction);
         logLine(log, refusal->logLine);
-        u.ServicoEmAndamento = false; // its end is recorded; the waiting screen stays
+        u.Servico.ServicoEmAndamento = false; // its end is recorded; the waiting screen stays
         return;
     }
     // 6. the program's internet check; a link whose names would leave the
     // firmware folder is not served either (nothing is asked of its server)
-    const bool safeNames = linkNamesAreSafe(u.Produto.ItemIsoLink);
+    const bool safeNames = linkNamesAreSafe(u.Servico.Produto.ItemIsoLink);
     if (!safeNames)
-        logLine(log, Texts::LinkNomeRecusado + u.Produto.ItemIsoLink);
-    const bool linkAnswers = safeNames
-        && BackgroundCall::run([link = u.Produto.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); });
+        logLine(log, Texts::LinkNomeRecusado + u.Servico.Produto.ItemIsoLink);
+    const bool linkAnswers = safeNames && BackgroundCall::run([link = u.Servico.Produto.ItemIsoLink] {
+        return UrlOperations::CheckFileOnlineExists(link);
+    });
     if (!u.ExecucaoViva())
         return; // the run ended during the check: no next step
     if (!linkAnswers) {
@@ -167,12 +168,12 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
         ToolAcquisition::BaixarRegravador(u, s);
         if (!u.ExecucaoViva())
             return;
-        u.RewriterPlace = rewriterPlace(u.Instalacao.ExecPath, u.RewriterDownloadName);
+        u.Servico.RewriterPlace = rewriterPlace(u.Instalacao.ExecPath, u.Servico.RewriterDownloadName);
     }
     // 9.
     if (r.setsTool) {
-        u.RewriterName = r.rewriterName;
-        u.RewriterParam = r.takesDownloadAgent ? rewriterParam(mode, downloadAgent()) : r.rewriterParam;
+        u.Servico.RewriterName = r.rewriterName;
+        u.Servico.RewriterParam = r.takesDownloadAgent ? rewriterParam(mode, downloadAgent()) : r.rewriterParam;
     }
     if (!r.logLine.isEmpty())
         logLine(log, r.logLine);
@@ -187,7 +188,7 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
     case Flow::TelasMedia: openMedia(u, log, r.flow, *media(mode)); break;
     case Flow::Spreadtrum:
     case Flow::SpreadtrumThread:
-        u.RewriterPlace = rewriterPlace(u.Instalacao.ExecPath, u.RewriterDownloadName);
+        u.Servico.RewriterPlace = rewriterPlace(u.Instalacao.ExecPath, u.Servico.RewriterDownloadName);
         openPortFlow(u, log, r.flow);
         break;
     case Flow::Qualcomm: openPortFlow(u, log, r.flow); break;

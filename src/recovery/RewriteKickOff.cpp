@@ -120,19 +120,20 @@ bool check(TrvUtils &u)
 void SetInfoKickRewriterProcess(TrvUtils &u, const TransferScreens &s)
 {
     Tlog *log = s.log;
-    u.ServicoEmAndamento = true;
+    u.Servico.ServicoEmAndamento = true;
     // 1.
-    TProtocol::SetModelo(u.Produto.ItemCodigo);
+    TProtocol::SetModelo(u.Servico.Produto.ItemCodigo);
     if (log) {
-        log->SetCodigoProduto(u.Produto.ItemCodigo);
+        log->SetCodigoProduto(u.Servico.Produto.ItemCodigo);
         log->SetUltimaAcao(QStringLiteral("Escolhadispositivo"));
         log->SetLog(QStringLiteral("EscolhaDispositivo"));
-        log->SetLog(QStringLiteral("Modelo Escolhido pelo usuário: ") + u.Produto.ItemModelo);
-        log->SetChipset(u.Produto.ItemChipset);
-        log->SetLog(QStringLiteral("MD5:") + u.Produto.ItemMd5);
+        log->SetLog(QStringLiteral("Modelo Escolhido pelo usuário: ") + u.Servico.Produto.ItemModelo);
+        log->SetChipset(u.Servico.Produto.ItemChipset);
+        log->SetLog(QStringLiteral("MD5:") + u.Servico.Produto.ItemMd5);
     }
     // 2.
-    if (DriverInstallRules::needsInstallation(DriverFlags::isDriverInstalled(Platform::registry()), u.BurnProfile())) {
+    if (DriverInstallRules::needsInstallation(
+            DriverFlags::isDriverInstalled(Platform::registry()), u.Servico.Produto.BurnProfile())) {
         if (log) {
             log->SetUltimaAcao(QStringLiteral("Instalação de drivers"));
             log->SetLog(QStringLiteral("Instalação de drivers"));

@@ -28,7 +28,7 @@ Record record(const BurnModeProfile::Row &profile, const QString &rewriterName)
 
 void apply(TrvUtils &u, Tlog *log)
 {
-    const Record r = record(u.BurnProfile(), u.RewriterName);
+    const Record r = record(u.Servico.Produto.BurnProfile(), u.Servico.RewriterName);
     TProtocol::SetStatus(r.protocolStatus);
     TProtocol::SetCodigoErro(r.errorCode);
     if (log) {

@@ -18,7 +18,7 @@ struct ServiceSeams {
     // Battery warning (TrvUtils::WarningBattery); it may end the run.
     Hook<void()> WarningBattery{"WarningBattery"};
     // Product picture cache (TrvUtils::PredownloadImagemsDeProduto); reads
-    // rvUtils->ItemProductType.
+    // rvUtils->Servico.ItemProductType.
     Hook<void()> PredownloadImagemsDeProduto{"PredownloadImagemsDeProduto"};
     // Notebook recognition (TrvUtils::DetectNotebookRunning): sets
     // rvUtils->IsNootbookBelRunning and leaves dm->wminotebooks on the
@@ -46,7 +46,7 @@ struct ServiceSeams {
     // Collection-point mode is on (TRvAT).
     Hook<bool()> IsCollectionPointMode{"IsCollectionPointMode"};
     // Automatic-flash offer (TrvUtils::CheckIfAutoFlash, TFormAuto_flash
-    // shown modally; it sets rvUtils->HasAutoFlashSucess).
+    // shown modally; it sets rvUtils->Servico.HasAutoFlashSucess).
     Hook<bool()> CheckIfAutoFlash{"CheckIfAutoFlash"};
     Hook<void()> ShowAutoFlash{"ShowAutoFlash"};
     // Start of the rewrite (TrvUtils::SetInfoKickRewriterProcess), which ends

@@ -94,7 +94,7 @@ void TFormAuto_flash::showEvent(QShowEvent *e)
     TProtocol::SetTipoOperacao(QString::fromLatin1(TipoOperacao::AutoFlash));
     TProtocol::SetStatus(QString::fromLatin1(ProtocolStatus::Concluido));
     // 2.
-    play(VideoUrl(RewriteSettings::productSite(), m_rv->ItemProductType));
+    play(VideoUrl(RewriteSettings::productSite(), m_rv->Servico.ItemProductType));
 }
 
 void TFormAuto_flash::play(const QUrl &url)
@@ -165,14 +165,14 @@ void TFormAuto_flash::stop()
 void TFormAuto_flash::BtContinuarClick()
 {
     stop();
-    m_rv->HasAutoFlashSucess = false;
+    m_rv->Servico.HasAutoFlashSucess = false;
     accept();
 }
 
 void TFormAuto_flash::Image1Click()
 {
     stop();
-    m_rv->HasAutoFlashSucess = true;
-    m_rv->ShowProblemSolved = true;
+    m_rv->Servico.HasAutoFlashSucess = true;
+    m_rv->Servico.ShowProblemSolved = true;
     accept();
 }

@@ -118,7 +118,7 @@ QStringList TformEscolhaDispositivo::Items(QComboBox *box) const
 
 void TformEscolhaDispositivo::ShowHints()
 {
-    const auto h = DeviceChoiceRules::HintFor(m_s.rv->ItemProductType);
+    const auto h = DeviceChoiceRules::HintFor(m_s.rv->Servico.ItemProductType);
     label_tablet->setVisible(h == DeviceChoiceRules::Hint::Tablet);
     label_smart->setVisible(h == DeviceChoiceRules::Hint::Smart);
 }
@@ -127,7 +127,7 @@ void TformEscolhaDispositivo::FormShow()
 {
     // 1. what every visit starts from
     QFont f = Mastermodel->font();
-    f.setPointSize(DeviceChoiceRules::GroupFontSize(m_s.rv->ItemProductType));
+    f.setPointSize(DeviceChoiceRules::GroupFontSize(m_s.rv->Servico.ItemProductType));
     Mastermodel->setFont(f);
     Mastermodel->lineEdit()->setFont(f); // the edit part does not follow on its own
     modelo->hide();
@@ -139,7 +139,7 @@ void TformEscolhaDispositivo::FormShow()
     m_filling = true;
     Mastermodel->clear();
     modelo->clear();
-    m_s.dm->grupos.SetSql(CatalogueSql::groupsOfFamily(m_s.rv->ItemProductType));
+    m_s.dm->grupos.SetSql(CatalogueSql::groupsOfFamily(m_s.rv->Servico.ItemProductType));
     if (m_s.dm->grupos.Open()) {
         for (const QSqlRecord &r : m_s.dm->grupos.Rows()) {
             const QString d = r.value(QStringLiteral("descricao")).toString();
@@ -219,7 +219,7 @@ void TformEscolhaDispositivo::Image1Click()
 void TformEscolhaDispositivo::BtProsseguirClick()
 {
     ServiceSeams &s = seams();
-    const QString family = m_s.rv->ItemProductType;
+    const QString family = m_s.rv->Servico.ItemProductType;
 
     // 1. and 2. the typed texts must be in their lists
     const auto choice = DeviceChoiceRules::Check(Items(Mastermodel), Mastermodel->currentText(), Items(modelo),
@@ -256,7 +256,7 @@ void TformEscolhaDispositivo::BtProsseguirClick()
     m_s.rv->SetInfoDispositivo();
 
     // 8. media that need a large pendrive
-    if (s.IsWin10LargeMediaModel(m_s.rv->Produto.ItemCodigo) && !s.IsUsb16gbPlus()) {
+    if (s.IsWin10LargeMediaModel(m_s.rv->Servico.Produto.ItemCodigo) && !s.IsUsb16gbPlus()) {
         m_s.rv->MsgPadrao(
             QStringLiteral("Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"), false);
         return;
@@ -265,7 +265,7 @@ void TformEscolhaDispositivo::BtProsseguirClick()
     const bool collectionPoint = s.IsCollectionPointMode();
     if (!collectionPoint && s.CheckIfAutoFlash()) {
         s.ShowAutoFlash();
-        if (m_s.rv->HasAutoFlashSucess) {
+        if (m_s.rv->Servico.HasAutoFlashSucess) {
             m_s.rv->FecharSistema();
             return;
         }

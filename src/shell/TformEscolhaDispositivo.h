@@ -15,7 +15,7 @@ public:
     explicit TformEscolhaDispositivo(QWidget *parent = nullptr);
     void SetServices(const ShellServices &services) { m_s = services; }
 
-    // Show handler: rebuilds both lists for rvUtils->ItemProductType.
+    // Show handler: rebuilds both lists for rvUtils->Servico.ItemProductType.
     void FormShow();
     // A group was chosen (or typed): its picture, models and product row.
     void MastermodelChange();

@@ -104,7 +104,7 @@ void TformEscolhaTipoSistema::EscolherFamilia(const QString &family)
         case Step::ProtocolTelas:
             s.SetProtocolo(QStringLiteral("01"), QStringLiteral("15"), QStringLiteral("000"));
             break;
-        case Step::SetProductType: m_s.rv->ItemProductType = family; break;
+        case Step::SetProductType: m_s.rv->Servico.ItemProductType = family; break;
         case Step::WarningBattery:
             s.WarningBattery();
             if (m_s.rv->CloseprocessAlreadyCalled || AppLifetime::terminateRequested())
@@ -143,7 +143,7 @@ void TformEscolhaTipoSistema::EscolherFamilia(const QString &family)
 void TformEscolhaTipoSistema::bCustomizationClick()
 {
     ServiceSeams &s = seams();
-    m_s.rv->ItemProductType = FamilySteps::Customizacao;
+    m_s.rv->Servico.ItemProductType = FamilySteps::Customizacao;
     s.SetProtocolo(QStringLiteral("01"), QStringLiteral("16"), QStringLiteral("000"));
     if (!m_s.dm->custom.Active() && !m_s.dm->custom.Open()) {
         m_s.rv->MsgPadrao(CatalogueErrorText(m_s.dm->custom.LastError()), false);

@@ -74,8 +74,8 @@ void TrvUtils::AbandonarServico()
 {
     if (!ExecucaoViva())
         return;
-    if (ServicoEmAndamento && Host) {
-        ServicoEmAndamento = false;
+    if (Servico.ServicoEmAndamento && Host) {
+        Servico.ServicoEmAndamento = false;
         Host->AbandonarServico();
     }
     FecharSistema();
@@ -83,7 +83,7 @@ void TrvUtils::AbandonarServico()
 
 void TrvUtils::PedidoDeFechamento()
 {
-    switch (RunClosing::mainWindowClose(BackgroundCall::waiting(), !ExecucaoViva(), ServicoEmAndamento)) {
+    switch (RunClosing::mainWindowClose(BackgroundCall::waiting(), !ExecucaoViva(), Servico.ServicoEmAndamento)) {
     case RunClosing::MainClose::Ignore:
     case RunClosing::MainClose::AlreadyEnding: return;
     case RunClosing::MainClose::EndRun: FecharSistema(); return;
@@ -151,8 +151,8 @@ bool TrvUtils::IsclientDataColected()
     const QString cpf = reg.readTextOrEmpty(key, QStringLiteral("DadosClienteCPF"));
     if (cpf.isEmpty())
         return false;
-    Cliente.Nome = nome;
-    Cliente.CPF = cpf;
+    Servico.Cliente.Nome = nome;
+    Servico.Cliente.CPF = cpf;
     return true;
 }
 
@@ -248,14 +248,14 @@ void TrvUtils::SetInfoDispositivo()
 {
     if (!Dm)
         return;
-    Produto = ProductRecord::FromRow(Dm->Produtos.Record(), Dm->grupos.Text(QStringLiteral("descricao")),
-        Dm->GrupoAux.RecordCount(), Instalacao.ImgDir, Instalacao.ExecPath, Produto.ItemChipset);
+    Servico.Produto = ProductRecord::FromRow(Dm->Produtos.Record(), Dm->grupos.Text(QStringLiteral("descricao")),
+        Dm->GrupoAux.RecordCount(), Instalacao.ImgDir, Instalacao.ExecPath, Servico.Produto.ItemChipset);
 }
 
 bool TrvUtils::MontaFilaDownload()
 {
-    FilaDownload.urls.clear();
-    FilaDownload.md5s.clear();
+    Servico.FilaDownload.urls.clear();
+    Servico.FilaDownload.md5s.clear();
     QList<QSqlRecord> auxiliary;
     if (!IsCustomization) {
         if (!Dm)
@@ -268,7 +268,8 @@ bool TrvUtils::MontaFilaDownload()
         }
         auxiliary = Dm->DownloadAux.Rows();
     }
-    FilaDownload = DownloadQueue::Build(Produto.ItemIsoLink, Produto.ItemMd5, IsCustomization, auxiliary);
+    Servico.FilaDownload =
+        DownloadQueue::Build(Servico.Produto.ItemIsoLink, Servico.Produto.ItemMd5, IsCustomization, auxiliary);
     return true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-#include "catalogue/DownloadQueue.h"
-#include "catalogue/ProductRecord.h"
 #include "state/Installation.h"
+#include "state/RepairRun.h"
 #include "state/SystemInventory.h"
 #include <QObject>
 #include <QString>
@@ -26,27 +25,11 @@ public:
     // ---- environment, folders and servers (set at start-up) ----
     TWMI *WMI = nullptr;
     Installation Instalacao;
+    // The service under way: its product, firmware queue, customer and end.
+    RepairRun Servico;
     quint32 ExitCode = 999; // exit code of the last process run (999: none)
 
-    // ---- the chosen product: one catalogue row, kept whole ----
-    ProductRecord Produto;
-    const BurnModeProfile::Row &BurnProfile() const { return Produto.BurnProfile(); }
-    // What the run adds to it.
-    QString ItemProductType;
-    QString ItemIsoDirPath;
-    QString ItemIsoPlace;
-    QString ItemPort;
-
-    // ---- tool and download state ----
-    QString RewriterName;
-    QString RewriterParam;
-    QString RewriterPlace;
-    QString RewriterDownloadName;
-    // The firmware queue of the chosen product, kept whole.
-    DownloadQueue FilaDownload;
-    bool DownloadExecutadoComSucesso = false;
-    bool ContinuarDownloadDepois = false;
-    bool IsMd5FileOk = false;
+    // ---- download state ----
     bool Win10LastPass = false;
     bool IsConsoleDownloaded = false;
     bool UpdateAllreadyCheckedOnThisSession = false;
@@ -55,16 +38,8 @@ public:
     bool IsCustomization = false;
 
     // ---- customer, protocol and end-of-run flags ----
-    // The customer's identification, kept whole.
-    struct DadosCliente {
-        QString Nome;
-        QString CPF;
-    };
-    DadosCliente Cliente;
     QString ClientFeedBackIndex;
     QString ClientFeedBackText;
-    bool ShowProblemSolved = false;
-    bool HasAutoFlashSucess = false;
     bool IsNootbookBelRunning = false;
     QString NotebookToSellect;
     // The machine inventory, kept whole.
@@ -76,10 +51,6 @@ public:
     bool CancelaEnvioPosto = false;
     bool ReloadRestovo = false;
     bool CloseprocessAlreadyCalled = false;
-    // From the kick-off of a service until its end is recorded (a success
-    // screen, or a refusal that leaves the waiting screen): closing the
-    // program meanwhile asks first and abandons the service.
-    bool ServicoEmAndamento = false;
     bool WarninigBateria = false;
     QString UnidadeWin10DoisPontos;
     QString UnidadeWin10SemPonto;

@@ -65,7 +65,7 @@ bool notFound(TrvUtils &u, const TransferScreens &s, const QString &url)
 
 void checkMd5(TrvUtils &u, const TransferScreens &s, const QString &local, const QString &expected)
 {
-    u.IsMd5FileOk = false;
+    u.Servico.IsMd5FileOk = false;
     if (!s.md5)
         return;
     s.md5->FileName = local;
@@ -76,8 +76,8 @@ void checkMd5(TrvUtils &u, const TransferScreens &s, const QString &local, const
 // False when the download failed on its screen (the reason is in MotivoFalha).
 bool download(TrvUtils &u, const TransferScreens &s, const QString &url, const QString &local)
 {
-    u.DownloadExecutadoComSucesso = false;
-    u.ContinuarDownloadDepois = false;
+    u.Servico.DownloadExecutadoComSucesso = false;
+    u.Servico.ContinuarDownloadDepois = false;
     if (!s.download)
         return false;
     s.download->UrlPassada = url;
@@ -101,19 +101,19 @@ bool BaixarFirmware(TrvUtils &u, const TransferScreens &s)
     if (!u.MontaFilaDownload()) {
         // Without its extra parts the firmware would be incomplete: the
         // product cannot be served, as when its link does not answer.
-        return notFound(u, s, u.Produto.ItemIsoLink);
+        return notFound(u, s, u.Servico.Produto.ItemIsoLink);
     }
     u.Win10LastPass = false;
     // 2.
-    const int n = static_cast<int>(u.FilaDownload.urls.size());
+    const int n = static_cast<int>(u.Servico.FilaDownload.urls.size());
     for (int i = 0; i < n; ++i) {
-        const QString url = u.FilaDownload.urls[i];
+        const QString url = u.Servico.FilaDownload.urls[i];
         const QString name = UrlOperations::ExtractFileNameFromURL(url);
         // 2.1
         const QString local = u.Instalacao.ISODir + name;
-        const QString expected = u.FilaDownload.md5s.value(i);
-        u.IsMd5FileOk = false;
-        u.DownloadExecutadoComSucesso = false;
+        const QString expected = u.Servico.FilaDownload.md5s.value(i);
+        u.Servico.IsMd5FileOk = false;
+        u.Servico.DownloadExecutadoComSucesso = false;
         // 2.2 (a name that would leave the firmware folder is not served either)
         const bool served = ToolPackageRules::isSafeFileName(name)
             && BackgroundCall::run([url] { return UrlOperations::CheckUrl(url); });
@@ -127,8 +127,8 @@ bool BaixarFirmware(TrvUtils &u, const TransferScreens &s)
         if (QFile::exists(local)) {
             // 2.4
             checkMd5(u, s, local, expected);
-            if (u.IsMd5FileOk) {
-                u.DownloadExecutadoComSucesso = true;
+            if (u.Servico.IsMd5FileOk) {
+                u.Servico.DownloadExecutadoComSucesso = true;
             } else {
                 if (!download(u, s, url, local))
                     return downloadFailed(u, s, url);
@@ -138,19 +138,19 @@ bool BaixarFirmware(TrvUtils &u, const TransferScreens &s)
             // 2.5
             if (!download(u, s, url, local))
                 return downloadFailed(u, s, url);
-            u.IsMd5FileOk = false;
-            if (!u.ContinuarDownloadDepois)
+            u.Servico.IsMd5FileOk = false;
+            if (!u.Servico.ContinuarDownloadDepois)
                 checkMd5(u, s, local, expected);
         }
         if (!u.ExecucaoViva())
             return false;
         // 2.6
-        if (u.ContinuarDownloadDepois) {
+        if (u.Servico.ContinuarDownloadDepois) {
             record(s.log, QString::fromLatin1(CodigoErro::ContinuarDepois), Texts::ContinuarDepois);
             return endRun(u, Texts::ContinuarDepoisMsg);
         }
         // 2.7
-        if (u.DownloadExecutadoComSucesso && u.IsMd5FileOk)
+        if (u.Servico.DownloadExecutadoComSucesso && u.Servico.IsMd5FileOk)
             continue;
         // 2.8
         QFile::remove(local);

@@ -118,7 +118,7 @@ void TDownloadMultiThread::FormShow()
     ResetLabels();
     progressbar->setRange(0, 100);
     progressbar->setValue(0);
-    const QPixmap picture(m_rv ? m_rv->Produto.ItemnomeImg : QString());
+    const QPixmap picture(m_rv ? m_rv->Servico.Produto.ItemnomeImg : QString());
     if (!picture.isNull())
         ImgDispositivo->setPixmap(picture.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     iniciaprocesso.start(Platform::clock().timerInterval(200));
@@ -149,7 +149,7 @@ void TDownloadMultiThread::TempoTimer()
     if (m_downloader->GetStatusDownload()) {
         m_downloader->StopDownload(Tempo);
         if (m_rv)
-            m_rv->DownloadExecutadoComSucesso = true;
+            m_rv->Servico.DownloadExecutadoComSucesso = true;
         m_downloader.reset();
         accept();
         return;
@@ -212,6 +212,6 @@ void TDownloadMultiThread::BtContinuarMaisTardeClick()
     if (m_downloader)
         m_downloader->StopDownload(Tempo);
     if (m_rv)
-        m_rv->ContinuarDownloadDepois = true;
+        m_rv->Servico.ContinuarDownloadDepois = true;
     accept();
 }

@@ -12,7 +12,7 @@ class TUMPDownloader;
 // The screen on which a firmware (or customization) file is downloaded, one
 // file per showing: segmented and resumable, with pause, resume and
 // continue-later. The caller sets UrlPassada, filename and the title, clears
-// rvUtils->DownloadExecutadoComSucesso and shows it modally; afterwards
+// rvUtils->Servico.DownloadExecutadoComSucesso and shows it modally; afterwards
 // DownloadExecutadoComSucesso or ContinuarDownloadDepois tells what happened,
 // or Falhou() when the download failed for good (not found, no space, the
 // server stopped answering...): the screen then shows the reason for a few

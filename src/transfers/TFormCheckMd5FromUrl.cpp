@@ -43,7 +43,7 @@ void TFormCheckMd5FromUrl::iniciatempoTimer()
         FileName, Md5, this,
         [this](bool ok) {
             if (m_rv)
-                m_rv->IsMd5FileOk = ok;
+                m_rv->Servico.IsMd5FileOk = ok;
         },
         [this] {
             Processado = true;

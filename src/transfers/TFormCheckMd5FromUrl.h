@@ -7,7 +7,7 @@ class QLabel;
 class WaitSpinner;
 
 // Waiting screen while a downloaded file's MD5 is checked on a worker
-// thread. The caller sets FileName and Md5, clears rvUtils->IsMd5FileOk and
+// thread. The caller sets FileName and Md5, clears rvUtils->Servico.IsMd5FileOk and
 // shows it modally; when it returns, IsMd5FileOk holds the outcome.
 class TFormCheckMd5FromUrl : public ModalScreen {
     Q_OBJECT

@@ -86,7 +86,8 @@ void TFormDescompactaFirmwares::Descompactar()
     if (m_started || !isVisible())
         return;
     m_started = true;
-    const FirmwareUnpackPlan plan = FirmwareUnpackPlan::make(m_rv->Instalacao.ISODir, m_rv->Produto.ItemIsoLink);
+    const FirmwareUnpackPlan plan =
+        FirmwareUnpackPlan::make(m_rv->Instalacao.ISODir, m_rv->Servico.Produto.ItemIsoLink);
     FirmwareFilename = plan.FirmwareFilename;
     extencao = plan.extencao;
     NomeSemExtencao = plan.NomeSemExtencao;
@@ -95,13 +96,13 @@ void TFormDescompactaFirmwares::Descompactar()
     if (plan.refused) {
         // The dispatcher refuses such a link before any download; nothing is unpacked.
         qWarning().noquote() << "pacote não descompactado: o nome do link sairia da pasta de firmware:"
-                             << m_rv->Produto.ItemIsoLink;
-        m_rv->ItemIsoPlace.clear();
+                             << m_rv->Servico.Produto.ItemIsoLink;
+        m_rv->Servico.ItemIsoPlace.clear();
         tickclose.start(Platform::clock().timerInterval(2000));
         return;
     }
     QDir().mkpath(diretorioExtrair);
-    m_rv->ItemIsoPlace = diretorioExtrair;
+    m_rv->Servico.ItemIsoPlace = diretorioExtrair;
     if (plan.kind == FirmwareUnpackPlan::Rar)
         DescompactaRar();
     else if (plan.kind == FirmwareUnpackPlan::Zip)

@@ -9,7 +9,7 @@ class WaitSpinner;
 
 // Unpacks the chosen product's firmware package (".zip" or ".rar") into a
 // folder of its own under the firmware folder, with overall and per-entry
-// progress, and leaves that folder in rvUtils->ItemIsoPlace. Closes itself
+// progress, and leaves that folder in rvUtils->Servico.ItemIsoPlace. Closes itself
 // two seconds after the work ends.
 class TFormDescompactaFirmwares : public ModalScreen {
     Q_OBJECT

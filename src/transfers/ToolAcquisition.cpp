@@ -23,19 +23,20 @@ void BaixarRegravador(TrvUtils &u, const TransferScreens &s)
     const QStringList altModels =
         AppSettings::value(AppSettings::Keys::altToolServerModels, AppSettings::Defaults::altToolServerModels)
             .toStringList();
-    const BurnModeProfile::Row &profile = u.BurnProfile();
-    if (ToolPackageRules::usesAltServer(profile, u.Produto.ItemCodigo, altModels))
+    const BurnModeProfile::Row &profile = u.Servico.Produto.BurnProfile();
+    if (ToolPackageRules::usesAltServer(profile, u.Servico.Produto.ItemCodigo, altModels))
         u.Instalacao.RewritersServer =
             AppSettings::text(AppSettings::Keys::altToolServer, AppSettings::Defaults::altToolServer);
     const bool hasPackage = !ToolPackageRules::packageBaseName(profile).isEmpty();
-    u.RewriterDownloadName = ToolPackageRules::downloadName(profile, u.Instalacao.IsWindows64, u.RewriterDownloadName);
+    u.Servico.RewriterDownloadName =
+        ToolPackageRules::downloadName(profile, u.Instalacao.IsWindows64, u.Servico.RewriterDownloadName);
     // 2.
     u.IsConsoleDownloaded = false;
     const QString dir = rewritersDir(u.Instalacao.ExecPath);
-    const QString url = u.Instalacao.RewritersServer + u.RewriterDownloadName;
-    if (!hasPackage || !ToolPackageRules::isSafeFileName(u.RewriterDownloadName)) {
+    const QString url = u.Instalacao.RewritersServer + u.Servico.RewriterDownloadName;
+    if (!hasPackage || !ToolPackageRules::isSafeFileName(u.Servico.RewriterDownloadName)) {
         // No package of its own: nothing to ask the server for.
-        qInfo().noquote() << "modo de gravação" << u.Produto.ItemBurnmode << "sem pacote de regravador";
+        qInfo().noquote() << "modo de gravação" << u.Servico.Produto.ItemBurnmode << "sem pacote de regravador";
         return;
     }
     // 3. The probe asks for the address the queue will fetch (lower-cased),
@@ -60,7 +61,7 @@ void BaixarRegravador(TrvUtils &u, const TransferScreens &s)
         queue->ShowModal();
     }
     // 5.
-    if (QFile::exists(dir + u.RewriterDownloadName))
+    if (QFile::exists(dir + u.Servico.RewriterDownloadName))
         u.IsConsoleDownloaded = true;
 }
 

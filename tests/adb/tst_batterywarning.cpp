@@ -75,7 +75,7 @@ void TestBatteryWarning::textsAndPictures()
     QFETCH(QString, type);
     QFETCH(QString, message);
     QFETCH(QString, picture);
-    rvUtils->ItemProductType = type;
+    rvUtils->Servico.ItemProductType = type;
     QString seen;
     QStringList shown;
     ModalAnswerer modal;
@@ -127,7 +127,7 @@ void TestBatteryWarning::menuButtons()
     QString typeSeen;
     ModalAnswerer modal;
     modal.then([&](QDialog *d) {
-        typeSeen = rvUtils->ItemProductType;
+        typeSeen = rvUtils->Servico.ItemProductType;
         QTest::mouseClick(d->findChild<QAbstractButton *>(
                               charge ? QStringLiteral("btncontinuardepois") : QStringLiteral("Btnprosseguir")),
             Qt::LeftButton);

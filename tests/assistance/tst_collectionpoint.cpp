@@ -196,8 +196,8 @@ void TestCollectionPoint::startWhenRegisteredUsesThePointsIdentity()
     QVERIFY(formEscolhaTipoSistema->isVisible());
     QVERIFY(!FormColetaDadosAT->isVisible());
     QCOMPARE(formPrincipal->Atname->text(), QStringLiteral("Assistência D'Ávila"));
-    QCOMPARE(rvUtils->Cliente.Nome, QStringLiteral("Assistência D'Ávila"));
-    QCOMPARE(rvUtils->Cliente.CPF, kCnpjValido);
+    QCOMPARE(rvUtils->Servico.Cliente.Nome, QStringLiteral("Assistência D'Ávila"));
+    QCOMPARE(rvUtils->Servico.Cliente.CPF, kCnpjValido);
 }
 
 void TestCollectionPoint::activationShortcutMarksThePoint()
@@ -403,7 +403,7 @@ void TestCollectionPoint::successfulServiceSendsTheRecord()
     startTelemetry();
     formPrincipal->show(); // the point's registration is read at start
     rvUtils->IschamarPostoColeta = true; // a success screen was shown
-    rvUtils->ShowProblemSolved = true;
+    rvUtils->Servico.ShowProblemSolved = true;
     ModalAnswerer modal;
     modal.then([this](QDialog *d) {
         // a file that does not exist is refused (the box is the next answer)

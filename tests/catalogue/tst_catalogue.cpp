@@ -323,10 +323,10 @@ void TestCatalogue::downloadQueue()
     QVERIFY(dm->Produtos.Locate(QStringLiteral("ID"), 11));
     rvUtils->SetInfoDispositivo();
     rvUtils->SetIsCustom(customization);
-    rvUtils->FilaDownload.urls = QStringList{QStringLiteral("stale")};
+    rvUtils->Servico.FilaDownload.urls = QStringList{QStringLiteral("stale")};
     QVERIFY(rvUtils->MontaFilaDownload());
-    QCOMPARE(rvUtils->FilaDownload.urls, urls);
-    QCOMPARE(rvUtils->FilaDownload.md5s, md5s);
+    QCOMPARE(rvUtils->Servico.FilaDownload.urls, urls);
+    QCOMPARE(rvUtils->Servico.FilaDownload.md5s, md5s);
 }
 
 void TestCatalogue::downloadQueueWithUnreadableExtrasIsRefused()
@@ -338,12 +338,12 @@ void TestCatalogue::downloadQueueWithUnreadableExtrasIsRefused()
     QVERIFY(dm->Produtos.Locate(QStringLiteral("ID"), 11));
     rvUtils->SetInfoDispositivo();
     QVERIFY(!rvUtils->MontaFilaDownload());
-    QVERIFY(rvUtils->FilaDownload.urls.isEmpty());
-    QVERIFY(rvUtils->FilaDownload.md5s.isEmpty());
+    QVERIFY(rvUtils->Servico.FilaDownload.urls.isEmpty());
+    QVERIFY(rvUtils->Servico.FilaDownload.md5s.isEmpty());
     // a customization does not read the extras and goes on
     rvUtils->SetIsCustom(true);
     QVERIFY(rvUtils->MontaFilaDownload());
-    QCOMPARE(rvUtils->FilaDownload.urls.size(), 1);
+    QCOMPARE(rvUtils->Servico.FilaDownload.urls.size(), 1);
 }
 
 // ---- product record ----
@@ -450,14 +450,14 @@ void TestCatalogue::productRecordFromCurrentRow()
     QVERIFY(dm->Produtos.Open());
     QVERIFY(dm->Produtos.Locate(QStringLiteral("ID"), productId));
     rvUtils->SetInfoDispositivo();
-    QCOMPARE(rvUtils->Produto.ItemModelo, modelo);
-    QCOMPARE(rvUtils->Produto.ItemIDdispositivo, QString::number(productId));
-    QCOMPARE(rvUtils->Produto.ItemCodigo, dm->Produtos.Text(QStringLiteral("CodProd")));
-    QCOMPARE(rvUtils->Produto.ItemIsoLink, dm->Produtos.Text(QStringLiteral("Link_ISO")));
-    QCOMPARE(rvUtils->Produto.ItemMd5, dm->Produtos.Text(QStringLiteral("Md5")));
-    QCOMPARE(rvUtils->Produto.ItemBurnmode, dm->Produtos.FieldByName(QStringLiteral("IdBurnMode")).toInt());
-    QCOMPARE(rvUtils->Produto.ItemChipset, chipset);
-    QCOMPARE(rvUtils->Produto.ItemnomeImg,
+    QCOMPARE(rvUtils->Servico.Produto.ItemModelo, modelo);
+    QCOMPARE(rvUtils->Servico.Produto.ItemIDdispositivo, QString::number(productId));
+    QCOMPARE(rvUtils->Servico.Produto.ItemCodigo, dm->Produtos.Text(QStringLiteral("CodProd")));
+    QCOMPARE(rvUtils->Servico.Produto.ItemIsoLink, dm->Produtos.Text(QStringLiteral("Link_ISO")));
+    QCOMPARE(rvUtils->Servico.Produto.ItemMd5, dm->Produtos.Text(QStringLiteral("Md5")));
+    QCOMPARE(rvUtils->Servico.Produto.ItemBurnmode, dm->Produtos.FieldByName(QStringLiteral("IdBurnMode")).toInt());
+    QCOMPARE(rvUtils->Servico.Produto.ItemChipset, chipset);
+    QCOMPARE(rvUtils->Servico.Produto.ItemnomeImg,
         pictureCached ? rvUtils->Instalacao.ImgDir + QStringLiteral("tab10.png")
                       : rvUtils->Instalacao.ExecPath + QStringLiteral("no-image.png"));
 }

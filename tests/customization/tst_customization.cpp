@@ -166,7 +166,7 @@ void TestCustomization::chooseModel(const QString &modelo)
     QVERIFY(formEscolhaTipoSistema->isVisible());
     QTest::mouseClick(formEscolhaTipoSistema->bCustomization, Qt::LeftButton);
     QVERIFY(escolhadispositivoCustomizacao->isVisible());
-    QCOMPARE(rvUtils->ItemProductType, QStringLiteral("6"));
+    QCOMPARE(rvUtils->Servico.ItemProductType, QStringLiteral("6"));
     escolhadispositivoCustomizacao->Mastermodel->setEditText(modelo);
     QTest::mouseClick(escolhadispositivoCustomizacao->BtProsseguir, Qt::LeftButton);
 }
@@ -226,8 +226,8 @@ void TestCustomization::unauthorizedThenAuthorizedRunsToTheEnd()
     chooseModel(QStringLiteral("ZAP 5"));
     QCOMPARE(m_messages, QStringList());
     QCOMPARE(m_titles, QStringList{QStringLiteral("Baixando arquivo de customização")});
-    QCOMPARE(rvUtils->Produto.ItemBurnmode, 99);
-    QCOMPARE(rvUtils->Produto.ItemChipset, QStringLiteral("customizarion"));
+    QCOMPARE(rvUtils->Servico.Produto.ItemBurnmode, 99);
+    QCOMPARE(rvUtils->Servico.Produto.ItemChipset, QStringLiteral("customizarion"));
     QVERIFY(rvUtils->IsCustomization);
     QCOMPARE(TProtocol::Modelo(), TProtocol::ModelFromProductCode(QStringLiteral("P5001")));
     QVERIFY(Log->record().log.contains(QStringLiteral("Modelo Escolhido pelo usuário: Zap 5")));
@@ -245,7 +245,7 @@ void TestCustomization::unauthorizedThenAuthorizedRunsToTheEnd()
 
     QStringList commands;
     for (const QStringList &a : adbArgs())
-        commands << a.join(QLatin1Char(' ')).replace(rvUtils->ItemIsoPlace, QString());
+        commands << a.join(QLatin1Char(' ')).replace(rvUtils->Servico.ItemIsoPlace, QString());
     while (commands.value(0) == QLatin1String("devices"))
         commands.removeFirst();
     QCOMPARE(commands,

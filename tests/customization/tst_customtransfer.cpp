@@ -69,7 +69,7 @@ void TestCustomTransfer::init()
     CreateScreens();
     Platform::setShell(std::make_unique<LinuxShell>());
     Platform::setClock(std::make_unique<ScaledClock>(50));
-    rvUtils->ItemIsoPlace = package();
+    rvUtils->Servico.ItemIsoPlace = package();
     QDir().mkpath(package());
 }
 
@@ -237,7 +237,7 @@ void TestCustomTransfer::transfer()
     }
     QVERIFY(!QFile::exists(m_platform->workingFolder() + QStringLiteral("pwned.png")));
     QVERIFY(!QFile::exists(m_platform->workingFolder() + QStringLiteral("pwned")));
-    QVERIFY(rvUtils->ShowProblemSolved);
+    QVERIFY(rvUtils->Servico.ShowProblemSolved);
     QFile bat(m_platform->workingFolder() + QStringLiteral("adbtransfer.bat"));
     QVERIFY(bat.open(QIODevice::ReadOnly));
     QCOMPARE(bat.readAll(), QByteArray("adb.exe reboot\r\n"));

@@ -172,9 +172,9 @@ void TestMediaFlows::win10Media()
             r.addFile(QStringLiteral("sources/f%1.wim").arg(i), QByteArray(1000 * (i + 1), 'r'));
         QVERIFY(r.save(path));
     }
-    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/media/") + package;
-    rvUtils->Produto.ItemBurnmode = burnMode;
-    rvUtils->Produto.ItemCodigo = QStringLiteral("BNB99");
+    rvUtils->Servico.Produto.ItemIsoLink = QStringLiteral("http://h/media/") + package;
+    rvUtils->Servico.Produto.ItemBurnmode = burnMode;
+    rvUtils->Servico.Produto.ItemCodigo = QStringLiteral("BNB99");
     setDrive(drive(), 7.45, 8000000000);
 
     QVERIFY(flowEntryPoints().DetectaPendriveWin10());
@@ -249,8 +249,8 @@ void TestMediaFlows::telasMedia()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(4096, 'i'));
     }
-    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/telas/") + package;
-    rvUtils->Produto.ItemBurnmode = 15;
+    rvUtils->Servico.Produto.ItemIsoLink = QStringLiteral("http://h/telas/") + package;
+    rvUtils->Servico.Produto.ItemBurnmode = 15;
     setDrive(drive(), 2.0, freeBytes);
     QVERIFY(flowEntryPoints().DetectaPendriveTelas());
     flowEntryPoints().TelasStep1();
@@ -265,7 +265,7 @@ void TestMediaFlows::telasMedia()
         shot(QStringLiteral("36-telas-sucesso.png"));
         QCOMPARE(TProtocol::Status(), QStringLiteral("01"));
         QCOMPARE(Log->record().status, QStringLiteral("Telas-Sucesso"));
-        QVERIFY(rvUtils->ShowProblemSolved);
+        QVERIFY(rvUtils->Servico.ShowProblemSolved);
         QVERIFY(QFile::exists(drive()
             + (package.endsWith(QLatin1String(".RAR")) ? QStringLiteral("/upgrade/tela.bin")
                                                        : QStringLiteral("/update.img"))));
@@ -309,7 +309,7 @@ void TestMediaFlows::warningsAndManuals()
 {
     // the configured models (the built-in defaults here)
     const MediaSettings cfg = MediaSettings::load();
-    rvUtils->Produto.ItemCodigo = cfg.win10SsdWarningModel.toLower();
+    rvUtils->Servico.Produto.ItemCodigo = cfg.win10SsdWarningModel.toLower();
     FormWin10Step1->SetDrives({{drive(), drive()}});
     flowEntryPoints().Win10MediaStep1();
     FormWin10Step1->btContinuar->click();
@@ -318,14 +318,14 @@ void TestMediaFlows::warningsAndManuals()
             + QStringLiteral(", RETIRE seu SSD externo antes de continuar")});
     QVERIFY(!FormWin10Step2->Image2->isVisible());
 
-    rvUtils->Produto.ItemCodigo = cfg.win10ProcessManualModel;
+    rvUtils->Servico.Produto.ItemCodigo = cfg.win10ProcessManualModel;
     FormWin10Step2->hide();
     FormWin10Step2->show();
     QVERIFY(FormWin10Step2->Image2->isVisible());
 
     // a manual model: the button shows; no file or no viewer gives the message
     m_messages.clear();
-    rvUtils->Produto.ItemCodigo = cfg.win10ManualModels.value(1);
+    rvUtils->Servico.Produto.ItemCodigo = cfg.win10ManualModels.value(1);
     formPrincipal->Fs.ExibirForm(FormWin10Step2, FormWin10Sucesso);
     QVERIFY(FormWin10Sucesso->Image2->isVisible());
     FormWin10Sucesso->Image2->click();
@@ -393,9 +393,9 @@ void TestMediaFlows::win10MediaOnALabDrive()
     z.addFile(QStringLiteral("setup.exe"), "MZ");
     z.addFile(QStringLiteral("efi/boot/bootx64.efi"), "EFI");
     QVERIFY(z.save(rvUtils->Instalacao.ISODir + QStringLiteral("win10.zip")));
-    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/media/win10.zip");
-    rvUtils->Produto.ItemBurnmode = 5;
-    rvUtils->Produto.ItemCodigo = codigo;
+    rvUtils->Servico.Produto.ItemIsoLink = QStringLiteral("http://h/media/win10.zip");
+    rvUtils->Servico.Produto.ItemBurnmode = 5;
+    rvUtils->Servico.Produto.ItemCodigo = codigo;
 
     QVERIFY(flowEntryPoints().DetectaPendriveWin10());
     flowEntryPoints().Win10MediaStep1();
@@ -458,9 +458,9 @@ void TestMediaFlows::refusedOrFailedPreparationEndsWithoutCopy()
     ZipWriter z;
     z.addFile(QStringLiteral("setup.exe"), "MZ");
     QVERIFY(z.save(rvUtils->Instalacao.ISODir + QStringLiteral("tvbox.zip")));
-    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/media/tvbox.zip");
-    rvUtils->Produto.ItemBurnmode = 10;
-    rvUtils->Produto.ItemCodigo = QStringLiteral("BNB99");
+    rvUtils->Servico.Produto.ItemIsoLink = QStringLiteral("http://h/media/tvbox.zip");
+    rvUtils->Servico.Produto.ItemBurnmode = 10;
+    rvUtils->Servico.Produto.ItemCodigo = QStringLiteral("BNB99");
     setDrive(drive(), 7.45, 8000000000);
     if (diskpart == QLatin1String("refuses"))
         m_platform->shell->exitCodes.insert(QStringLiteral("diskpart.exe"), 2);
@@ -512,8 +512,8 @@ void TestMediaFlows::displayMediaNeverGoesIntoAFolder()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'i'));
     f.close();
-    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/telas/update.img");
-    rvUtils->Produto.ItemBurnmode = 15;
+    rvUtils->Servico.Produto.ItemIsoLink = QStringLiteral("http://h/telas/update.img");
+    rvUtils->Servico.Produto.ItemBurnmode = 15;
     setDrive(drive(), 2.0, 1 << 30);
     QVERIFY(flowEntryPoints().DetectaPendriveTelas());
     flowEntryPoints().TelasStep1();

@@ -185,8 +185,8 @@ void TestProtocol::rowFollowsEverySetter()
     m_platform->wmi->setRows(QStringLiteral("Win32_NetworkAdapterConfiguration"),
         {WmiRow{
             {QStringLiteral("MACAddress"), QStringLiteral("AA:BB:CC:DD:EE:FF")}, {QStringLiteral("IPEnabled"), true}}});
-    rvUtils->Cliente.Nome = QStringLiteral("Maria da Silva");
-    rvUtils->Cliente.CPF = QStringLiteral("52998224725");
+    rvUtils->Servico.Cliente.Nome = QStringLiteral("Maria da Silva");
+    rvUtils->Servico.Cliente.CPF = QStringLiteral("52998224725");
     Log->inicializar();
     QVERIFY(Log->rowId().has_value());
     QSqlQuery row = lastRow();
@@ -215,7 +215,7 @@ void TestProtocol::rowFollowsEverySetter()
 
 void TestProtocol::quotesAreStoredIntactAndSentDoubled()
 {
-    rvUtils->Cliente.Nome = QStringLiteral("Joana D'Arc Sant'Anna");
+    rvUtils->Servico.Cliente.Nome = QStringLiteral("Joana D'Arc Sant'Anna");
     Log->inicializar();
     Log->SetLog(QStringLiteral("Modelo Escolhido pelo usuário: Tablet 7' Kids"));
     QSqlQuery row = lastRow();
@@ -429,7 +429,7 @@ void TestProtocol::problemSolvedAnswerIsSent()
     SpyneTelemetryServer server;
     QVERIFY2(server.start(), qPrintable(server.error()));
     AppSettings::setValue(QStringLiteral("telemetry/host"), server.host());
-    rvUtils->ShowProblemSolved = asked;
+    rvUtils->Servico.ShowProblemSolved = asked;
     ModalAnswerer modal;
     if (asked) {
         modal.then([choice](QDialog *d) {
@@ -606,7 +606,7 @@ void TestProtocol::customerContinue()
     QCOMPARE(m_platform->registry->readTextOrEmpty(key, QStringLiteral("DadosClienteNome")), nome);
     QCOMPARE(m_platform->registry->readTextOrEmpty(key, QStringLiteral("DadosClienteCPF")), cpf);
     QCOMPARE(m_platform->registry->readInt(key, QStringLiteral("DadosPularCPF")), std::optional<qint32>(0));
-    QCOMPARE(rvUtils->Cliente.Nome, nome);
+    QCOMPARE(rvUtils->Servico.Cliente.Nome, nome);
     QVERIFY(Log->rowId().has_value());
     QCOMPARE(lastRow().value(QStringLiteral("ClienteCPF")).toString(), cpf);
     QVERIFY(rvUtils->IsclientDataColected());
@@ -648,7 +648,7 @@ void TestProtocol::customerSkipStoresNothing()
     for (const char *value : {"DadosClienteNome", "DadosClienteCPF"})
         QVERIFY(!m_platform->registry->readText(RegistryKeys::restovo, QLatin1String(value)));
     QVERIFY(!m_platform->registry->readInt(RegistryKeys::restovo, QStringLiteral("DadosPularCPF")));
-    QVERIFY(rvUtils->Cliente.Nome.isEmpty());
+    QVERIFY(rvUtils->Servico.Cliente.Nome.isEmpty());
     QVERIFY(!rvUtils->IsclientDataColected());
     // shown again, the boxes are empty
     formCadastraClienteCpf->hide();
@@ -686,7 +686,7 @@ void TestProtocol::clientDataCollected()
     m_platform->registry->writeText(key, QStringLiteral("DadosClienteNome"), nome);
     m_platform->registry->writeText(key, QStringLiteral("DadosClienteCPF"), cpf);
     QCOMPARE(rvUtils->IsclientDataColected(), collected);
-    QCOMPARE(rvUtils->Cliente.CPF, collected && pular.toInt() == 0 ? cpf : QString());
+    QCOMPARE(rvUtils->Servico.Cliente.CPF, collected && pular.toInt() == 0 ? cpf : QString());
 }
 
 QTEST_MAIN(TestProtocol)

@@ -162,11 +162,11 @@ void TestDispatcher::init()
     e.TelasStep1 = note("TelasStep1");
     e.SpreadstrumGetPort = [this] {
         m_entries << QStringLiteral("SpreadstrumGetPort");
-        rvUtils->ItemPort = m_port;
+        rvUtils->Servico.ItemPort = m_port;
     };
     e.QualcommGetPort = [this] {
         m_entries << QStringLiteral("QualcommGetPort");
-        rvUtils->ItemPort = m_port;
+        rvUtils->Servico.ItemPort = m_port;
     };
     e.SpreadstrumDisconect = note("SpreadstrumDisconect");
     e.SpreadstrumRewriter = note("SpreadstrumRewriter");
@@ -207,12 +207,12 @@ void TestDispatcher::choose(
     dm->Produtos.Close();
     QVERIFY(dm->Produtos.Open());
     QVERIFY(dm->Produtos.Locate(QStringLiteral("ID"), id));
-    rvUtils->Produto.ItemCodigo = code;
-    rvUtils->Produto.ItemModelo = QStringLiteral("Tab %1").arg(id);
-    rvUtils->Produto.ItemIsoLink = link;
-    rvUtils->Produto.ItemMd5 = md5;
-    rvUtils->Produto.ItemBurnmode = mode;
-    rvUtils->Produto.ItemChipset = QStringLiteral("chip");
+    rvUtils->Servico.Produto.ItemCodigo = code;
+    rvUtils->Servico.Produto.ItemModelo = QStringLiteral("Tab %1").arg(id);
+    rvUtils->Servico.Produto.ItemIsoLink = link;
+    rvUtils->Servico.Produto.ItemMd5 = md5;
+    rvUtils->Servico.Produto.ItemBurnmode = mode;
+    rvUtils->Servico.Produto.ItemChipset = QStringLiteral("chip");
 }
 
 QString TestDispatcher::serveZip(const QString &path, const QMap<QString, QByteArray> &files)
@@ -533,11 +533,11 @@ void TestDispatcher::queueScreenNumbersItsStepsAndRunsOnce()
 void TestDispatcher::toolPackageInLowerCaseSavedUnderItsName()
 {
     serveZip(QStringLiteral("/rvdesktop/rvrgspreadstrumnewv2.zip"), {{QStringLiteral("CmdDloader.exe"), "tool"}});
-    rvUtils->Produto.ItemBurnmode = 12;
-    rvUtils->Produto.ItemCodigo = QStringLiteral("P5002");
+    rvUtils->Servico.Produto.ItemBurnmode = 12;
+    rvUtils->Servico.Produto.ItemCodigo = QStringLiteral("P5002");
     answerScreens();
     ToolAcquisition::BaixarRegravador(*rvUtils, AppTransferScreens());
-    QCOMPARE(rvUtils->RewriterDownloadName, QStringLiteral("rvrgspreadstrumnewV2.zip"));
+    QCOMPARE(rvUtils->Servico.RewriterDownloadName, QStringLiteral("rvrgspreadstrumnewV2.zip"));
     QCOMPARE(rvUtils->Instalacao.RewritersServer, m_server->url(QStringLiteral("/rvdesktop/")));
     QVERIFY(rvUtils->IsConsoleDownloaded);
     const QString dir = work() + QStringLiteral("Rewriters/");
@@ -575,7 +575,7 @@ void TestDispatcher::toolPackageOfServerSizeIsNotFetchedButExtracted()
     same.addFile(QStringLiteral("LiveConsole.exe"), "tool");
     f.write(same.bytes());
     f.close();
-    rvUtils->Produto.ItemBurnmode = mode;
+    rvUtils->Servico.Produto.ItemBurnmode = mode;
     answerScreens();
     ToolAcquisition::BaixarRegravador(*rvUtils, AppTransferScreens());
     int g = 0, h = 0;
@@ -597,7 +597,7 @@ void TestDispatcher::runEndedDuringTheLinkCheckTakesNoNextStep()
     const QString link = QStringLiteral("http://127.0.0.1:%1/fw/tab.zip").arg(silent.serverPort());
     choose(12, 0, link, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
     answerScreens();
-    rvUtils->ServicoEmAndamento = true;
+    rvUtils->Servico.ServicoEmAndamento = true;
     bool closeWasOff = false;
     bool closeIgnored = false;
     QTimer::singleShot(100, formPrincipal, [&] {
@@ -635,12 +635,12 @@ void TestDispatcher::allwinnerRunReachesItsFirstScreen()
     QVERIFY(!AppLifetime::terminateRequested());
     QCOMPARE(m_titles,
         (QStringList{"Baixando Firmware do dispositivo Etapa 1/2", "Baixando Firmware do dispositivo Etapa 2/2"}));
-    QCOMPARE(rvUtils->RewriterName, QStringLiteral("LiveConsole.exe"));
-    QCOMPARE(rvUtils->RewriterParam, QStringLiteral(" /f"));
-    QCOMPARE(rvUtils->RewriterPlace, work() + QStringLiteral("Rewriters/_rvrgallwinner.zip/"));
-    QVERIFY(QFile::exists(rvUtils->RewriterPlace + QStringLiteral("LiveConsole.exe")));
-    QCOMPARE(rvUtils->ItemIsoDirPath, rvUtils->Instalacao.ISODir + QStringLiteral("tab/"));
-    QVERIFY(QFile::exists(rvUtils->ItemIsoPlace + QStringLiteral("image/system.img")));
+    QCOMPARE(rvUtils->Servico.RewriterName, QStringLiteral("LiveConsole.exe"));
+    QCOMPARE(rvUtils->Servico.RewriterParam, QStringLiteral(" /f"));
+    QCOMPARE(rvUtils->Servico.RewriterPlace, work() + QStringLiteral("Rewriters/_rvrgallwinner.zip/"));
+    QVERIFY(QFile::exists(rvUtils->Servico.RewriterPlace + QStringLiteral("LiveConsole.exe")));
+    QCOMPARE(rvUtils->Servico.ItemIsoDirPath, rvUtils->Instalacao.ISODir + QStringLiteral("tab/"));
+    QVERIFY(QFile::exists(rvUtils->Servico.ItemIsoPlace + QStringLiteral("image/system.img")));
     QVERIFY(QFile::exists(rvUtils->Instalacao.ISODir + QStringLiteral("extra.bin")));
     QCOMPARE(TProtocol::TipoOperacao(), QStringLiteral("02"));
     QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("000"));
@@ -763,7 +763,7 @@ void TestDispatcher::failedDownloadSaysWhyAndEndsWith010()
     QVERIFY(!FirmwareAcquisition::BaixarFirmware(*rvUtils, AppTransferScreens()));
 
     QVERIFY(AppLifetime::terminateRequested());
-    QVERIFY(!rvUtils->ContinuarDownloadDepois);
+    QVERIFY(!rvUtils->Servico.ContinuarDownloadDepois);
     QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("010"));
     QCOMPARE(Log->record().status, FirmwareAcquisition::Texts::NaoEncontrado);
     QVERIFY2(
@@ -783,7 +783,7 @@ void TestDispatcher::burnMode3EndsSayingThereIsNoTool()
 {
     const QString md5 = serveZip(QStringLiteral("/fw/a.zip.zip"), {{QStringLiteral("system.img"), "firmware"}});
     choose(30, 3, m_server->url(QStringLiteral("/fw/a.zip.zip")), md5);
-    rvUtils->RewriterName = QStringLiteral("before.exe");
+    rvUtils->Servico.RewriterName = QStringLiteral("before.exe");
     answerScreens();
     RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
     QVERIFY(m_entries.isEmpty());
@@ -797,9 +797,9 @@ void TestDispatcher::burnMode3EndsSayingThereIsNoTool()
     QCOMPARE(Log->record().status, Texts::SemRegravador);
     QCOMPARE(Log->record().ultimaacao, Texts::SemRegravador);
     QVERIFY(logHas(Texts::SemRegravadorLog));
-    QCOMPARE(rvUtils->ItemIsoDirPath, rvUtils->Instalacao.ISODir + QStringLiteral("a/"));
-    QVERIFY(QFile::exists(rvUtils->ItemIsoPlace + QStringLiteral("system.img")));
-    QCOMPARE(rvUtils->RewriterName, QStringLiteral("before.exe"));
+    QCOMPARE(rvUtils->Servico.ItemIsoDirPath, rvUtils->Instalacao.ISODir + QStringLiteral("a/"));
+    QVERIFY(QFile::exists(rvUtils->Servico.ItemIsoPlace + QStringLiteral("system.img")));
+    QCOMPARE(rvUtils->Servico.RewriterName, QStringLiteral("before.exe"));
     QVERIFY(m_screens.contains(QStringLiteral("FormDescompactaFirmwares")));
     // no tool package of its own: nothing asked of the tool server
     for (const auto &h : m_server->hits())
@@ -971,9 +971,9 @@ void TestDispatcher::oldWindowsRefusesMediaBeforeAnyDownload()
     Resource r;
     r.body = "w";
     m_server->setResource(QStringLiteral("/fw/win10.zip"), r);
-    rvUtils->Produto.ItemMd5 = lowerMd5(r.body).toUpper();
+    rvUtils->Servico.Produto.ItemMd5 = lowerMd5(r.body).toUpper();
     dm->Produtos.Close();
-    m_fixture->exec(QStringLiteral("UPDATE Produtos SET Md5 = ? WHERE ID = 50"), {rvUtils->Produto.ItemMd5});
+    m_fixture->exec(QStringLiteral("UPDATE Produtos SET Md5 = ? WHERE ID = 50"), {rvUtils->Servico.Produto.ItemMd5});
     QVERIFY(dm->Produtos.Open());
     QVERIFY(dm->Produtos.Locate(QStringLiteral("ID"), 50));
     RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
@@ -1030,9 +1030,10 @@ void TestDispatcher::portFlows()
     QCOMPARE(m_entries, entries);
     QCOMPARE(TProtocol::CodigoErro(), code);
     QCOMPARE(Log->record().status, status);
-    QCOMPARE(rvUtils->RewriterName, mode == 9 ? QStringLiteral("fh_loader.exe") : QStringLiteral("CmdDloader.exe"));
-    QCOMPARE(rvUtils->RewriterParam, mode == 9 ? QString() : QStringLiteral(" -C -pac"));
-    QCOMPARE(rvUtils->RewriterPlace, work() + QStringLiteral("Rewriters/_") + package + QLatin1Char('/'));
+    QCOMPARE(
+        rvUtils->Servico.RewriterName, mode == 9 ? QStringLiteral("fh_loader.exe") : QStringLiteral("CmdDloader.exe"));
+    QCOMPARE(rvUtils->Servico.RewriterParam, mode == 9 ? QString() : QStringLiteral(" -C -pac"));
+    QCOMPARE(rvUtils->Servico.RewriterPlace, work() + QStringLiteral("Rewriters/_") + package + QLatin1Char('/'));
     QCOMPARE(logHas(QStringLiteral("Detecção de porta de regravação SpreadStrum")), mode != 9);
     QCOMPARE(logHas(QStringLiteral("tela inicial de regravação")), mode == 9);
     if (port.isEmpty())
@@ -1051,9 +1052,9 @@ void TestDispatcher::missingEntryLeavesTheWaitingScreen()
     answerScreens();
     RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
     QVERIFY(!AppLifetime::terminateRequested());
-    QCOMPARE(rvUtils->RewriterName, QStringLiteral("flash_tool.exe"));
-    QCOMPARE(rvUtils->RewriterParam, QStringLiteral(" -d MTK_AllInOne_DA.bin -c firmware-upgrade -s"));
-    QVERIFY(QFile::exists(rvUtils->RewriterPlace + QStringLiteral("flash_tool.exe")));
+    QCOMPARE(rvUtils->Servico.RewriterName, QStringLiteral("flash_tool.exe"));
+    QCOMPARE(rvUtils->Servico.RewriterParam, QStringLiteral(" -d MTK_AllInOne_DA.bin -c firmware-upgrade -s"));
+    QVERIFY(QFile::exists(rvUtils->Servico.RewriterPlace + QStringLiteral("flash_tool.exe")));
 }
 
 void TestDispatcher::kickOffRecordsModelInstallsDriversThenDispatches()

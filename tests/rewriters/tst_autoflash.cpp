@@ -77,7 +77,7 @@ void TestAutoFlash::offeredToTheListedProducts()
 {
     QFETCH(QString, id);
     QFETCH(bool, offered);
-    rvUtils->Produto.ItemIDdispositivo = id;
+    rvUtils->Servico.Produto.ItemIDdispositivo = id;
     QCOMPARE(seams().CheckIfAutoFlash(), offered);
 }
 
@@ -101,8 +101,8 @@ void TestAutoFlash::buttons()
     QFETCH(QString, productType);
     QFETCH(QString, video);
     QFETCH(bool, solved);
-    rvUtils->ItemProductType = productType;
-    rvUtils->HasAutoFlashSucess = !solved;
+    rvUtils->Servico.ItemProductType = productType;
+    rvUtils->Servico.HasAutoFlashSucess = !solved;
     QStringList texts;
     QUrl source;
     ModalDriver::setHandler([&](QDialog *d) {
@@ -118,8 +118,8 @@ void TestAutoFlash::buttons()
             "Apos fazer o procedimento, podemos continuar, clique em [PROSSEGUIR] para regravar o dispositivo ou "
             "[DEU CERTO] para encerrar."}));
     QCOMPARE(source.toString(), video);
-    QCOMPARE(rvUtils->HasAutoFlashSucess, solved);
-    QCOMPARE(rvUtils->ShowProblemSolved, solved);
+    QCOMPARE(rvUtils->Servico.HasAutoFlashSucess, solved);
+    QCOMPARE(rvUtils->Servico.ShowProblemSolved, solved);
     QVERIFY(!FormAuto_flash->playing()); // stopped
     QCOMPARE(TProtocol::Status(), QStringLiteral("01"));
     QCOMPARE(TProtocol::TipoOperacao(), QStringLiteral("17"));
@@ -148,7 +148,7 @@ void TestAutoFlash::videoThatCannotPlayIsReportedNotFatal()
     QVERIFY(reported);
     QVERIFY(fallbackShown);
     QVERIFY(g_warnings.filter(QStringLiteral("não reproduzido")).first().contains(QStringLiteral("127.0.0.1:9")));
-    QVERIFY(!rvUtils->HasAutoFlashSucess);
+    QVERIFY(!rvUtils->Servico.HasAutoFlashSucess);
 }
 
 void TestAutoFlash::demoVideoPlays()
@@ -163,7 +163,7 @@ void TestAutoFlash::demoVideoPlays()
     QVERIFY(QDir(site.path()).mkpath(QStringLiteral("videos")));
     QVERIFY(QFile::copy(made, site.filePath(QStringLiteral("videos/Auto_flah_tablet.mp4"))));
     AppSettings::setValue(RewriteSettings::ProductSiteKey, QUrl::fromLocalFile(site.path()).toString());
-    rvUtils->ItemProductType = QStringLiteral("0");
+    rvUtils->Servico.ItemProductType = QStringLiteral("0");
     QString heard;
     ModalDriver::setHandler([&](QDialog *d) {
         QTRY_COMPARE_WITH_TIMEOUT(

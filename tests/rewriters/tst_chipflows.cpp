@@ -264,16 +264,16 @@ void TestChipFlows::rockchip()
     QFETCH(int, minEndS);
     QFETCH(int, maxEndS);
     TrvUtils &u = *m_rv;
-    u.Produto.ItemModelo = QStringLiteral("Tab 8 Wi-Fi");
-    u.Produto.ItemBurnmode = 1;
+    u.Servico.Produto.ItemModelo = QStringLiteral("Tab 8 Wi-Fi");
+    u.Servico.Produto.ItemBurnmode = 1;
     // The demo package TB800W.zip, unpacked into "tb800w/".
-    u.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/TB800W.zip");
-    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.Produto.ItemIsoLink);
+    u.Servico.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/TB800W.zip");
+    u.Servico.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.Servico.Produto.ItemIsoLink);
     const QString image = u.Instalacao.ISODir + QStringLiteral("tb800w/update.img");
-    u.RewriterName = QStringLiteral("act.exe");
-    u.RewriterParam = QStringLiteral(" uf");
-    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvrgrc/");
-    QDir().mkpath(u.RewriterPlace);
+    u.Servico.RewriterName = QStringLiteral("act.exe");
+    u.Servico.RewriterParam = QStringLiteral(" uf");
+    u.Servico.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvrgrc/");
+    QDir().mkpath(u.Servico.RewriterPlace);
     TestFiles::writeFile(image, "img");
     m_device->id = QStringLiteral("USB\\VID_2207&PID_310C\\6&1");
     m_device->caption = QStringLiteral("Rockusb Device");
@@ -307,7 +307,7 @@ void TestChipFlows::rockchip()
     }
     // The tool starts only once the device is found.
     QCOMPARE(logLines().mid(0, 2), (QStringList{"Aguardando detecção do dispositivo", "Command: " + line}));
-    QCOMPARE(TestFiles::readFile(u.RewriterPlace + QStringLiteral("RgRockchip.bat")), (line + "\r\n").toUtf8());
+    QCOMPARE(TestFiles::readFile(u.Servico.RewriterPlace + QStringLiteral("RgRockchip.bat")), (line + "\r\n").toUtf8());
     QCOMPARE(executions(QStringLiteral("RgRockchip.bat")).size(), 1);
     QCOMPARE(executions(QStringLiteral("taskkill.exe")).first().parameters, QStringLiteral("/T /F /IM act.exe"));
     QVERIFY2(endAfterWritingS() >= minEndS && endAfterWritingS() <= maxEndS,
@@ -344,13 +344,13 @@ void TestChipFlows::intel()
     QFETCH(int, minEndS);
     QFETCH(int, maxEndS);
     TrvUtils &u = *m_rv;
-    u.Produto.ItemModelo = QStringLiteral("Neo X");
-    u.Produto.ItemBurnmode = 8;
-    u.ItemIsoPlace = u.Instalacao.ISODir + QStringLiteral("P4001_v1/");
-    u.RewriterName = QStringLiteral("DownloadTool.exe");
-    u.RewriterParam = QStringLiteral(" -c USB1 --erase-mode=2");
-    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvintel/");
-    QDir().mkpath(u.RewriterPlace);
+    u.Servico.Produto.ItemModelo = QStringLiteral("Neo X");
+    u.Servico.Produto.ItemBurnmode = 8;
+    u.Servico.ItemIsoPlace = u.Instalacao.ISODir + QStringLiteral("P4001_v1/");
+    u.Servico.RewriterName = QStringLiteral("DownloadTool.exe");
+    u.Servico.RewriterParam = QStringLiteral(" -c USB1 --erase-mode=2");
+    u.Servico.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvintel/");
+    QDir().mkpath(u.Servico.RewriterPlace);
     m_device->id = QStringLiteral("USB\\VID_8087&PID_07F6\\7&2");
     m_tools->names = {QStringLiteral("DownloadTool.exe")};
     TFormRegravaIntelStep2 step2;
@@ -360,13 +360,14 @@ void TestChipFlows::intel()
     QCOMPARE(TProtocol::CodigoErro(), code);
     // regrava.bat in the working folder: one line naming the 13 images in order.
     const QByteArray bat = TestFiles::readFile(u.Instalacao.ExecPath + QStringLiteral("regrava.bat"));
-    QVERIFY(bat.startsWith("DownloadTool.exe -c USB1 --erase-mode=2 \"" + (u.ItemIsoPlace + "boot.fls\"").toUtf8()));
-    QVERIFY(bat.endsWith((u.ItemIsoPlace + "userdata.fls\"\r\n").toUtf8()));
+    QVERIFY(bat.startsWith(
+        "DownloadTool.exe -c USB1 --erase-mode=2 \"" + (u.Servico.ItemIsoPlace + "boot.fls\"").toUtf8()));
+    QVERIFY(bat.endsWith((u.Servico.ItemIsoPlace + "userdata.fls\"\r\n").toUtf8()));
     QVERIFY(!bat.contains("//"));
     QCOMPARE(bat.count(".fls\""), 13);
     const auto started = executions(u.Instalacao.ExecPath + QStringLiteral("regrava.bat"));
     QCOMPARE(started.size(), 1);
-    QCOMPARE(started.first().workingDir, u.RewriterPlace);
+    QCOMPARE(started.first().workingDir, u.Servico.RewriterPlace);
     QVERIFY(started.first().parameters.startsWith(QStringLiteral(" -c USB1 --erase-mode=2 \"")));
     QCOMPARE(logLines().value(1), QStringLiteral("Command: Downloadtool.exe ") + started.first().parameters);
     const auto kills = executions(QStringLiteral("taskkill.exe"));
@@ -388,12 +389,12 @@ void TestChipFlows::intel()
 void TestChipFlows::intelMode4StartsCflasherWithoutWaiting()
 {
     TrvUtils &u = *m_rv;
-    u.Produto.ItemModelo = QStringLiteral("Tab 10 Pro");
-    u.Produto.ItemBurnmode = 4;
-    u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("TB1000P_v1/");
-    u.RewriterName = QStringLiteral("cflasher.exe");
-    u.RewriterParam = QStringLiteral(" -f ");
-    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvcflasher/");
+    u.Servico.Produto.ItemModelo = QStringLiteral("Tab 10 Pro");
+    u.Servico.Produto.ItemBurnmode = 4;
+    u.Servico.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("TB1000P_v1/");
+    u.Servico.RewriterName = QStringLiteral("cflasher.exe");
+    u.Servico.RewriterParam = QStringLiteral(" -f ");
+    u.Servico.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvcflasher/");
     m_device->id = QStringLiteral("USB\\VID_8087&PID_092A\\7&2");
     m_tools->names = {QStringLiteral("cflasher.exe")};
     m_plugAfterWaitMs = 5000;
@@ -403,8 +404,8 @@ void TestChipFlows::intelMode4StartsCflasherWithoutWaiting()
     run(step2, nullptr, true, 100000);
     const auto ran = executions(QStringLiteral("cflasher.exe"));
     QCOMPARE(ran.size(), 1);
-    QCOMPARE(ran.first().parameters, QStringLiteral(" -f  \"") + u.ItemIsoDirPath + QStringLiteral("\" "));
-    QCOMPARE(ran.first().workingDir, u.RewriterPlace);
+    QCOMPARE(ran.first().parameters, QStringLiteral(" -f  \"") + u.Servico.ItemIsoDirPath + QStringLiteral("\" "));
+    QCOMPARE(ran.first().workingDir, u.Servico.RewriterPlace);
     QVERIFY(!QFile::exists(u.Instalacao.ExecPath + QStringLiteral("regrava.bat")));
     QCOMPARE(logLines().mid(0, 3),
         (QStringList{"Chamando regravador", "Command: Downloadtool.exe " + ran.first().parameters,
@@ -453,17 +454,17 @@ void TestChipFlows::spreadtrum()
     AppSettings::setValue(QStringLiteral("models/spreadtrumButton1"), QStringList{"B1"});
     AppSettings::setValue(QStringLiteral("models/spreadtrumButton5"), QStringList{"B5"});
     TrvUtils &u = *m_rv;
-    u.Produto.ItemModelo = QStringLiteral("Zap 5");
-    u.Produto.ItemCodigo = codigo;
-    u.Produto.ItemIDdispositivo = id;
-    u.Produto.ItemBurnmode = 6;
-    u.ItemPort = QStringLiteral("7");
-    u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P5001_v1/");
-    u.RewriterName = QStringLiteral("CmdDloader.exe");
-    u.RewriterParam = QStringLiteral(" -C -pac");
-    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvspd/");
-    QDir().mkpath(u.RewriterPlace);
-    TestFiles::writeFile(u.ItemIsoDirPath + QStringLiteral("P5001 v1.pac"), "pac");
+    u.Servico.Produto.ItemModelo = QStringLiteral("Zap 5");
+    u.Servico.Produto.ItemCodigo = codigo;
+    u.Servico.Produto.ItemIDdispositivo = id;
+    u.Servico.Produto.ItemBurnmode = 6;
+    u.Servico.ItemPort = QStringLiteral("7");
+    u.Servico.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P5001_v1/");
+    u.Servico.RewriterName = QStringLiteral("CmdDloader.exe");
+    u.Servico.RewriterParam = QStringLiteral(" -C -pac");
+    u.Servico.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvspd/");
+    QDir().mkpath(u.Servico.RewriterPlace);
+    TestFiles::writeFile(u.Servico.ItemIsoDirPath + QStringLiteral("P5001 v1.pac"), "pac");
     m_device->id = QStringLiteral("USB\\VID_1782&PID_4D00\\5&1");
     m_tools->names = {QStringLiteral("CmdDloader.exe"), QStringLiteral("UpgradeDownload.exe")};
     TFormSpreadstrumRewriter screen;
@@ -490,9 +491,10 @@ void TestChipFlows::spreadtrum()
     const qint64 pausedS = (m_waitTick - m_pauseTick) / 1000;
     // Room for a loaded machine: each real millisecond is 400 program ones.
     QVERIFY2(pausedS >= pauseS - 5 && pausedS <= pauseS + 20, qPrintable(QString::number(pausedS)));
-    const QString line =
-        QStringLiteral("CmdDloader.exe  -C -pac \"") + u.ItemIsoDirPath + QStringLiteral("P5001 v1.pac\" -port 7");
-    QCOMPARE(TestFiles::readFile(u.RewriterPlace + QStringLiteral("RgSpreadstrum.bat")), (line + "\r\n").toUtf8());
+    const QString line = QStringLiteral("CmdDloader.exe  -C -pac \"") + u.Servico.ItemIsoDirPath
+        + QStringLiteral("P5001 v1.pac\" -port 7");
+    QCOMPARE(
+        TestFiles::readFile(u.Servico.RewriterPlace + QStringLiteral("RgSpreadstrum.bat")), (line + "\r\n").toUtf8());
     QCOMPARE(
         logLines().mid(0, 3), (QStringList{"Chamando regravador", "Command: " + line, "Lendo arquivo de firmware..."}));
     const auto kills = executions(QStringLiteral("taskkill.exe"));
@@ -506,13 +508,13 @@ void TestChipFlows::spreadtrum()
 void TestChipFlows::spreadtrumCancel()
 {
     TrvUtils &u = *m_rv;
-    u.Produto.ItemCodigo = QStringLiteral("P5001");
-    u.Produto.ItemBurnmode = 12;
-    u.ItemPort = QStringLiteral("7");
-    u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P5002_v1/");
-    u.RewriterName = QStringLiteral("CmdDloader.exe");
-    u.RewriterParam = QStringLiteral(" -C -pac");
-    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvspd/");
+    u.Servico.Produto.ItemCodigo = QStringLiteral("P5001");
+    u.Servico.Produto.ItemBurnmode = 12;
+    u.Servico.ItemPort = QStringLiteral("7");
+    u.Servico.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P5002_v1/");
+    u.Servico.RewriterName = QStringLiteral("CmdDloader.exe");
+    u.Servico.RewriterParam = QStringLiteral(" -C -pac");
+    u.Servico.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvspd/");
     m_device->id = QStringLiteral("USB\\VID_1782&PID_4D00\\5&1");
     TFormSpreadstrumRewriter screen;
     QString waitInstruction;
@@ -559,14 +561,14 @@ void TestChipFlows::qualcomm()
     QFETCH(QString, cancel);
     QFETCH(QString, code);
     TrvUtils &u = *m_rv;
-    u.Produto.ItemModelo = QStringLiteral("Max 6.5");
-    u.Produto.ItemCodigo = QStringLiteral("P6501");
-    u.Produto.ItemBurnmode = 9;
-    u.ItemPort = QStringLiteral("12");
-    u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P6501_v1/");
-    u.RewriterName = QStringLiteral("fh_loader.exe");
-    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvqcom/");
-    QDir().mkpath(u.RewriterPlace);
+    u.Servico.Produto.ItemModelo = QStringLiteral("Max 6.5");
+    u.Servico.Produto.ItemCodigo = QStringLiteral("P6501");
+    u.Servico.Produto.ItemBurnmode = 9;
+    u.Servico.ItemPort = QStringLiteral("12");
+    u.Servico.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P6501_v1/");
+    u.Servico.RewriterName = QStringLiteral("fh_loader.exe");
+    u.Servico.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvqcom/");
+    QDir().mkpath(u.Servico.RewriterPlace);
     m_tools->names = {QStringLiteral("QSaharaServer.exe"), QStringLiteral("fh_loader.exe")};
     // The programmer has done its part at the first check; the loader runs as scripted.
     m_platform->shell->exitCodeNow = [this](const QString &name) {
@@ -588,15 +590,16 @@ void TestChipFlows::qualcomm()
     run(screen, nullptr, code == QLatin1String("000"), toolRunMs);
     QCOMPARE(TProtocol::CodigoErro(), code);
     // The programmer, then the loader, each through its command file.
-    const QString folder = u.ItemIsoDirPath;
-    QCOMPARE(TestFiles::readFile(u.RewriterPlace + QStringLiteral("RgServerQsahara.bat")),
+    const QString folder = u.Servico.ItemIsoDirPath;
+    QCOMPARE(TestFiles::readFile(u.Servico.RewriterPlace + QStringLiteral("RgServerQsahara.bat")),
         ("QSaharaServer.exe  -p \\\\.\\com12 -s \"13:" + folder + "prog_emmc_firehose_8953_ddr.mbn\" -b \"" + folder
             + "\"\r\n")
             .toUtf8());
     const QString loader = "fh_loader.exe --port=\\\\.\\com12 --sendxml=rawprogram_unsparse.xml,patch0.xml "
                            "--search_path=\""
         + folder + "\" --noprompt --showpercentagecomplete --memoryname=eMMC --reset";
-    QCOMPARE(TestFiles::readFile(u.RewriterPlace + QStringLiteral("RgQualComm.bat")), (loader + "\r\n").toUtf8());
+    QCOMPARE(
+        TestFiles::readFile(u.Servico.RewriterPlace + QStringLiteral("RgQualComm.bat")), (loader + "\r\n").toUtf8());
     QStringList order;
     for (const auto &e : m_platform->shell->executed)
         order << e.fileName
@@ -617,14 +620,14 @@ void TestChipFlows::qualcomm()
 void TestChipFlows::prepareQualcomm()
 {
     TrvUtils &u = *m_rv;
-    u.Produto.ItemModelo = QStringLiteral("Max 6.5");
-    u.Produto.ItemCodigo = QStringLiteral("P6501");
-    u.Produto.ItemBurnmode = 9;
-    u.ItemPort = QStringLiteral("12");
-    u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P6501_v1/");
-    u.RewriterName = QStringLiteral("fh_loader.exe");
-    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvqcom/");
-    QDir().mkpath(u.RewriterPlace);
+    u.Servico.Produto.ItemModelo = QStringLiteral("Max 6.5");
+    u.Servico.Produto.ItemCodigo = QStringLiteral("P6501");
+    u.Servico.Produto.ItemBurnmode = 9;
+    u.Servico.ItemPort = QStringLiteral("12");
+    u.Servico.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P6501_v1/");
+    u.Servico.RewriterName = QStringLiteral("fh_loader.exe");
+    u.Servico.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvqcom/");
+    QDir().mkpath(u.Servico.RewriterPlace);
 }
 
 void TestChipFlows::qualcommHandOverIsWork()
@@ -697,17 +700,17 @@ void TestChipFlows::qualcommProgrammerFailureEndsTheRun()
 void TestChipFlows::prepareSpreadtrum()
 {
     TrvUtils &u = *m_rv;
-    u.Produto.ItemModelo = QStringLiteral("Zap 5");
-    u.Produto.ItemCodigo = QStringLiteral("P5001");
-    u.Produto.ItemIDdispositivo = QStringLiteral("301");
-    u.Produto.ItemBurnmode = 6;
-    u.ItemPort = QStringLiteral("7");
-    u.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P5001_v1/");
-    u.RewriterName = QStringLiteral("CmdDloader.exe");
-    u.RewriterParam = QStringLiteral(" -C -pac");
-    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvspd/");
-    QDir().mkpath(u.RewriterPlace);
-    TestFiles::writeFile(u.ItemIsoDirPath + QStringLiteral("P5001 v1.pac"), "pac");
+    u.Servico.Produto.ItemModelo = QStringLiteral("Zap 5");
+    u.Servico.Produto.ItemCodigo = QStringLiteral("P5001");
+    u.Servico.Produto.ItemIDdispositivo = QStringLiteral("301");
+    u.Servico.Produto.ItemBurnmode = 6;
+    u.Servico.ItemPort = QStringLiteral("7");
+    u.Servico.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P5001_v1/");
+    u.Servico.RewriterName = QStringLiteral("CmdDloader.exe");
+    u.Servico.RewriterParam = QStringLiteral(" -C -pac");
+    u.Servico.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvspd/");
+    QDir().mkpath(u.Servico.RewriterPlace);
+    TestFiles::writeFile(u.Servico.ItemIsoDirPath + QStringLiteral("P5001 v1.pac"), "pac");
     m_device->id = QStringLiteral("USB\\VID_1782&PID_4D00\\5&1");
     m_tools->names = {QStringLiteral("CmdDloader.exe"), QStringLiteral("UpgradeDownload.exe")};
 }

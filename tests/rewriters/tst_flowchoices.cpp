@@ -66,18 +66,18 @@ void TestFlowChoices::cleanup()
 void TestFlowChoices::product(int mode, const QString &codigo)
 {
     TrvUtils &u = *m_rv;
-    u.Produto.ItemBurnmode = mode;
-    u.Produto.ItemCodigo = codigo;
-    u.Produto.ItemModelo = codigo;
-    u.Produto.ItemIsoLink = QStringLiteral("http://h/fw/") + codigo + QStringLiteral(".zip");
-    u.ItemIsoDirPath = u.Instalacao.ISODir + codigo + QStringLiteral("/");
-    u.ItemIsoPlace = u.ItemIsoDirPath;
-    u.RewriterPlace = BurnModeRouting::rewriterPlace(u.Instalacao.ExecPath, QStringLiteral("pacote"));
-    QDir().mkpath(u.RewriterPlace);
+    u.Servico.Produto.ItemBurnmode = mode;
+    u.Servico.Produto.ItemCodigo = codigo;
+    u.Servico.Produto.ItemModelo = codigo;
+    u.Servico.Produto.ItemIsoLink = QStringLiteral("http://h/fw/") + codigo + QStringLiteral(".zip");
+    u.Servico.ItemIsoDirPath = u.Instalacao.ISODir + codigo + QStringLiteral("/");
+    u.Servico.ItemIsoPlace = u.Servico.ItemIsoDirPath;
+    u.Servico.RewriterPlace = BurnModeRouting::rewriterPlace(u.Instalacao.ExecPath, QStringLiteral("pacote"));
+    QDir().mkpath(u.Servico.RewriterPlace);
     const auto r = BurnModeRouting::route(mode);
-    u.RewriterName = r.rewriterName;
-    u.RewriterParam = u.RewriterName == QLatin1String("flash_tool.exe")
-        ? BurnModeRouting::rewriterParam(mode, ReturnDaBinMtk(u.Produto.ItemCodigo, u.ItemIsoPlace))
+    u.Servico.RewriterName = r.rewriterName;
+    u.Servico.RewriterParam = u.Servico.RewriterName == QLatin1String("flash_tool.exe")
+        ? BurnModeRouting::rewriterParam(mode, ReturnDaBinMtk(u.Servico.Produto.ItemCodigo, u.Servico.ItemIsoPlace))
         : r.rewriterParam;
 }
 
@@ -151,14 +151,15 @@ void TestFlowChoices::commandLines()
     screen->ChamaRegravador();
 
     QString expected = line;
-    expected.replace(QStringLiteral("FW/"), fw).replace(QStringLiteral("DA/"), m_rv->ItemIsoPlace);
-    QCOMPARE(TestFiles::readFile(m_rv->RewriterPlace + commandFile), (expected + QStringLiteral("\r\n")).toUtf8());
+    expected.replace(QStringLiteral("FW/"), fw).replace(QStringLiteral("DA/"), m_rv->Servico.ItemIsoPlace);
+    QCOMPARE(
+        TestFiles::readFile(m_rv->Servico.RewriterPlace + commandFile), (expected + QStringLiteral("\r\n")).toUtf8());
     QCOMPARE(m_log->record().log.contains(QStringLiteral("Command: ") + expected + QStringLiteral("\r\n")), true);
     QCOMPARE(m_platform->shell->executed.size(), 1);
     const auto e = m_platform->shell->executed.first();
     QCOMPARE(e.fileName, started);
     QCOMPARE(e.parameters, QString());
-    QCOMPARE(e.workingDir, m_rv->RewriterPlace);
+    QCOMPARE(e.workingDir, m_rv->Servico.RewriterPlace);
     QVERIFY(e.hide);
 }
 
@@ -178,13 +179,13 @@ void TestFlowChoices::downloadAgent()
     QFETCH(bool, fileThere);
     QFETCH(bool, own);
     AppSettings::setValue(QStringLiteral("models/mtkSecureDa"), QStringList{"P6503", "P6504", "P6505"});
-    m_rv->Produto.ItemCodigo = inSet ? QStringLiteral("p6504") : QStringLiteral("P6502");
-    m_rv->ItemIsoPlace = m_rv->Instalacao.ISODir + QStringLiteral("P65/");
-    TestFiles::writeFile(m_rv->ItemIsoPlace + QStringLiteral("imagens/MT6765_Android_scatter.txt"), "s");
+    m_rv->Servico.Produto.ItemCodigo = inSet ? QStringLiteral("p6504") : QStringLiteral("P6502");
+    m_rv->Servico.ItemIsoPlace = m_rv->Instalacao.ISODir + QStringLiteral("P65/");
+    TestFiles::writeFile(m_rv->Servico.ItemIsoPlace + QStringLiteral("imagens/MT6765_Android_scatter.txt"), "s");
     if (fileThere)
-        TestFiles::writeFile(m_rv->ItemIsoPlace + QStringLiteral("da/DA_SWSEC_6765.bin"), "da");
-    QCOMPARE(ReturnDaBinMtk(m_rv->Produto.ItemCodigo, m_rv->ItemIsoPlace),
-        own ? QLatin1Char('"') + m_rv->ItemIsoPlace + QStringLiteral("da/DA_SWSEC_6765.bin\"")
+        TestFiles::writeFile(m_rv->Servico.ItemIsoPlace + QStringLiteral("da/DA_SWSEC_6765.bin"), "da");
+    QCOMPARE(ReturnDaBinMtk(m_rv->Servico.Produto.ItemCodigo, m_rv->Servico.ItemIsoPlace),
+        own ? QLatin1Char('"') + m_rv->Servico.ItemIsoPlace + QStringLiteral("da/DA_SWSEC_6765.bin\"")
             : QStringLiteral("MTK_AllInOne_DA.bin"));
 }
 
@@ -201,12 +202,12 @@ void TestFlowChoices::mtkInstructions()
     QFETCH(QString, codigo);
     QFETCH(bool, volumeUp);
     AppSettings::setValue(QStringLiteral("models/mtkVolumeUp"), QStringLiteral("TB1004G, P6502"));
-    m_rv->Produto.ItemCodigo = codigo;
-    const auto i = MtkFlow().firstInstructions(ToolLaunch::of(*m_rv));
+    m_rv->Servico.Produto.ItemCodigo = codigo;
+    const auto i = MtkFlow().firstInstructions(ToolLaunch::of(m_rv->Instalacao, m_rv->Servico));
     QCOMPARE(i.text, volumeUp ? MtkTexts::VolumeMais : MtkTexts::VolumeMenos);
     QVERIFY(i.text.contains(volumeUp ? QStringLiteral("volume + (mais)") : QStringLiteral("volume - (menos)")));
-    QCOMPARE(MtkFlow().writingInstructions(ToolLaunch::of(*m_rv)).color, QColor(Qt::red));
-    QCOMPARE(MtkFlow().followUp(ToolLaunch::of(*m_rv))->programMs, 5000);
+    QCOMPARE(MtkFlow().writingInstructions(ToolLaunch::of(m_rv->Instalacao, m_rv->Servico)).color, QColor(Qt::red));
+    QCOMPARE(MtkFlow().followUp(ToolLaunch::of(m_rv->Instalacao, m_rv->Servico))->programMs, 5000);
 }
 
 void TestFlowChoices::allwinnerInstructions_data()
@@ -234,10 +235,10 @@ void TestFlowChoices::allwinnerInstructions()
     QFETCH(QString, id);
     QFETCH(bool, volumeUp);
     AppSettings::setValue(QStringLiteral("models/allwinnerMode11VolumeDown"), QStringLiteral("TB800X"));
-    m_rv->Produto.ItemBurnmode = mode;
-    m_rv->Produto.ItemCodigo = codigo;
-    m_rv->Produto.ItemIDdispositivo = id;
-    const auto i = AllwinnerFlow().waitInstructions(ToolLaunch::of(*m_rv));
+    m_rv->Servico.Produto.ItemBurnmode = mode;
+    m_rv->Servico.Produto.ItemCodigo = codigo;
+    m_rv->Servico.Produto.ItemIDdispositivo = id;
+    const auto i = AllwinnerFlow().waitInstructions(ToolLaunch::of(m_rv->Instalacao, m_rv->Servico));
     QVERIFY(i);
     QCOMPARE(i->text, volumeUp ? AllwinnerTexts::VolumeMais : AllwinnerTexts::VolumeMenos);
     QVERIFY(i->text.contains(volumeUp ? QStringLiteral("pelo menos 7 vezes") : QStringLiteral("pelo menos 5 vezes")));
@@ -267,7 +268,7 @@ void TestFlowChoices::allwinnerFirmwareCheckPausesBeforeTheWait()
     Platform::setClock(std::make_unique<ScaledClock>(testClockScale(200)));
     AppSettings::setValue(QStringLiteral("models/allwinnerFirmwareCheck"), QStringLiteral("TB700K, TB701K"));
     product(0, QStringLiteral("TB700K"));
-    TestFiles::writeFile(m_rv->ItemIsoDirPath + QStringLiteral("TB700K.img"), "x");
+    TestFiles::writeFile(m_rv->Servico.ItemIsoDirPath + QStringLiteral("TB700K.img"), "x");
     // LiveConsole.exe reads the firmware through the pause: a tool that ended would end the run.
     m_platform->shell->pollsBeforeExit = std::numeric_limits<int>::max();
     TFormRegravaAllwinnerStep2 screen;
@@ -315,10 +316,10 @@ void TestFlowChoices::namedSetsAreSettings()
     QVERIFY(!AutoFlashProductIds().contains(242));
     QVERIFY(!AutoFlashProductIds().contains(QStringLiteral("abc")));
     QCOMPARE(AllwinnerVolumeDownProductIds().values(), (QList<int>{248, 240}));
-    m_rv->Produto.ItemIDdispositivo = QStringLiteral("104");
-    QVERIFY(!CheckIfAutoFlash(m_rv->Produto.ItemIDdispositivo));
+    m_rv->Servico.Produto.ItemIDdispositivo = QStringLiteral("104");
+    QVERIFY(!CheckIfAutoFlash(m_rv->Servico.Produto.ItemIDdispositivo));
     AppSettings::setValue(AutoFlashProductIds().key, QStringLiteral("100-105, 300"));
-    QVERIFY(CheckIfAutoFlash(m_rv->Produto.ItemIDdispositivo));
+    QVERIFY(CheckIfAutoFlash(m_rv->Servico.Produto.ItemIDdispositivo));
     QCOMPARE(parseIds(QStringLiteral("1, 3-5, x, 9")), (QList<int>{1, 3, 4, 5, 9}));
 }
 

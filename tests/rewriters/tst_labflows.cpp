@@ -136,27 +136,29 @@ bool TestLabFlows::toolRunning(const QString &name) const
 void TestLabFlows::prepare(const QString &tool, int mode, const QString &codigo)
 {
     TrvUtils &u = *rvUtils;
-    u.Produto.ItemModelo = QStringLiteral("Produto de teste");
-    u.Produto.ItemCodigo = codigo;
-    u.Produto.ItemIDdispositivo = QStringLiteral("104");
-    u.Produto.ItemBurnmode = mode;
+    u.Servico.Produto.ItemModelo = QStringLiteral("Produto de teste");
+    u.Servico.Produto.ItemCodigo = codigo;
+    u.Servico.Produto.ItemIDdispositivo = QStringLiteral("104");
+    u.Servico.Produto.ItemBurnmode = mode;
     // As the dispatcher leaves a product of the demo content: the link's
     // name in its own case, the package unpacked into its lower-cased folder.
-    u.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/") + codigo + QStringLiteral(".zip");
-    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.Produto.ItemIsoLink);
-    u.ItemIsoPlace = FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.Produto.ItemIsoLink).diretorioExtrair;
-    QDir().mkpath(u.ItemIsoPlace);
-    u.RewriterPlace = BurnModeRouting::rewriterPlace(
+    u.Servico.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/") + codigo + QStringLiteral(".zip");
+    u.Servico.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.Servico.Produto.ItemIsoLink);
+    u.Servico.ItemIsoPlace =
+        FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.Servico.Produto.ItemIsoLink).diretorioExtrair;
+    QDir().mkpath(u.Servico.ItemIsoPlace);
+    u.Servico.RewriterPlace = BurnModeRouting::rewriterPlace(
         u.Instalacao.ExecPath, ToolPackageRules::downloadName(BurnModeProfile::of(mode), true, QString()));
     const BurnModeRouting::Route r = BurnModeRouting::route(mode);
-    u.RewriterName = r.rewriterName;
-    u.RewriterParam = u.RewriterName == QLatin1String("flash_tool.exe")
+    u.Servico.RewriterName = r.rewriterName;
+    u.Servico.RewriterParam = u.Servico.RewriterName == QLatin1String("flash_tool.exe")
         ? BurnModeRouting::rewriterParam(mode, flowEntryPoints().ReturnDaBinMtk())
         : r.rewriterParam;
-    QCOMPARE(u.RewriterName, tool);
-    QDir().mkpath(u.RewriterPlace);
-    QVERIFY(QFile::copy(m_bin + QStringLiteral("/tools/fake-vendor-tool/restovo-fake-tool"), u.RewriterPlace + tool));
-    TestFiles::writeFile(u.RewriterPlace + QStringLiteral("MTK_AllInOne_DA.bin"), "da");
+    QCOMPARE(u.Servico.RewriterName, tool);
+    QDir().mkpath(u.Servico.RewriterPlace);
+    QVERIFY(QFile::copy(
+        m_bin + QStringLiteral("/tools/fake-vendor-tool/restovo-fake-tool"), u.Servico.RewriterPlace + tool));
+    TestFiles::writeFile(u.Servico.RewriterPlace + QStringLiteral("MTK_AllInOne_DA.bin"), "da");
 }
 
 namespace {
@@ -294,7 +296,7 @@ void TestLabFlows::mediatek()
     QFETCH(QString, code);
     QFETCH(QString, message);
     prepare(tool, mode, codigo);
-    const QString scatter = rvUtils->ItemIsoPlace + scatterEntry;
+    const QString scatter = rvUtils->Servico.ItemIsoPlace + scatterEntry;
     TestFiles::writeFile(scatter, "scatter");
 
     Script s;
@@ -357,7 +359,7 @@ void TestLabFlows::allwinner()
     QFETCH(QString, code);
     QFETCH(QString, message);
     prepare(QStringLiteral("LiveConsole.exe"), 0, QStringLiteral("TB700K"));
-    const QString image = rvUtils->ItemIsoPlace + QStringLiteral("TB700K_v1.0.img");
+    const QString image = rvUtils->Servico.ItemIsoPlace + QStringLiteral("TB700K_v1.0.img");
     TestFiles::writeFile(image, "image");
 
     Script s;
@@ -430,18 +432,18 @@ void TestLabFlows::toolEnds()
         step2 = FormRegravaMtkStep2;
     } else if (family == QLatin1String("rockchip")) {
         prepare(tool = QStringLiteral("act.exe"), mode, QStringLiteral("TB800W"));
-        QDir().mkpath(rvUtils->ItemIsoDirPath);
+        QDir().mkpath(rvUtils->Servico.ItemIsoDirPath);
         step1 = FormRegravaRockChipStep1;
         step2 = FormRegravaRockChipStep2;
     } else {
         prepare(tool = mode == 4 ? QStringLiteral("cflasher.exe") : QStringLiteral("DownloadTool.exe"), mode,
             QStringLiteral("P4001"));
-        QDir().mkpath(rvUtils->ItemIsoDirPath);
+        QDir().mkpath(rvUtils->Servico.ItemIsoDirPath);
         if (fixture && mode == 8)
             for (const char *f : {"boot.fls", "cache.fls", "misc.fls", "mobilevisor.fls",
                      "mvconfig_smp_64bit_bypass.fls", "psi_flash_tablet.fls", "recovery.fls", "secvm.fls", "slb.fls",
                      "splash_img.fls", "system.fls", "ucode_patch.fls", "userdata.fls"})
-                TestFiles::writeFile(rvUtils->ItemIsoPlace + QLatin1String(f), "fls");
+                TestFiles::writeFile(rvUtils->Servico.ItemIsoPlace + QLatin1String(f), "fls");
         step1 = FormRegravaIntelStep1;
         step2 = FormRegravaIntelStep2;
     }

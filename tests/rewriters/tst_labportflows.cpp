@@ -101,10 +101,10 @@ void TestLabPortFlows::lab(const QStringList &args) const
 
 void TestLabPortFlows::installTools(const QStringList &names) const
 {
-    QDir().mkpath(rvUtils->RewriterPlace);
+    QDir().mkpath(rvUtils->Servico.RewriterPlace);
     for (const QString &n : names)
         QVERIFY(QFile::copy(
-            m_bin + QStringLiteral("/tools/fake-vendor-tool/restovo-fake-tool"), rvUtils->RewriterPlace + n));
+            m_bin + QStringLiteral("/tools/fake-vendor-tool/restovo-fake-tool"), rvUtils->Servico.RewriterPlace + n));
 }
 
 void TestLabPortFlows::answerPortScreen(ModalAnswerer &answers, const QString &kind, bool introBox)
@@ -131,19 +131,19 @@ void TestLabPortFlows::spreadtrumMode6()
     // A model with the 1-minute firmware reading keeps the run short.
     AppSettings::setValue(QStringLiteral("models/spreadtrumButton1"), QStringList{"P5001"});
     TrvUtils &u = *rvUtils;
-    u.Produto.ItemModelo = QStringLiteral("Zap 5");
-    u.Produto.ItemCodigo = QStringLiteral("P5001");
-    u.Produto.ItemIDdispositivo = QStringLiteral("301");
-    u.Produto.ItemBurnmode = 6;
+    u.Servico.Produto.ItemModelo = QStringLiteral("Zap 5");
+    u.Servico.Produto.ItemCodigo = QStringLiteral("P5001");
+    u.Servico.Produto.ItemIDdispositivo = QStringLiteral("301");
+    u.Servico.Produto.ItemBurnmode = 6;
     // The demo package P5001.zip as the dispatcher leaves it: unpacked into "p5001/".
-    u.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/P5001.zip");
-    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.Produto.ItemIsoLink);
-    const QString pac =
-        FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.Produto.ItemIsoLink).diretorioExtrair + "P5001_V1.0.pac";
+    u.Servico.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/P5001.zip");
+    u.Servico.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.Servico.Produto.ItemIsoLink);
+    const QString pac = FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.Servico.Produto.ItemIsoLink).diretorioExtrair
+        + "P5001_V1.0.pac";
     TestFiles::writeFile(pac, "pac");
-    u.RewriterName = QStringLiteral("CmdDloader.exe");
-    u.RewriterParam = QStringLiteral(" -C -pac");
-    u.RewriterPlace = BurnModeRouting::rewriterPlace(
+    u.Servico.RewriterName = QStringLiteral("CmdDloader.exe");
+    u.Servico.RewriterParam = QStringLiteral(" -C -pac");
+    u.Servico.RewriterPlace = BurnModeRouting::rewriterPlace(
         u.Instalacao.ExecPath, ToolPackageRules::downloadName(BurnModeProfile::of(6), true, QString()));
     installTools({QStringLiteral("CmdDloader.exe"), QStringLiteral("UpgradeDownload.exe")});
     lab({QStringLiteral("scenario"), QStringLiteral("spreadtrum"), QStringLiteral("success")});
@@ -153,7 +153,7 @@ void TestLabPortFlows::spreadtrumMode6()
         ModalAnswerer answers;
         answerPortScreen(answers, QStringLiteral("spreadtrum"), false);
         QVERIFY(runEntry(e.SpreadstrumGetPort));
-        QCOMPARE(u.ItemPort, QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(u.Servico.ItemPort, QStringLiteral("/dev/ttyUSB0"));
     }
     {
         // The disconnect screen: still attached, then unplugged.
@@ -196,19 +196,20 @@ void TestLabPortFlows::spreadtrumMode6()
 void TestLabPortFlows::qualcomm()
 {
     TrvUtils &u = *rvUtils;
-    u.Produto.ItemModelo = QStringLiteral("Max 6.5");
-    u.Produto.ItemCodigo = QStringLiteral("P6501");
-    u.Produto.ItemIDdispositivo = QStringLiteral("304");
-    u.Produto.ItemBurnmode = 9;
+    u.Servico.Produto.ItemModelo = QStringLiteral("Max 6.5");
+    u.Servico.Produto.ItemCodigo = QStringLiteral("P6501");
+    u.Servico.Produto.ItemIDdispositivo = QStringLiteral("304");
+    u.Servico.Produto.ItemBurnmode = 9;
     // The demo package P6501.zip as the dispatcher leaves it: unpacked into "p6501/".
-    u.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/P6501.zip");
-    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.Produto.ItemIsoLink);
-    const QString unpacked = FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.Produto.ItemIsoLink).diretorioExtrair;
+    u.Servico.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/P6501.zip");
+    u.Servico.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.Servico.Produto.ItemIsoLink);
+    const QString unpacked =
+        FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.Servico.Produto.ItemIsoLink).diretorioExtrair;
     for (const char *f : {"prog_emmc_firehose_8953_ddr.mbn", "rawprogram_unsparse.xml", "patch0.xml"})
         TestFiles::writeFile(unpacked + QLatin1String(f), "x");
-    u.RewriterName = QStringLiteral("fh_loader.exe");
-    u.RewriterParam.clear();
-    u.RewriterPlace = BurnModeRouting::rewriterPlace(
+    u.Servico.RewriterName = QStringLiteral("fh_loader.exe");
+    u.Servico.RewriterParam.clear();
+    u.Servico.RewriterPlace = BurnModeRouting::rewriterPlace(
         u.Instalacao.ExecPath, ToolPackageRules::downloadName(BurnModeProfile::of(9), true, QString()));
     installTools({QStringLiteral("QSaharaServer.exe"), QStringLiteral("fh_loader.exe")});
     lab({QStringLiteral("scenario"), QStringLiteral("qualcomm"), QStringLiteral("success")});
@@ -218,7 +219,7 @@ void TestLabPortFlows::qualcomm()
         ModalAnswerer answers;
         answerPortScreen(answers, QStringLiteral("qualcomm"), true);
         QVERIFY(runEntry(e.QualcommGetPort));
-        QCOMPARE(u.ItemPort, QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(u.Servico.ItemPort, QStringLiteral("/dev/ttyUSB0"));
         QCOMPARE(answers.messages.value(0),
             QStringLiteral("Agora vamos fazer a Verificação da porta de regravação, favor desplugar o smartphone "
                            "Belmora do seu Computador."));

@@ -86,7 +86,7 @@ void TestPortScreens::init()
     m_rv = new TrvUtils;
     m_host = std::make_unique<TestRunHost>();
     m_rv->SetHost(m_host.get());
-    m_rv->Produto.ItemCodigo = QStringLiteral("P5001");
+    m_rv->Servico.Produto.ItemCodigo = QStringLiteral("P5001");
     TProtocol::SetStatus(QStringLiteral("00"));
     TProtocol::SetTipoOperacao(QStringLiteral("00"));
     TProtocol::SetCodigoErro(QStringLiteral("000"));
@@ -162,7 +162,7 @@ void TestPortScreens::newPortIsFoundAndItsNumberKept()
     if (screen == QLatin1String("qualcomm"))
         answers.click(QStringLiteral("BtnOk")); // the unplug request, always shown
     QCOMPARE(form->ShowModal(), int(QDialog::Accepted));
-    QCOMPARE(m_rv->ItemPort, QStringLiteral("9"));
+    QCOMPARE(m_rv->Servico.ItemPort, QStringLiteral("9"));
     QCOMPARE(form->portaEncontrada, QStringLiteral("COM9"));
     QCOMPARE(form->lPortaEncontrada->text(), QStringLiteral("Porta econtrada com sucesso: COM9"));
     QVERIFY(!form->PanelMemo->isVisibleTo(form.get()));
@@ -177,10 +177,10 @@ void TestPortScreens::shrinkingMapEndsWithAnEmptyPort()
     ModalAnswerer answers;
     unplugOnPoll();
     answers.then(continueWhenFound());
-    m_rv->ItemPort = QStringLiteral("old");
+    m_rv->Servico.ItemPort = QStringLiteral("old");
     QCOMPARE(form.ShowModal(), int(QDialog::Accepted));
     // The dispatcher reads the empty port as "no port" and records "008".
-    QCOMPARE(m_rv->ItemPort, QString());
+    QCOMPARE(m_rv->Servico.ItemPort, QString());
     QCOMPARE(form.lPortaEncontrada->text(), QStringLiteral("Porta econtrada com sucesso: "));
     QCOMPARE(m_host->runEnds, 0);
 }
@@ -194,7 +194,7 @@ void TestPortScreens::secondShowingDoesNothing()
         answers.then(continueWhenFound());
         form.ShowModal();
     }
-    QCOMPARE(m_rv->ItemPort, QStringLiteral("9"));
+    QCOMPARE(m_rv->Servico.ItemPort, QStringLiteral("9"));
     plugLater(QStringLiteral("COM12"), 0);
     ModalAnswerer again;
     again.then([](QDialog *d) {
@@ -203,7 +203,7 @@ void TestPortScreens::secondShowingDoesNothing()
     });
     form.ShowModal();
     QVERIFY(form.AlreadyExecutedAndDown);
-    QCOMPARE(m_rv->ItemPort, QStringLiteral("9"));
+    QCOMPARE(m_rv->Servico.ItemPort, QStringLiteral("9"));
     QCOMPARE(form.discovery.PortasAnteriores, (QStringList{"COM1", "COM3"}));
     QVERIFY(again.messages.isEmpty());
 }
@@ -237,7 +237,7 @@ void TestPortScreens::cancelAnsweredNoThenYes()
     QCOMPARE(TProtocol::TipoOperacao(), QStringLiteral("02"));
     QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("008"));
     QCOMPARE(m_host->runEnds, 1);
-    QCOMPARE(m_rv->ItemPort, QString());
+    QCOMPARE(m_rv->Servico.ItemPort, QString());
 }
 
 void TestPortScreens::retryQuestionAfterTheLongWait_data()
@@ -290,10 +290,10 @@ void TestPortScreens::retryQuestionAfterTheLongWait()
     QVERIFY(askedAt / 1000 <= retryAfterS + 300);
     QVERIFY(answers.messages.contains(PortScreenTexts::TentarNovamente));
     if (tryAgain) {
-        QCOMPARE(m_rv->ItemPort, QStringLiteral("4"));
+        QCOMPARE(m_rv->Servico.ItemPort, QStringLiteral("4"));
         QCOMPARE(m_host->runEnds, 0);
     } else {
-        QCOMPARE(m_rv->ItemPort, QString());
+        QCOMPARE(m_rv->Servico.ItemPort, QString());
         QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("008"));
         QCOMPARE(answers.messages.last(), PortScreenTexts::PortaNaoDetectada);
         QCOMPARE(m_host->runEnds, 1);
@@ -322,7 +322,7 @@ void TestPortScreens::attachedDevicesAreSentAwayFirst()
     QCOMPARE(unplugRequests, 2);
     QCOMPARE(answers.messages.value(0), PortScreenTexts::DesplugarSpreadtrum);
     QCOMPARE(answers.messages.value(1), PortScreenTexts::DispositivoConectado);
-    QCOMPARE(m_rv->ItemPort, QStringLiteral("7"));
+    QCOMPARE(m_rv->Servico.ItemPort, QStringLiteral("7"));
 }
 
 void TestPortScreens::qualcommAlwaysAsksToUnplugAndHasNoCancel()
@@ -335,7 +335,7 @@ void TestPortScreens::qualcommAlwaysAsksToUnplugAndHasNoCancel()
     answers.click(QStringLiteral("BtnOk"));
     form.ShowModal();
     QCOMPARE(answers.messages, QStringList{PortScreenTexts::DesplugarQualcomm});
-    QCOMPARE(m_rv->ItemPort, QStringLiteral("12"));
+    QCOMPARE(m_rv->Servico.ItemPort, QStringLiteral("12"));
     QVERIFY(form.Memo1->text().startsWith(QStringLiteral("ATENÇÃO\n\nNesta etapa")));
     QVERIFY(form.Memo1->text().contains(QStringLiteral("1 - Pressionar e segurar os botões Volume Menos(-)")));
 }
@@ -343,14 +343,14 @@ void TestPortScreens::qualcommAlwaysAsksToUnplugAndHasNoCancel()
 void TestPortScreens::volumeUpModelsGetThePlusSteps()
 {
     AppSettings::setValue(QStringLiteral("models/spreadtrumVolumeUp"), QStringList{"P5009"});
-    m_rv->Produto.ItemCodigo = QStringLiteral("P5009");
+    m_rv->Servico.Produto.ItemCodigo = QStringLiteral("P5009");
     TFormSpreadstrumGetPort form(m_rv);
     ModalAnswerer answers;
     plugOnPoll(QStringLiteral("COM5"));
     answers.then(continueWhenFound());
     form.ShowModal();
     QVERIFY(form.Memo1->text().contains(QStringLiteral("3 – IMPORTANTE: Pressione e segure o Botão + (mais)")));
-    m_rv->Produto.ItemCodigo = QStringLiteral("P5001");
+    m_rv->Servico.Produto.ItemCodigo = QStringLiteral("P5001");
     TFormSpreadstrumGetPort other(m_rv);
     ModalAnswerer more;
     plugOnPoll(QStringLiteral("COM6"));

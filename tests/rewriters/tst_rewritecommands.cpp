@@ -259,41 +259,53 @@ void TestRewriteCommands::flowsNameTheUnpackedFiles()
     QFETCH(QStringList, arguments);
     TestPlatform platform;
     TrvUtils u;
-    u.Produto.ItemCodigo = code;
-    u.Produto.ItemBurnmode = mode;
-    u.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/") + code + QStringLiteral(".zip");
-    u.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.Produto.ItemIsoLink);
-    const QString unpacked = FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.Produto.ItemIsoLink).diretorioExtrair;
+    u.Servico.Produto.ItemCodigo = code;
+    u.Servico.Produto.ItemBurnmode = mode;
+    u.Servico.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1:8080/firmware/") + code + QStringLiteral(".zip");
+    u.Servico.ItemIsoDirPath = BurnModeRouting::isoDirPath(u.Instalacao.ISODir, u.Servico.Produto.ItemIsoLink);
+    const QString unpacked =
+        FirmwareUnpackPlan::make(u.Instalacao.ISODir, u.Servico.Produto.ItemIsoLink).diretorioExtrair;
     QCOMPARE(unpacked, u.Instalacao.ISODir + code.toLower() + QLatin1Char('/'));
-    QVERIFY(u.ItemIsoDirPath != unpacked); // the lookups must bridge the case
+    QVERIFY(u.Servico.ItemIsoDirPath != unpacked); // the lookups must bridge the case
     for (const QString &e : entries)
         TestFiles::writeFile(unpacked + e, "x");
-    u.ItemIsoPlace = unpacked;
-    u.ItemPort = QStringLiteral("/dev/ttyUSB0");
+    u.Servico.ItemIsoPlace = unpacked;
+    u.Servico.ItemPort = QStringLiteral("/dev/ttyUSB0");
     const BurnModeRouting::Route r = BurnModeRouting::route(mode);
-    u.RewriterName = r.rewriterName;
-    u.RewriterParam = mode == 7 ? BurnModeRouting::rewriterParam(mode, BurnModeRouting::Texts::DefaultDownloadAgent)
-                                : r.rewriterParam;
+    u.Servico.RewriterName = r.rewriterName;
+    u.Servico.RewriterParam = mode == 7
+        ? BurnModeRouting::rewriterParam(mode, BurnModeRouting::Texts::DefaultDownloadAgent)
+        : r.rewriterParam;
 
     QString line;
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     switch (r.flow) {
-    case BurnModeRouting::Flow::MediaTek: line = MtkFlow().commandLine(ToolLaunch::of(u)).text; break;
-    case BurnModeRouting::Flow::Allwinner: line = AllwinnerFlow().commandLine(ToolLaunch::of(u)).text; break;
-    case BurnModeRouting::Flow::Rockchip: line = RockchipFlow().commandLine(ToolLaunch::of(u)).text; break;
-    case BurnModeRouting::Flow::Intel:
-        line = mode == 8 ? IntelFlow().commandLine(ToolLaunch::of(u)).text
-                         : u.RewriterName + IntelCommand::cflasherArguments(u.RewriterParam, u.ItemIsoDirPath).value();
+    case BurnModeRouting::Flow::MediaTek:
+        line = MtkFlow().commandLine(ToolLaunch::of(u.Instalacao, u.Servico)).text;
         break;
-    case BurnModeRouting::Flow::Spreadtrum: line = SpreadtrumFlow().commandLine(ToolLaunch::of(u)).text; break;
+    case BurnModeRouting::Flow::Allwinner:
+        line = AllwinnerFlow().commandLine(ToolLaunch::of(u.Instalacao, u.Servico)).text;
+        break;
+    case BurnModeRouting::Flow::Rockchip:
+        line = RockchipFlow().commandLine(ToolLaunch::of(u.Instalacao, u.Servico)).text;
+        break;
+    case BurnModeRouting::Flow::Intel:
+        line = mode == 8 ? IntelFlow().commandLine(ToolLaunch::of(u.Instalacao, u.Servico)).text
+                         : u.Servico.RewriterName
+                + IntelCommand::cflasherArguments(u.Servico.RewriterParam, u.Servico.ItemIsoDirPath).value();
+        break;
+    case BurnModeRouting::Flow::Spreadtrum:
+        line = SpreadtrumFlow().commandLine(ToolLaunch::of(u.Instalacao, u.Servico)).text;
+        break;
     case BurnModeRouting::Flow::SpreadtrumThread:
         // The worker runs the tool directly with these arguments.
-        line = QStringLiteral("CmdDloader.exe -C -pac \"") + SpreadtrumPackage::deepSearch(u.ItemIsoDirPath)
-            + QStringLiteral("\" -port ") + u.ItemPort;
+        line = QStringLiteral("CmdDloader.exe -C -pac \"") + SpreadtrumPackage::deepSearch(u.Servico.ItemIsoDirPath)
+            + QStringLiteral("\" -port ") + u.Servico.ItemPort;
         break;
     case BurnModeRouting::Flow::Qualcomm:
-        line = tag.contains(QLatin1String("programmer")) ? QualcommFlow::programmerLine(ToolLaunch::of(u))
-                                                         : QualcommFlow().commandLine(ToolLaunch::of(u)).text;
+        line = tag.contains(QLatin1String("programmer"))
+            ? QualcommFlow::programmerLine(ToolLaunch::of(u.Instalacao, u.Servico))
+            : QualcommFlow().commandLine(ToolLaunch::of(u.Instalacao, u.Servico)).text;
         break;
     default: QFAIL("no flow");
     }

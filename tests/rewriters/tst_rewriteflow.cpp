@@ -114,18 +114,18 @@ void TestRewriteFlow::init()
     m_log = std::make_unique<Tlog>(m_rv.get());
     TProtocol::Initialize(QDateTime(QDate(2026, 1, 2), QTime(9, 0)));
     TrvUtils &u = *m_rv;
-    u.Produto.ItemModelo = QStringLiteral("Tab 10 Wi-Fi");
-    u.Produto.ItemCodigo = QStringLiteral("TB1000W");
-    u.Produto.ItemIDdispositivo = QStringLiteral("104");
-    u.Produto.ItemBurnmode = 7;
-    u.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1/firmware/TB1000W_v3.zip");
-    u.ItemIsoPlace = u.Instalacao.ISODir + QStringLiteral("TB1000W_v3/");
-    u.RewriterName = QStringLiteral("flash_tool.exe");
-    u.RewriterParam = QStringLiteral(" -d MTK_AllInOne_DA.bin -c firmware-upgrade -s");
-    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvrgmtk/");
-    m_scatter = u.ItemIsoPlace + QStringLiteral("images/MT8163_Android_scatter.txt");
+    u.Servico.Produto.ItemModelo = QStringLiteral("Tab 10 Wi-Fi");
+    u.Servico.Produto.ItemCodigo = QStringLiteral("TB1000W");
+    u.Servico.Produto.ItemIDdispositivo = QStringLiteral("104");
+    u.Servico.Produto.ItemBurnmode = 7;
+    u.Servico.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1/firmware/TB1000W_v3.zip");
+    u.Servico.ItemIsoPlace = u.Instalacao.ISODir + QStringLiteral("TB1000W_v3/");
+    u.Servico.RewriterName = QStringLiteral("flash_tool.exe");
+    u.Servico.RewriterParam = QStringLiteral(" -d MTK_AllInOne_DA.bin -c firmware-upgrade -s");
+    u.Servico.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvrgmtk/");
+    m_scatter = u.Servico.ItemIsoPlace + QStringLiteral("images/MT8163_Android_scatter.txt");
     TestFiles::writeFile(m_scatter, "scatter");
-    QDir().mkpath(u.RewriterPlace);
+    QDir().mkpath(u.Servico.RewriterPlace);
     makeScreens();
 }
 
@@ -275,11 +275,12 @@ void TestRewriteFlow::ends()
     // the tool started once, hidden, from its folder, through its command file
     const auto &executed = m_platform->shell->executed;
     QCOMPARE(executed.first().fileName, QStringLiteral("mtkrg.bat"));
-    QCOMPARE(executed.first().workingDir, m_rv->RewriterPlace);
+    QCOMPARE(executed.first().workingDir, m_rv->Servico.RewriterPlace);
     QVERIFY(executed.first().hide);
     const QString command = QStringLiteral("flash_tool.exe  -d MTK_AllInOne_DA.bin -c firmware-upgrade -s \"")
         + m_scatter + QStringLiteral("\"");
-    QCOMPARE(TestFiles::readFile(m_rv->RewriterPlace + QStringLiteral("MtkRG.bat")), (command + "\r\n").toUtf8());
+    QCOMPARE(
+        TestFiles::readFile(m_rv->Servico.RewriterPlace + QStringLiteral("MtkRG.bat")), (command + "\r\n").toUtf8());
     // the end: protocol, telemetry, log, the tool ended, the run ended once
     QCOMPARE(TProtocol::Status(), status);
     QCOMPARE(TProtocol::CodigoErro(), code);
@@ -293,7 +294,7 @@ void TestRewriteFlow::ends()
     QCOMPARE(kills().first().hide, !killShown);
     QCOMPARE(answers.messages, box.isEmpty() ? QStringList() : QStringList{box});
     QCOMPARE(m_host->runEnds, 1);
-    QVERIFY(m_rv->ShowProblemSolved == box.isEmpty());
+    QVERIFY(m_rv->Servico.ShowProblemSolved == box.isEmpty());
     // when it ended
     const qint64 from = plugAt >= 0 ? writingTick : 0;
     QVERIFY(endTick > from);
@@ -388,8 +389,8 @@ void TestRewriteFlow::successScreenPanels()
     QFETCH(QString, aviso);
     AppSettings::setValue(QStringLiteral("models/rebootPanelExcept"), QStringLiteral("P6502"));
     AppSettings::setValue(QStringLiteral("models/rebootCableText"), QStringLiteral("P6509"));
-    m_rv->Produto.ItemBurnmode = mode;
-    m_rv->Produto.ItemCodigo = codigo;
+    m_rv->Servico.Produto.ItemBurnmode = mode;
+    m_rv->Servico.Produto.ItemCodigo = codigo;
     ModalAnswerer answers;
     bool panelShown = false;
     bool memoShown = false;
@@ -416,7 +417,7 @@ void TestRewriteFlow::successScreenPanels()
         QCOMPARE(shownAviso, aviso);
     else
         QVERIFY(memo.startsWith(QStringLiteral("Pronto! \n\nDispositivo atualizado com sucesso.\n\nDesconecte")));
-    QVERIFY(m_rv->ShowProblemSolved);
+    QVERIFY(m_rv->Servico.ShowProblemSolved);
     QVERIFY(m_rv->IschamarPostoColeta);
     QCOMPARE(m_host->runEnds, 1);
 }

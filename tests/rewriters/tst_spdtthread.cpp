@@ -175,7 +175,7 @@ void TestSpdtThread::lab(const QStringList &args)
 void TestSpdtThread::installTools()
 {
     for (const char *name : {"CmdDloader.exe", "UpgradeDownload.exe"}) {
-        const QString path = m_rv->RewriterPlace + QLatin1String(name);
+        const QString path = m_rv->Servico.RewriterPlace + QLatin1String(name);
         QVERIFY(QFile::copy(m_bin + QStringLiteral("/tools/fake-vendor-tool/restovo-fake-tool"), path));
     }
 }
@@ -202,16 +202,16 @@ void TestSpdtThread::init()
     m_host = std::make_unique<TestRunHost>();
     m_rv->SetHost(m_host.get());
     m_log = new Tlog(m_rv);
-    m_rv->Produto.ItemModelo = QStringLiteral("Zap 6");
-    m_rv->Produto.ItemCodigo = QStringLiteral("P6001");
-    m_rv->Produto.ItemBurnmode = 14;
-    m_rv->ItemPort = QStringLiteral("/dev/ttyUSB0");
-    m_rv->RewriterName = QStringLiteral("CmdDloader.exe");
-    m_rv->RewriterPlace = m_platform->workingFolder() + QStringLiteral("Rewriters/_spd 1/");
-    QDir().mkpath(m_rv->RewriterPlace);
+    m_rv->Servico.Produto.ItemModelo = QStringLiteral("Zap 6");
+    m_rv->Servico.Produto.ItemCodigo = QStringLiteral("P6001");
+    m_rv->Servico.Produto.ItemBurnmode = 14;
+    m_rv->Servico.ItemPort = QStringLiteral("/dev/ttyUSB0");
+    m_rv->Servico.RewriterName = QStringLiteral("CmdDloader.exe");
+    m_rv->Servico.RewriterPlace = m_platform->workingFolder() + QStringLiteral("Rewriters/_spd 1/");
+    QDir().mkpath(m_rv->Servico.RewriterPlace);
     // A folder with a blank in its name: the package path stays one argument.
-    m_rv->ItemIsoDirPath = m_platform->workingFolder() + QStringLiteral("Iso/Zap 6/");
-    TestFiles::writeFile(m_rv->ItemIsoDirPath + QStringLiteral("pac/Zap 6 v1.pac"), "pac");
+    m_rv->Servico.ItemIsoDirPath = m_platform->workingFolder() + QStringLiteral("Iso/Zap 6/");
+    TestFiles::writeFile(m_rv->Servico.ItemIsoDirPath + QStringLiteral("pac/Zap 6 v1.pac"), "pac");
     m_successScreens = 0;
     TFormSpdtRewriteThread::Services s;
     s.rv = m_rv;

@@ -45,8 +45,9 @@ void TestUsbAccess::init()
     m_host = std::make_unique<TestRunHost>();
     m_rv = std::make_unique<TrvUtils>();
     m_rv->SetHost(m_host.get());
-    m_rv->Produto.ItemBurnmode = 7;
-    m_rv->Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1:9/fw/x.zip"); // the dispatcher stops at the link check
+    m_rv->Servico.Produto.ItemBurnmode = 7;
+    m_rv->Servico.Produto.ItemIsoLink =
+        QStringLiteral("http://127.0.0.1:9/fw/x.zip"); // the dispatcher stops at the link check
 }
 
 void TestUsbAccess::cleanup()

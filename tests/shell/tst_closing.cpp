@@ -82,18 +82,18 @@ void TestClosing::init()
     m_sucesso = std::make_unique<TFormRegravacaoSucesso>(m_rv.get());
     TProtocol::Initialize(QDateTime(QDate(2026, 1, 2), QTime(9, 0)));
     TrvUtils &u = *m_rv;
-    u.Produto.ItemModelo = QStringLiteral("Tab 10 Wi-Fi");
-    u.Produto.ItemCodigo = QStringLiteral("TB1000W");
-    u.Produto.ItemIDdispositivo = QStringLiteral("104");
-    u.Produto.ItemBurnmode = 7;
-    u.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1/firmware/TB1000W_v3.zip");
-    u.ItemIsoPlace = u.Instalacao.ISODir + QStringLiteral("TB1000W_v3/");
-    u.RewriterName = QStringLiteral("flash_tool.exe");
-    u.RewriterParam = QStringLiteral(" -d MTK_AllInOne_DA.bin -c firmware-upgrade -s");
-    u.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvrgmtk/");
-    TestFiles::writeFile(u.ItemIsoPlace + QStringLiteral("images/MT8163_Android_scatter.txt"), "scatter");
-    QDir().mkpath(u.RewriterPlace);
-    u.ServicoEmAndamento = true;
+    u.Servico.Produto.ItemModelo = QStringLiteral("Tab 10 Wi-Fi");
+    u.Servico.Produto.ItemCodigo = QStringLiteral("TB1000W");
+    u.Servico.Produto.ItemIDdispositivo = QStringLiteral("104");
+    u.Servico.Produto.ItemBurnmode = 7;
+    u.Servico.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1/firmware/TB1000W_v3.zip");
+    u.Servico.ItemIsoPlace = u.Instalacao.ISODir + QStringLiteral("TB1000W_v3/");
+    u.Servico.RewriterName = QStringLiteral("flash_tool.exe");
+    u.Servico.RewriterParam = QStringLiteral(" -d MTK_AllInOne_DA.bin -c firmware-upgrade -s");
+    u.Servico.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvrgmtk/");
+    TestFiles::writeFile(u.Servico.ItemIsoPlace + QStringLiteral("images/MT8163_Android_scatter.txt"), "scatter");
+    QDir().mkpath(u.Servico.RewriterPlace);
+    u.Servico.ServicoEmAndamento = true;
 }
 
 void TestClosing::cleanup()
@@ -205,8 +205,8 @@ void TestClosing::abandonRecords()
     QCOMPARE(got, kills);
 
     // applied: recorded, its box shown, its tools ended
-    m_rv->Produto.ItemBurnmode = burnMode;
-    m_rv->RewriterName = rewriterName;
+    m_rv->Servico.Produto.ItemBurnmode = burnMode;
+    m_rv->Servico.RewriterName = rewriterName;
     ModalAnswerer answers;
     answers.click(QStringLiteral("BtnOk"));
     ServiceAbandon::apply(*m_rv, m_log.get());
@@ -294,7 +294,7 @@ void TestClosing::closingAScreenIsItsButton()
     if (kind == QLatin1String("mediatek progress"))
         QCOMPARE(launches(QStringLiteral("mtkrg.bat")), 1); // the tool once, never a second
     if (kind.endsWith(QLatin1String("port")))
-        QCOMPARE(m_rv->ItemPort, QString()); // the dispatcher starts no rewrite
+        QCOMPARE(m_rv->Servico.ItemPort, QString()); // the dispatcher starts no rewrite
     // the run is over: nothing more answers a close
     screen->close();
     QCOMPARE(m_host->runEnds, 1);
@@ -347,7 +347,7 @@ void TestClosing::mainWindowCloseDuringAServiceAsksFirst()
     QCOMPARE(answers.messages, (QStringList{RunClosing::Pergunta, RunClosing::Pergunta}));
     QCOMPARE(m_host->abandons, 1);
     QCOMPARE(m_host->runEnds, 1);
-    QVERIFY(!m_rv->ServicoEmAndamento);
+    QVERIFY(!m_rv->Servico.ServicoEmAndamento);
 
     // without a service (menus) the run ends at once, without a question
     TrvUtils other;

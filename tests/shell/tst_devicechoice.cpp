@@ -177,11 +177,11 @@ void TestDeviceChoice::singleModelGroupHidesModelsAndIsFoundByItsName()
     QCOMPARE(dm->Produtos.Integer(QStringLiteral("ID")), 13);
 
     QTest::mouseClick(d->BtProsseguir, Qt::LeftButton);
-    QCOMPARE(rvUtils->Produto.ItemModelo, QStringLiteral("Tablet Kids 7"));
-    QCOMPARE(rvUtils->Produto.ItemCodigo, QStringLiteral("TB700K"));
-    QCOMPARE(rvUtils->Produto.ItemIDdispositivo, QStringLiteral("13"));
-    QCOMPARE(rvUtils->Produto.ItemChipset, QStringLiteral("allwinner"));
-    QCOMPARE(rvUtils->Produto.ItemnomeImg, rvUtils->Instalacao.ExecPath + QStringLiteral("no-image.png"));
+    QCOMPARE(rvUtils->Servico.Produto.ItemModelo, QStringLiteral("Tablet Kids 7"));
+    QCOMPARE(rvUtils->Servico.Produto.ItemCodigo, QStringLiteral("TB700K"));
+    QCOMPARE(rvUtils->Servico.Produto.ItemIDdispositivo, QStringLiteral("13"));
+    QCOMPARE(rvUtils->Servico.Produto.ItemChipset, QStringLiteral("allwinner"));
+    QCOMPARE(rvUtils->Servico.Produto.ItemnomeImg, rvUtils->Instalacao.ExecPath + QStringLiteral("no-image.png"));
     QCOMPARE(dm->Produtos.Integer(QStringLiteral("ID")), 13);
     // the waiting screen holds the stage and the rewrite starts
     QVERIFY(NewWaitForm->isVisible());
@@ -207,13 +207,13 @@ void TestDeviceChoice::severalModelsShowTheListAndTheChosenOneIsLoaded()
     d->modelo->setCurrentIndex(1);
     QCOMPARE(dm->Produtos.Integer(QStringLiteral("ID")), 11);
     QTest::mouseClick(d->BtProsseguir, Qt::LeftButton);
-    QCOMPARE(rvUtils->Produto.ItemModelo, QStringLiteral("Tablet Tab 10 Wi-Fi"));
-    QCOMPARE(rvUtils->Produto.ItemCodigo, QStringLiteral("TB1000W"));
-    QCOMPARE(rvUtils->Produto.ItemIsoLink, QStringLiteral("http://h/fw/tb10w.zip"));
-    QCOMPARE(rvUtils->Produto.ItemMd5, QStringLiteral("m11"));
-    QCOMPARE(rvUtils->Produto.ItemBurnmode, 7);
-    QCOMPARE(rvUtils->Produto.ItemChipset, QStringLiteral("mtk"));
-    QCOMPARE(rvUtils->Produto.ItemnomeImg, rvUtils->Instalacao.ImgDir + QStringLiteral("tab10.png"));
+    QCOMPARE(rvUtils->Servico.Produto.ItemModelo, QStringLiteral("Tablet Tab 10 Wi-Fi"));
+    QCOMPARE(rvUtils->Servico.Produto.ItemCodigo, QStringLiteral("TB1000W"));
+    QCOMPARE(rvUtils->Servico.Produto.ItemIsoLink, QStringLiteral("http://h/fw/tb10w.zip"));
+    QCOMPARE(rvUtils->Servico.Produto.ItemMd5, QStringLiteral("m11"));
+    QCOMPARE(rvUtils->Servico.Produto.ItemBurnmode, 7);
+    QCOMPARE(rvUtils->Servico.Produto.ItemChipset, QStringLiteral("mtk"));
+    QCOMPARE(rvUtils->Servico.Produto.ItemnomeImg, rvUtils->Instalacao.ImgDir + QStringLiteral("tab10.png"));
     QVERIFY(NewWaitForm->isVisible());
 }
 
@@ -279,10 +279,10 @@ void TestDeviceChoice::typedTextMustBeInTheLists()
     QCOMPARE(answers.messages, message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(d->isVisible(), !message.isEmpty());
     if (productId) {
-        QCOMPARE(rvUtils->Produto.ItemIDdispositivo, QString::number(productId));
+        QCOMPARE(rvUtils->Servico.Produto.ItemIDdispositivo, QString::number(productId));
         QVERIFY(NewWaitForm->isVisible());
     } else {
-        QVERIFY(rvUtils->Produto.ItemIDdispositivo.isEmpty());
+        QVERIFY(rvUtils->Servico.Produto.ItemIDdispositivo.isEmpty());
         QVERIFY(!m_seams->names().contains(QStringLiteral("regravacao")));
     }
 }
@@ -298,7 +298,7 @@ void TestDeviceChoice::productMissingFromItsGroupIsAnError()
         QStringList{
             QStringLiteral("Atenção houve um erro ao processar o produto, favor entrar em contato com o suporte")});
     QVERIFY(formEscolhaDispositivo->isVisible());
-    QVERIFY(rvUtils->Produto.ItemCodigo.isEmpty());
+    QVERIFY(rvUtils->Servico.Produto.ItemCodigo.isEmpty());
 }
 
 void TestDeviceChoice::mediaChecks_data()
@@ -442,8 +442,8 @@ void TestDeviceChoice::everyVisitRebuildsTheLists()
     QCOMPARE(d->modelo->count(), 1);
     QVERIFY(d->label_smart->isVisible());
     QTest::mouseClick(d->BtProsseguir, Qt::LeftButton);
-    QCOMPARE(rvUtils->Produto.ItemChipset, QStringLiteral("TvBox"));
-    QCOMPARE(rvUtils->Produto.ItemModelo, QStringLiteral("TV Box Stream"));
+    QCOMPARE(rvUtils->Servico.Produto.ItemChipset, QStringLiteral("TvBox"));
+    QCOMPARE(rvUtils->Servico.Produto.ItemModelo, QStringLiteral("TV Box Stream"));
 }
 
 void TestDeviceChoice::groupPictureFallsBackToNoImage()

@@ -195,7 +195,7 @@ void TestMenu::familyButtons()
     QTest::mouseClick(b, Qt::LeftButton);
 
     QCOMPARE(m_seams->calls, calls);
-    QCOMPARE(rvUtils->ItemProductType, family);
+    QCOMPARE(rvUtils->Servico.ItemProductType, family);
     QCOMPARE(rvUtils->IsCustomization, customization);
     QVERIFY(formEscolhaDispositivo->isVisible());
     QVERIFY(!formEscolhaTipoSistema->isVisible());
@@ -225,7 +225,7 @@ void TestMenu::feedbackWithoutAnswerStaysOnMenu()
     QCOMPARE(m_seams->names(), QStringList{QStringLiteral("feedback")});
     QVERIFY(formEscolhaTipoSistema->isVisible());
     QVERIFY(!formEscolhaDispositivo->isVisible());
-    QVERIFY(rvUtils->ItemProductType.isEmpty());
+    QVERIFY(rvUtils->Servico.ItemProductType.isEmpty());
     QVERIFY(!formEscolhaTipoSistema->IsImgCacheOnThisSessionDone);
 }
 
@@ -250,7 +250,7 @@ void TestMenu::pictureCacheRunsOncePerRun()
     QVERIFY(formEscolhaDispositivo->isVisible());
     QCOMPARE(m_seams->names().count(QStringLiteral("cache")), 1);
     QCOMPARE(m_seams->names().count(QStringLiteral("log CacheFiles")), 1);
-    QCOMPARE(rvUtils->ItemProductType, QStringLiteral("3"));
+    QCOMPARE(rvUtils->Servico.ItemProductType, QStringLiteral("3"));
 }
 
 void TestMenu::batteryWarningEndingTheRunStops()
@@ -292,7 +292,7 @@ void TestMenu::customizationButton()
     QCOMPARE(formEscolhaTipoSistema->bCustomization->text(), QStringLiteral("CUSTOMIZAÇÃO"));
     QTest::mouseClick(formEscolhaTipoSistema->bCustomization, Qt::LeftButton);
     QCOMPARE(m_seams->names(), (QStringList{QStringLiteral("protocolo 01/16/000"), QStringLiteral("customizacao")}));
-    QCOMPARE(rvUtils->ItemProductType, QStringLiteral("6"));
+    QCOMPARE(rvUtils->Servico.ItemProductType, QStringLiteral("6"));
     QVERIFY(dm->custom.Active());
     QCOMPARE(dm->custom.Text(QStringLiteral("modelo")), QStringLiteral("Zap 5"));
 }
@@ -363,14 +363,14 @@ void TestMenu::notebookPreselection()
     // the product query is back on its own SQL, whatever happened
     QCOMPARE(dm->Produtos.Sql(), CatalogueSql::allProducts());
     if (!selected.isEmpty()) {
-        QCOMPARE(rvUtils->ItemProductType, QStringLiteral("1"));
+        QCOMPARE(rvUtils->Servico.ItemProductType, QStringLiteral("1"));
         QVERIFY(m_seams->names().contains(QStringLiteral("feedback")));
         QVERIFY(formEscolhaDispositivo->isVisible());
         QCOMPARE(formEscolhaDispositivo->Mastermodel->currentText(), QStringLiteral("NOTEBOOK VITA 15"));
         QVERIFY(formEscolhaDispositivo->modelo->isVisible());
     } else {
         QVERIFY(formEscolhaTipoSistema->isVisible());
-        QVERIFY(rvUtils->ItemProductType.isEmpty());
+        QVERIFY(rvUtils->Servico.ItemProductType.isEmpty());
         QVERIFY(!dm->Produtos.Active());
         QVERIFY(!m_seams->names().contains(QStringLiteral("feedback")));
     }

@@ -113,7 +113,7 @@ void TestServiceState::startupFillsPathsAndSystemFacts()
     QCOMPARE(utils.Instalacao.OSInfo, QStringLiteral("Microsoft Windows 10 Pro - 64 bits\r\n10.0.19045 (18)"));
     QCOMPARE(utils.Instalacao.win32Dir, p.dir.path() + QStringLiteral("/windows/SysNative/"));
     QCOMPARE(utils.ExitCode, 999);
-    QVERIFY(!utils.ShowProblemSolved);
+    QVERIFY(!utils.Servico.ShowProblemSolved);
     QVERIFY(!utils.IschamarPostoColeta);
     QVERIFY(!utils.CloseprocessAlreadyCalled);
 }

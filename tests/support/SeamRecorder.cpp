@@ -9,7 +9,7 @@ SeamRecorder::SeamRecorder()
     auto note = [this](const QString &what) {
         const QString rows =
             dm && dm->Produtos.Active() ? QString::number(dm->Produtos.RecordCount()) : QStringLiteral("fechado");
-        calls << what + QStringLiteral(" [tipo=") + (rvUtils ? rvUtils->ItemProductType : QString())
+        calls << what + QStringLiteral(" [tipo=") + (rvUtils ? rvUtils->Servico.ItemProductType : QString())
                 + QStringLiteral(" produtos=") + rows + QLatin1Char(']');
     };
     ServiceSeams &s = seams();
@@ -55,7 +55,7 @@ SeamRecorder::SeamRecorder()
     s.CheckIfAutoFlash = [this] { return autoFlashProduct; };
     s.ShowAutoFlash = [this, note] {
         note(QStringLiteral("autoFlash"));
-        rvUtils->HasAutoFlashSucess = autoFlashSucceeds;
+        rvUtils->Servico.HasAutoFlashSucess = autoFlashSucceeds;
     };
     s.SetInfoKickRewriterProcess = [note] { note(QStringLiteral("regravacao")); };
 }

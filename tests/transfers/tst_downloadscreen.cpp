@@ -128,8 +128,8 @@ void TestDownloadScreen::prepare(TDownloadMultiThread &screen) const
     screen.UrlPassada = url();
     screen.filename = target();
     screen.Label1->setText(QStringLiteral("Baixando Firmware do dispositivo"));
-    rvUtils->DownloadExecutadoComSucesso = false;
-    rvUtils->ContinuarDownloadDepois = false;
+    rvUtils->Servico.DownloadExecutadoComSucesso = false;
+    rvUtils->Servico.ContinuarDownloadDepois = false;
 }
 
 QList<qint64> TestDownloadScreen::rangeStarts(const QList<LoopbackHttpServer::Hit> &hits)
@@ -149,8 +149,8 @@ void TestDownloadScreen::completesAndCloses()
     TDownloadMultiThread screen(rvUtils);
     prepare(screen);
     show(screen);
-    QVERIFY(rvUtils->DownloadExecutadoComSucesso);
-    QVERIFY(!rvUtils->ContinuarDownloadDepois);
+    QVERIFY(rvUtils->Servico.DownloadExecutadoComSucesso);
+    QVERIFY(!rvUtils->Servico.ContinuarDownloadDepois);
     QCOMPARE(Md5Digest::ofFile(target()).digest, LoopbackHttpServer::patternMd5(Size));
     QVERIFY(!QFile::exists(TUMPDownloader::ResumeStateFile()));
     QVERIFY(!screen.Tempo.isActive());
@@ -202,7 +202,7 @@ void TestDownloadScreen::savedStateIsUsedOnlyForItsUrlAndFile()
     TDownloadMultiThread screen(rvUtils);
     prepare(screen);
     show(screen);
-    QVERIFY(rvUtils->DownloadExecutadoComSucesso);
+    QVERIFY(rvUtils->Servico.DownloadExecutadoComSucesso);
     QCOMPARE(Md5Digest::ofFile(target()).digest, LoopbackHttpServer::patternMd5(Size));
     QList<qint64> expected;
     for (const auto &i : items)
@@ -247,8 +247,8 @@ void TestDownloadScreen::labelsWaitForTheFirstSecondThenContinueLater()
     QVERIFY(speedLater.startsWith(QStringLiteral("Velocidade : ")) && speedLater.endsWith(QStringLiteral(" MB")));
     QCOMPARE(elapsedLater, QStringLiteral("Tempo decorrido : 00:00:01"));
     QVERIFY(percentLater >= 0 && percentLater < 100);
-    QVERIFY(rvUtils->ContinuarDownloadDepois);
-    QVERIFY(!rvUtils->DownloadExecutadoComSucesso);
+    QVERIFY(rvUtils->Servico.ContinuarDownloadDepois);
+    QVERIFY(!rvUtils->Servico.DownloadExecutadoComSucesso);
     IniFile ini(TUMPDownloader::ResumeStateFile());
     QVERIFY(ini.load());
     QCOMPARE(ini.integer(QStringLiteral("ResourceState"), QStringLiteral("Count")), 10);
@@ -287,7 +287,7 @@ void TestDownloadScreen::pauseThenResumeFinishes()
     QVERIFY(stateWritten);
     QVERIFY(pausedAt > 0 && pausedAt < Size);
     QCOMPARE(afterWaiting, pausedAt); // nothing moves while paused
-    QVERIFY(rvUtils->DownloadExecutadoComSucesso);
+    QVERIFY(rvUtils->Servico.DownloadExecutadoComSucesso);
     QCOMPARE(Md5Digest::ofFile(target()).digest, LoopbackHttpServer::patternMd5(Size));
     QVERIFY(!QFile::exists(TUMPDownloader::ResumeStateFile()));
 }
@@ -305,8 +305,8 @@ void TestDownloadScreen::continueLaterAfterCompletionWritesNoState()
         [&] { QTest::mouseClick(screen.BtContinuarMaisTarde, Qt::LeftButton); });
     show(screen);
     QVERIFY(steps.finished());
-    QVERIFY(rvUtils->ContinuarDownloadDepois);
-    QVERIFY(!rvUtils->DownloadExecutadoComSucesso);
+    QVERIFY(rvUtils->Servico.ContinuarDownloadDepois);
+    QVERIFY(!rvUtils->Servico.DownloadExecutadoComSucesso);
     QVERIFY(!QFile::exists(TUMPDownloader::ResumeStateFile()));
     QCOMPARE(Md5Digest::ofFile(target()).digest, LoopbackHttpServer::patternMd5(Size));
 }

@@ -156,14 +156,14 @@ void TestMd5::screenLeavesTheOutcome()
     TFormCheckMd5FromUrl screen(rvUtils);
     screen.FileName = path;
     screen.Md5 = expected;
-    rvUtils->IsMd5FileOk = !ok;
+    rvUtils->Servico.IsMd5FileOk = !ok;
     bool processedWhenShown = true;
     ModalAnswerer answers;
     answers.then([&](QDialog *) { processedWhenShown = screen.Processado; });
     screen.ShowModal(); // closes itself once the worker has reported
     QVERIFY(!processedWhenShown);
     QVERIFY(screen.Processado);
-    QCOMPARE(rvUtils->IsMd5FileOk, ok);
+    QCOMPARE(rvUtils->Servico.IsMd5FileOk, ok);
     QVERIFY(!screen.Tickclose.isActive());
     QCOMPARE(screen.Label1->text(), QStringLiteral("Aguarde, estamos verificando a integridade do arquivo"));
 }

@@ -185,12 +185,12 @@ void TestPictureCache::fetchesEachMissingPictureOnce()
     m_server->setResource(QStringLiteral("/fotos/media/zap.png"), body("zap picture"));
     QVERIFY(writeFile(imgDir() + QStringLiteral("here.png"), "kept"));
 
-    rvUtils->ItemProductType = QStringLiteral("0");
+    rvUtils->Servico.ItemProductType = QStringLiteral("0");
     {
         ModalAnswerer modal;
         modal.then([](QDialog *) {}); // the screen closes itself
         PicturePredownload::PredownloadImagemsDeProduto(
-            rvUtils->ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
+            rvUtils->Servico.ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
         QCOMPARE(modal.screens, QStringList{"FormCacheImgs"});
         QCOMPARE(modal.unexpected, QStringList());
     }
@@ -221,7 +221,7 @@ void TestPictureCache::fetchesEachMissingPictureOnce()
     ModalAnswerer again;
     again.then([](QDialog *) {});
     PicturePredownload::PredownloadImagemsDeProduto(
-        rvUtils->ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
+        rvUtils->Servico.ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
     QCOMPARE(again.screens, QStringList{"FormCacheImgs"});
     QCOMPARE(readFile(imgDir() + QStringLiteral("gone.png")), QByteArray("back"));
     QCOMPARE(downloads("/fotos/media/gone.png"), 1);
@@ -238,10 +238,10 @@ void TestPictureCache::nothingMissingShowsNoScreen()
         {2, "TB2", "Tab 2", 7, 0, g, "http://h/fw/b.zip", m_server->url(QStringLiteral("/fotos/ALTA/b.png"))});
     QVERIFY(writeFile(imgDir() + QStringLiteral("a.png"), "a"));
     QVERIFY(writeFile(imgDir() + QStringLiteral("b.png"), "b"));
-    rvUtils->ItemProductType = QStringLiteral("0");
+    rvUtils->Servico.ItemProductType = QStringLiteral("0");
     ModalAnswerer modal;
     PicturePredownload::PredownloadImagemsDeProduto(
-        rvUtils->ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
+        rvUtils->Servico.ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
     QCOMPARE(modal.screens, QStringList());
     QCOMPARE(m_server->hits().size(), 0);
     QCOMPARE(dm->AdoSelecaoManual.RecordCount(), 2); // the device list is prepared all the same
@@ -274,11 +274,11 @@ void TestPictureCache::stepCaptionFollowsThePictures()
     connect(FormCacheImgs->AbProgress, &QProgressBar::valueChanged, this, [&bars](int v) { bars << v; });
     watch.start(2);
     FormCacheImgs->progressoGeral->setText(QStringLiteral("left over"));
-    rvUtils->ItemProductType = QStringLiteral("0");
+    rvUtils->Servico.ItemProductType = QStringLiteral("0");
     ModalAnswerer modal;
     modal.then([](QDialog *) {});
     PicturePredownload::PredownloadImagemsDeProduto(
-        rvUtils->ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
+        rvUtils->Servico.ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
     QCOMPARE(captions, (QStringList{"Etapa: 1/2", "Etapa: 2/2"}));
     QVERIFY(std::any_of(bars.cbegin(), bars.cend(), [](int v) { return v > 0 && v < 100; }));
     QCOMPARE(bars.last(), 100);
@@ -291,7 +291,7 @@ void TestPictureCache::wiredForTheMenu()
     m_fixture->addProduct(
         {1, "P5", "Zap 5", 6, 2, g, "http://h/fw/a.zip", m_server->url(QStringLiteral("/f/alta/z.png"))});
     m_server->setResource(QStringLiteral("/f/media/z.png"), body("z"));
-    rvUtils->ItemProductType = QStringLiteral("2");
+    rvUtils->Servico.ItemProductType = QStringLiteral("2");
     ModalAnswerer modal;
     modal.then([](QDialog *) {});
     seams().PredownloadImagemsDeProduto();

@@ -169,7 +169,7 @@ void TestResponsiveness::download()
     DownloadMultiThread->filename = rvUtils->Instalacao.ISODir + QStringLiteral("fw.zip");
     QTimer::singleShot(60000, DownloadMultiThread, [] { DownloadMultiThread->reject(); });
     measure([] { DownloadMultiThread->ShowModal(); }, minimumMs);
-    QVERIFY(rvUtils->DownloadExecutadoComSucesso);
+    QVERIFY(rvUtils->Servico.DownloadExecutadoComSucesso);
 }
 
 void TestResponsiveness::md5()
@@ -185,7 +185,7 @@ void TestResponsiveness::md5()
     FormCheckMd5FromUrl->Md5 = QStringLiteral("00000000000000000000000000000000");
     Platform::setClock(std::make_unique<ScaledClock>(50));
     measure([] { FormCheckMd5FromUrl->ShowModal(); }, 300);
-    QVERIFY(!rvUtils->IsMd5FileOk);
+    QVERIFY(!rvUtils->Servico.IsMd5FileOk);
 }
 
 void TestResponsiveness::unpack()
@@ -195,10 +195,10 @@ void TestResponsiveness::unpack()
     for (int i = 0; i < 24; ++i)
         zip.addFile(QStringLiteral("part%1.bin").arg(i), QByteArray(8 * 1024 * 1024, char('a' + i)));
     QVERIFY(zip.save(rvUtils->Instalacao.ISODir + QStringLiteral("fw.zip")));
-    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/fw.zip");
+    rvUtils->Servico.Produto.ItemIsoLink = QStringLiteral("http://h/fw.zip");
     Platform::setClock(std::make_unique<ScaledClock>(50));
     measure([] { FormDescompactaFirmwares->ShowModal(); }, 150);
-    QVERIFY(QFile::exists(rvUtils->ItemIsoPlace + QStringLiteral("part23.bin")));
+    QVERIFY(QFile::exists(rvUtils->Servico.ItemIsoPlace + QStringLiteral("part23.bin")));
 }
 
 // Naming the pendrive waits for diskpart, a program of its own: the window

@@ -86,16 +86,16 @@ void TestUnpack::zipGoesIntoAFolderNamedAfterIt()
     zip.addFile(QStringLiteral("MT6580_Android_scatter.txt"), "scatter");
     QVERIFY(zip.save(iso() + QStringLiteral("Firmware_X.ZIP")));
     write(iso() + QStringLiteral("firmware_x/MT6580_Android_scatter.txt"), "an older copy that is overwritten");
-    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://servidor/firmwares/Firmware_X.ZIP");
+    rvUtils->Servico.Produto.ItemIsoLink = QStringLiteral("http://servidor/firmwares/Firmware_X.ZIP");
     ModalAnswerer answers;
     answers.then([](QDialog *) {});
     FormDescompactaFirmwares->ShowModal();
     QCOMPARE(answers.screens, QStringList{QStringLiteral("FormDescompactaFirmwares")});
-    QCOMPARE(rvUtils->ItemIsoPlace, iso() + QStringLiteral("firmware_x/"));
-    QFile scatter(rvUtils->ItemIsoPlace + QStringLiteral("MT6580_Android_scatter.txt"));
+    QCOMPARE(rvUtils->Servico.ItemIsoPlace, iso() + QStringLiteral("firmware_x/"));
+    QFile scatter(rvUtils->Servico.ItemIsoPlace + QStringLiteral("MT6580_Android_scatter.txt"));
     QVERIFY(scatter.open(QIODevice::ReadOnly));
     QCOMPARE(scatter.readAll(), QByteArray("scatter"));
-    QCOMPARE(QFileInfo(rvUtils->ItemIsoPlace + QStringLiteral("images/system.img")).size(), 200000);
+    QCOMPARE(QFileInfo(rvUtils->Servico.ItemIsoPlace + QStringLiteral("images/system.img")).size(), 200000);
     QVERIFY(QFile::exists(iso() + QStringLiteral("Firmware_X.ZIP"))); // the package stays
     QCOMPARE(FormDescompactaFirmwares->AbProgress->value(), 100);
     QCOMPARE(FormDescompactaFirmwares->progressoGeral->text(), QStringLiteral("Progresso Geral: 100%"));
@@ -110,12 +110,12 @@ void TestUnpack::rarKeepsStoredFolders()
     rar.addFile(QStringLiteral("Firmware/update.img"), QByteArray(100000, 'u'));
     rar.addFile(QStringLiteral("Firmware/parameter.txt"), "p");
     QVERIFY(rar.save(iso() + QStringLiteral("RK3126 v2.rar")));
-    rvUtils->Produto.ItemIsoLink = QStringLiteral("https://servidor/fw/RK3126 v2.rar");
+    rvUtils->Servico.Produto.ItemIsoLink = QStringLiteral("https://servidor/fw/RK3126 v2.rar");
     ModalAnswerer answers;
     answers.then([](QDialog *) {});
     FormDescompactaFirmwares->ShowModal();
-    QCOMPARE(rvUtils->ItemIsoPlace, iso() + QStringLiteral("rk3126 v2/"));
-    QCOMPARE(QFileInfo(rvUtils->ItemIsoPlace + QStringLiteral("Firmware/update.img")).size(), 100000);
+    QCOMPARE(rvUtils->Servico.ItemIsoPlace, iso() + QStringLiteral("rk3126 v2/"));
+    QCOMPARE(QFileInfo(rvUtils->Servico.ItemIsoPlace + QStringLiteral("Firmware/update.img")).size(), 100000);
     QVERIFY(answers.messages.isEmpty());
     QCOMPARE(FormDescompactaFirmwares->Progressoitem->text(), QStringLiteral("Progresso : 100%"));
 }
@@ -144,7 +144,7 @@ void TestUnpack::barsFollowTheNumberOfEntries()
     }
     const QString name = rar ? QStringLiteral("pkg.rar") : QStringLiteral("pkg.zip");
     QVERIFY(rar ? rarWriter.save(iso() + name) : zip.save(iso() + name));
-    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/") + name;
+    rvUtils->Servico.Produto.ItemIsoLink = QStringLiteral("http://h/") + name;
     // Seen at any moment while the work runs (the last progress report may
     // come as the screen closes and hides its bars; two small entries may
     // leave the item bar at 100 % while the overall one appears).
@@ -162,51 +162,51 @@ void TestUnpack::barsFollowTheNumberOfEntries()
     FormDescompactaFirmwares->ShowModal();
     QCOMPARE(overallVisible, overallShown);
     QVERIFY(itemVisible);
-    QCOMPARE(QDir(rvUtils->ItemIsoPlace).entryList(QDir::Files).size(), files);
+    QCOMPARE(QDir(rvUtils->Servico.ItemIsoPlace).entryList(QDir::Files).size(), files);
 }
 
 void TestUnpack::otherExtensionIsNotUnpacked()
 {
     write(iso() + QStringLiteral("system.img"));
-    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/fw/system.img");
+    rvUtils->Servico.Produto.ItemIsoLink = QStringLiteral("http://h/fw/system.img");
     ModalAnswerer answers;
     answers.then([](QDialog *) {});
     FormDescompactaFirmwares->ShowModal();
-    QCOMPARE(rvUtils->ItemIsoPlace, iso());
+    QCOMPARE(rvUtils->Servico.ItemIsoPlace, iso());
     QCOMPARE(QDir(iso()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("system.img")});
 }
 
 void TestUnpack::brokenRarShowsOneMessage()
 {
     write(iso() + QStringLiteral("broken.rar"), "Rar!\x1a\x07\x01\x00 this is not a real archive");
-    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/broken.rar");
+    rvUtils->Servico.Produto.ItemIsoLink = QStringLiteral("http://h/broken.rar");
     ModalAnswerer answers;
     answers.then([](QDialog *) {}).click(QStringLiteral("BtnOk"));
     FormDescompactaFirmwares->ShowModal();
     // Closing the message re-activates the screen: the work does not run again.
     QCOMPARE(answers.messages, QStringList{QStringLiteral("problemas na imagem de firmware")});
     QVERIFY(answers.unexpected.isEmpty());
-    QCOMPARE(rvUtils->ItemIsoPlace, iso() + QStringLiteral("broken/"));
-    QVERIFY(QDir(rvUtils->ItemIsoPlace).exists());
+    QCOMPARE(rvUtils->Servico.ItemIsoPlace, iso() + QStringLiteral("broken/"));
+    QVERIFY(QDir(rvUtils->Servico.ItemIsoPlace).exists());
 }
 
 void TestUnpack::brokenZipIsSilent()
 {
     write(iso() + QStringLiteral("broken.zip"), "PK\x03\x04 not really");
-    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/broken.zip");
+    rvUtils->Servico.Produto.ItemIsoLink = QStringLiteral("http://h/broken.zip");
     ModalAnswerer answers;
     answers.then([](QDialog *) {});
     FormDescompactaFirmwares->ShowModal();
     QVERIFY(answers.messages.isEmpty());
     QVERIFY(answers.unexpected.isEmpty());
-    QCOMPARE(rvUtils->ItemIsoPlace, iso() + QStringLiteral("broken/"));
+    QCOMPARE(rvUtils->Servico.ItemIsoPlace, iso() + QStringLiteral("broken/"));
     // A missing package behaves the same.
-    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/missing.zip");
+    rvUtils->Servico.Produto.ItemIsoLink = QStringLiteral("http://h/missing.zip");
     ModalAnswerer again;
     again.then([](QDialog *) {});
     FormDescompactaFirmwares->ShowModal();
     QVERIFY(again.unexpected.isEmpty());
-    QCOMPARE(rvUtils->ItemIsoPlace, iso() + QStringLiteral("missing/"));
+    QCOMPARE(rvUtils->Servico.ItemIsoPlace, iso() + QStringLiteral("missing/"));
 }
 
 void TestUnpack::zipBombIsRemovedAndExplained()
@@ -216,7 +216,7 @@ void TestUnpack::zipBombIsRemovedAndExplained()
     zip.addFile(QStringLiteral("leia-me.txt"), "firmware de teste");
     zip.addDeflated(QStringLiteral("system.img"), QByteArray(48 << 20, '\0'), 1 << 20);
     QVERIFY(zip.save(iso() + QStringLiteral("bomba.zip")));
-    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/bomba.zip");
+    rvUtils->Servico.Produto.ItemIsoLink = QStringLiteral("http://h/bomba.zip");
     ModalAnswerer answers;
     answers.then([](QDialog *) {}).click(QStringLiteral("BtnOk"));
     FormDescompactaFirmwares->ShowModal();
@@ -224,8 +224,8 @@ void TestUnpack::zipBombIsRemovedAndExplained()
     QVERIFY2(
         answers.messages[0].startsWith(QStringLiteral("O pacote está danificado")), qPrintable(answers.messages[0]));
     QVERIFY(answers.unexpected.isEmpty());
-    QCOMPARE(rvUtils->ItemIsoPlace, iso() + QStringLiteral("bomba/"));
-    QCOMPARE(QDir(rvUtils->ItemIsoPlace).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(rvUtils->Servico.ItemIsoPlace, iso() + QStringLiteral("bomba/"));
+    QCOMPARE(QDir(rvUtils->Servico.ItemIsoPlace).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestUnpack::hostileZipWritesNothingOutside()
@@ -240,7 +240,7 @@ void TestUnpack::hostileZipWritesNothingOutside()
     zip.addFile(QStringLiteral("escape/through-link.txt"), "bad");
     zip.addFile(QStringLiteral("good/inside.txt"), "good");
     QVERIFY(zip.save(iso() + QStringLiteral("evil.zip")));
-    rvUtils->Produto.ItemIsoLink = QStringLiteral("http://h/evil.zip");
+    rvUtils->Servico.Produto.ItemIsoLink = QStringLiteral("http://h/evil.zip");
     ModalAnswerer answers;
     answers.then([](QDialog *) {});
     FormDescompactaFirmwares->ShowModal();

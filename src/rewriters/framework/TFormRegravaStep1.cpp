@@ -42,7 +42,7 @@ void TFormRegravaStep1::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     if (m_s.rv)
-        ImgDispositivo->setPixmap(PictureLoader::Scaled(m_s.rv->Produto.ItemnomeImg, ImgDispositivo->size()));
+        ImgDispositivo->setPixmap(PictureLoader::Scaled(m_s.rv->Servico.Produto.ItemnomeImg, ImgDispositivo->size()));
 }
 
 void TFormRegravaStep1::BtnAvancaoClick()

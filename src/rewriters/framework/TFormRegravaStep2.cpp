@@ -167,8 +167,8 @@ void TFormRegravaStep2::Inicializar()
     m_tool.reset();
     m_toolFailure.clear();
     m_toolNotStarted = false;
-    NomeProduto->setText(u.Produto.ItemModelo);
-    ImgDispositivo->setPixmap(PictureLoader::Scaled(u.Produto.ItemnomeImg, ImgDispositivo->size()));
+    NomeProduto->setText(u.Servico.Produto.ItemModelo);
+    ImgDispositivo->setPixmap(PictureLoader::Scaled(u.Servico.Produto.ItemnomeImg, ImgDispositivo->size()));
     SetMsg(m_flow->firstInstructions(m_launch));
     msgfull->setText(r.waitingText);
     ltempo->hide();
@@ -202,7 +202,7 @@ void TFormRegravaStep2::Inicializar()
 void TFormRegravaStep2::PrepareLaunch()
 {
     if (m_s.rv)
-        m_launch = ToolLaunch::of(*m_s.rv);
+        m_launch = ToolLaunch::of(m_s.rv->Instalacao, m_s.rv->Servico);
 }
 
 void TFormRegravaStep2::pauseTick()

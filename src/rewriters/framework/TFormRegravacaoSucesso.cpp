@@ -52,14 +52,14 @@ TFormRegravacaoSucesso::TFormRegravacaoSucesso(TrvUtils *rv, QWidget *parent) : 
 void TFormRegravacaoSucesso::showEvent(QShowEvent *e)
 {
     // 1.
-    m_rv->ShowProblemSolved = true;
-    m_rv->ServicoEmAndamento = false; // its end is recorded: closing only ends the run
+    m_rv->Servico.ShowProblemSolved = true;
+    m_rv->Servico.ServicoEmAndamento = false; // its end is recorded: closing only ends the run
     ModalScreen::showEvent(e);
     m_rv->IschamarPostoColeta = true;
     // 2. - 3.
-    m_panel = SuccessTexts::choose(m_rv->BurnProfile().rebootPanel,
-        RewriteSettings::RebootPanelExceptModels().contains(m_rv->Produto.ItemCodigo),
-        RewriteSettings::RebootCableTextModels().contains(m_rv->Produto.ItemCodigo));
+    m_panel = SuccessTexts::choose(m_rv->Servico.Produto.BurnProfile().rebootPanel,
+        RewriteSettings::RebootPanelExceptModels().contains(m_rv->Servico.Produto.ItemCodigo),
+        RewriteSettings::RebootCableTextModels().contains(m_rv->Servico.Produto.ItemCodigo));
     const bool reboot = m_panel != SuccessTexts::Panel::Ordinary;
     PanelReboot->setVisible(reboot);
     Titulo->setVisible(!reboot);

@@ -1,20 +1,21 @@
 #include "rewriters/framework/ToolLaunch.h"
-#include "state/TrvUtils.h"
+#include "state/Installation.h"
+#include "state/RepairRun.h"
 
-ToolLaunch ToolLaunch::of(const TrvUtils &u)
+ToolLaunch ToolLaunch::of(const Installation &installation, const RepairRun &run)
 {
     ToolLaunch t;
-    t.toolName = u.RewriterName;
-    t.parameters = u.RewriterParam;
-    t.toolFolder = u.RewriterPlace;
-    t.programFolder = u.Instalacao.ExecPath;
-    t.firmwareRoot = u.Instalacao.ISODir;
-    t.firmwareLink = u.Produto.ItemIsoLink;
-    t.firmwareFolder = u.ItemIsoDirPath;
-    t.firmwarePlace = u.ItemIsoPlace;
-    t.port = u.ItemPort;
-    t.productCode = u.Produto.ItemCodigo;
-    t.productId = u.Produto.ItemIDdispositivo;
-    t.burnMode = u.Produto.ItemBurnmode;
+    t.toolName = run.RewriterName;
+    t.parameters = run.RewriterParam;
+    t.toolFolder = run.RewriterPlace;
+    t.programFolder = installation.ExecPath;
+    t.firmwareRoot = installation.ISODir;
+    t.firmwareLink = run.Produto.ItemIsoLink;
+    t.firmwareFolder = run.ItemIsoDirPath;
+    t.firmwarePlace = run.ItemIsoPlace;
+    t.port = run.ItemPort;
+    t.productCode = run.Produto.ItemCodigo;
+    t.productId = run.Produto.ItemIDdispositivo;
+    t.burnMode = run.Produto.ItemBurnmode;
     return t;
 }

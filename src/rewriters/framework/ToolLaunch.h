@@ -2,12 +2,14 @@
 #include "catalogue/BurnModeProfile.h"
 #include <QString>
 
-class TrvUtils;
+struct Installation;
+struct RepairRun;
 
 // What a rewrite flow needs to start its vendor tool and word its screen,
-// read from the run once, when the progress screen starts (after the
-// firmware was unpacked, the tool fetched and any port found). The flows
-// take this value instead of the whole service state.
+// read once from the installation and the service under way, when the
+// progress screen starts (after the firmware was unpacked, the tool fetched
+// and any port found). The flows take this value instead of the whole
+// service state.
 struct ToolLaunch {
     QString toolName; // the tool's program (RewriterName)
     QString parameters; // its fixed parameters (RewriterParam)
@@ -24,5 +26,5 @@ struct ToolLaunch {
 
     const BurnModeProfile::Row &profile() const { return BurnModeProfile::of(burnMode); }
 
-    static ToolLaunch of(const TrvUtils &u);
+    static ToolLaunch of(const Installation &installation, const RepairRun &run);
 };

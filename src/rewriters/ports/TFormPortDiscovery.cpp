@@ -70,7 +70,7 @@ void TFormPortDiscovery::incializar()
     if (AlreadyExecutedAndDown)
         return;
     // 1. - 2.
-    Memo1->setText(shown(m_variant.memoText(*m_rv)));
+    Memo1->setText(shown(m_variant.memoText(m_rv->Servico.Produto)));
     PanelMemo->show();
     PanelMemo->raise();
     lPortaEncontrada->hide();
@@ -166,7 +166,7 @@ void TFormPortDiscovery::found(const QString &port)
     portaEncontrada = port;
     PanelMemo->hide();
     lPortaEncontrada->setText(PortScreenTexts::PortaEncontrada + portaEncontrada);
-    m_rv->ItemPort = PortDiscovery::portNumber(portaEncontrada);
+    m_rv->Servico.ItemPort = PortDiscovery::portNumber(portaEncontrada);
     lPortaEncontrada->show();
     BtnProsseguir->show();
 }
@@ -196,7 +196,7 @@ void TFormPortDiscovery::closeRequested()
 void TFormPortDiscovery::failed()
 {
     // The dispatcher reads ItemPort when the screen closes: no port, no rewrite.
-    m_rv->ItemPort.clear();
+    m_rv->Servico.ItemPort.clear();
     TProtocol::SetStatus(QString::fromLatin1(ProtocolStatus::Falhou));
     TProtocol::SetTipoOperacao(QString::fromLatin1(TipoOperacao::Regravacao));
     TProtocol::SetCodigoErro(QString::fromLatin1(CodigoErro::PortaNaoEncontrada));

@@ -5,6 +5,7 @@
 #include <functional>
 
 class TrvUtils;
+struct ProductRecord;
 class QLabel;
 class QTimer;
 class QWidget;
@@ -20,7 +21,7 @@ public:
     // What differs between the two port screens.
     struct Variant {
         QString objectName;
-        std::function<QString(const TrvUtils &)> memoText;
+        std::function<QString(const ProductRecord &)> memoText;
         QString introText;
         bool introAlways = false; // else only while a maker's device is attached
         UsbDetection::DeviceTest unplugTest = UsbDetection::DeviceTest::None;

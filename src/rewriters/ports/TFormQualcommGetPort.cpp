@@ -6,7 +6,7 @@ TFormPortDiscovery::Variant qualcomm()
 {
     TFormPortDiscovery::Variant v;
     v.objectName = QStringLiteral("FormQualcommGetPort");
-    v.memoText = [](const TrvUtils &) { return PortScreenTexts::MemoQualcomm; };
+    v.memoText = [](const ProductRecord &) { return PortScreenTexts::MemoQualcomm; };
     v.introText = PortScreenTexts::DesplugarQualcomm;
     v.introAlways = true;
     v.unplugTest = UsbDetection::DeviceTest::Qualcomm;

@@ -8,9 +8,9 @@ TFormPortDiscovery::Variant spreadtrum()
 {
     TFormPortDiscovery::Variant v;
     v.objectName = QStringLiteral("FormSpreadstrumGetPort");
-    v.memoText = [](const TrvUtils &u) {
-        return SpreadtrumSets::volumeUp().contains(u.Produto.ItemCodigo) ? PortScreenTexts::MemoSpreadtrumVolumeMais
-                                                                         : PortScreenTexts::MemoSpreadtrum;
+    v.memoText = [](const ProductRecord &product) {
+        return SpreadtrumSets::volumeUp().contains(product.ItemCodigo) ? PortScreenTexts::MemoSpreadtrumVolumeMais
+                                                                       : PortScreenTexts::MemoSpreadtrum;
     };
     v.introText = PortScreenTexts::DesplugarSpreadtrum;
     v.introAlways = false;

@@ -114,7 +114,7 @@ void TFormSpdtRewriteThread::hideEvent(QHideEvent *e)
 void TFormSpdtRewriteThread::inicializar()
 {
     TrvUtils &u = *m_s.rv;
-    m_launch = ToolLaunch::of(u);
+    m_launch = ToolLaunch::of(u.Instalacao, u.Servico);
     // A new run: an earlier worker no longer reaches this screen.
     if (m_link)
         m_link->detach();
@@ -128,8 +128,8 @@ void TFormSpdtRewriteThread::inicializar()
     AbProgress->hide();
     AbProgress->setValue(0);
     msgfull->clear();
-    NomeProduto->setText(u.Produto.ItemModelo);
-    ImgDispositivo->setPixmap(PictureLoader::Scaled(u.Produto.ItemnomeImg, ImgDispositivo->size()));
+    NomeProduto->setText(u.Servico.Produto.ItemModelo);
+    ImgDispositivo->setPixmap(PictureLoader::Scaled(u.Servico.Produto.ItemnomeImg, ImgDispositivo->size()));
     Msg->clear();
     Msg->setStyleSheet(QStringLiteral("font-size: 16px; color: rgb(66,64,65);"));
     // 2.

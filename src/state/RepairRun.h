@@ -1,0 +1,45 @@
+#pragma once
+#include "catalogue/DownloadQueue.h"
+#include "catalogue/ProductRecord.h"
+#include <QString>
+
+// What one service carries from the device choice to its end: the chosen
+// product and what the run adds to it, its firmware queue, the customer, and
+// how it ended. The run holds it whole (TrvUtils::Servico); a step that needs
+// only these takes this value.
+struct RepairRun {
+    // ---- the chosen product: one catalogue row, kept whole ----
+    ProductRecord Produto;
+    // What the run adds to it.
+    QString ItemProductType;
+    QString ItemIsoDirPath;
+    QString ItemIsoPlace;
+    QString ItemPort;
+
+    // ---- the vendor tool that rewrites it (set by the kick-off) ----
+    QString RewriterName;
+    QString RewriterParam;
+    QString RewriterPlace;
+    QString RewriterDownloadName;
+
+    // ---- its firmware queue, kept whole ----
+    DownloadQueue FilaDownload;
+    bool DownloadExecutadoComSucesso = false;
+    bool ContinuarDownloadDepois = false;
+    bool IsMd5FileOk = false;
+
+    // ---- the customer's identification ----
+    struct DadosCliente {
+        QString Nome;
+        QString CPF;
+    };
+    DadosCliente Cliente;
+
+    // ---- how the service ends ----
+    bool ShowProblemSolved = false;
+    bool HasAutoFlashSucess = false;
+    // From the kick-off of a service until its end is recorded (a success
+    // screen, or a refusal that leaves the waiting screen): closing the
+    // program meanwhile asks first and abandons the service.
+    bool ServicoEmAndamento = false;
+};
