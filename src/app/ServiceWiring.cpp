@@ -1,7 +1,6 @@
 #include "app/ServiceWiring.h"
 #include "app/AppRunHost.h"
 #include "app/Instances.h"
-#include "media/MediaSettings.h"
 #include "media/PendriveDetection.h"
 #include "media/TFormTelasStep1.h"
 #include "media/TFormWin10Step1.h"
@@ -24,7 +23,6 @@
 #include "rewriters/UsbDetection.h"
 #include "rewriters/allwinner/TFormRegravaAllwinnerStep1.h"
 #include "rewriters/allwinner/TFormRegravaAllwinnerStep2.h"
-#include "rewriters/framework/RewriteSettings.h"
 #include "rewriters/framework/TFormRegravacaoSucesso.h"
 #include "rewriters/mtk/TFormRegravaMtkStep1.h"
 #include "rewriters/mtk/TFormRegravaMtkStep2.h"
@@ -169,15 +167,8 @@ void WireServices()
             rvUtils->Servico.ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
     };
     s.DetectNotebookRunning = [] { rvUtils->DetectNotebookRunning(); };
-    s.SetProtocolo = [](const QString &status, const QString &tipoOperacao, const QString &codigoErro) {
-        TProtocol::SetStatus(status);
-        TProtocol::SetTipoOperacao(tipoOperacao);
-        TProtocol::SetCodigoErro(codigoErro);
-    };
     s.SetUltimaAcao = [](const QString &acao) { Log->SetUltimaAcao(acao); };
     s.SetLog = [](const QString &linha) { Log->SetLog(linha); };
-    s.IsCollectionPointMode = [] { return rvUtils->IsCollectionPointMode(); };
-    s.IsWin10LargeMediaModel = [](const QString &codigo) { return MediaSettings::load().isLargeMedia(codigo); };
     s.DetectaPendriver816gb = [] { return PendriveDetection::DetectaPendriver816gb(Platform::wmi()); };
     s.DetectaPendriveTelas = [] { return PendriveDetection::DetectaPendriveTelas(mediaDetection(FormTelasStep1)); };
     s.IsUsb16gbPlus = [] { return PendriveDetection::IsUsb16gbPlus(Platform::wmi()); };
@@ -222,6 +213,5 @@ void WireRewriters()
     };
 
     ServiceSeams &s = seams();
-    s.CheckIfAutoFlash = [] { return RewriteSettings::CheckIfAutoFlash(rvUtils->Servico.Produto.ItemIDdispositivo); };
     s.ShowAutoFlash = [] { FormAuto_flash->ShowModal(); };
 }

@@ -10,13 +10,15 @@
 
 namespace CustomKickOff {
 
-void SetInfoDispositivoCustomizarion(TrvUtils &u, const QString &url, const QString &md5)
+void SetInfoDispositivoCustomizarion(
+    RepairRun &run, const QString &programFolder, const QString &url, const QString &md5)
 {
-    u.Servico.Produto.ItemIsoLink = url;
-    u.Servico.Produto.ItemBurnmode = 99;
-    u.Servico.Produto.ItemMd5 = md5;
-    u.Servico.Produto.ItemChipset = QStringLiteral("customizarion");
-    u.Servico.Produto.ItemnomeImg = u.Instalacao.ExecPath + QStringLiteral("no-image.png");
+    ProductRecord &p = run.Produto;
+    p.ItemIsoLink = url;
+    p.ItemBurnmode = 99;
+    p.ItemMd5 = md5;
+    p.ItemChipset = QStringLiteral("customizarion");
+    p.ItemnomeImg = programFolder + QStringLiteral("no-image.png");
 }
 
 bool KickOffCustomProcess(TrvUtils &u, const CustomizationServices &s)

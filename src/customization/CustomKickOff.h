@@ -2,14 +2,17 @@
 #include <QString>
 
 struct CustomizationServices;
+struct RepairRun;
 class TrvUtils;
 class Tdm;
 
 namespace CustomKickOff {
 
 // SetInfoDispositivoCustomizarion: the chosen row's link, burn mode 99, MD5,
-// chipset text and the "no image" picture into the service state.
-void SetInfoDispositivoCustomizarion(TrvUtils &u, const QString &url, const QString &md5);
+// chipset text and the "no image" picture (in the program's folder) into the
+// service's product.
+void SetInfoDispositivoCustomizarion(
+    RepairRun &run, const QString &programFolder, const QString &url, const QString &md5);
 
 // KickOffCustomProcess: checks the package link, downloads and checks it,
 // unpacks it; true when the flow goes on to the USB-debugging screen. When

@@ -89,7 +89,8 @@ void TescolhadispositivoCustomizacao::BtProsseguirClick()
     u.Servico.Produto.ItemModelo = custom.Text(QStringLiteral("modelo"));
     u.Servico.Produto.ItemMd5 = custom.Text(QStringLiteral("md5"));
     u.SetIsCustom(true);
-    CustomKickOff::SetInfoDispositivoCustomizarion(u, custom.Text(QStringLiteral("url")), u.Servico.Produto.ItemMd5);
+    CustomKickOff::SetInfoDispositivoCustomizarion(
+        u.Servico, u.Instalacao.ExecPath, custom.Text(QStringLiteral("url")), u.Servico.Produto.ItemMd5);
     // 3.
     if (m_s.setWaitPicture)
         m_s.setWaitPicture(u.Instalacao.ExecPath + QStringLiteral("no-image.png"));

@@ -8,10 +8,9 @@ ServiceSeams &seams()
 
 std::vector<HookBase *> ServiceSeams::All()
 {
-    return {&ShowClientFeedback, &WarningBattery, &PredownloadImagemsDeProduto, &DetectNotebookRunning, &SetProtocolo,
-        &SetUltimaAcao, &SetLog, &ShowCustomizationChoice, &DetectaPendriver816gb, &DetectaPendriveTelas,
-        &IsWin10LargeMediaModel, &IsUsb16gbPlus, &IsCollectionPointMode, &CheckIfAutoFlash, &ShowAutoFlash,
-        &SetInfoKickRewriterProcess};
+    return {&ShowClientFeedback, &WarningBattery, &PredownloadImagemsDeProduto, &DetectNotebookRunning, &SetUltimaAcao,
+        &SetLog, &ShowCustomizationChoice, &DetectaPendriver816gb, &DetectaPendriveTelas, &IsUsb16gbPlus,
+        &ShowAutoFlash, &SetInfoKickRewriterProcess};
 }
 
 void ServiceSeams::Reset()

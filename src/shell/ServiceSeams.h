@@ -24,9 +24,6 @@ struct ServiceSeams {
     // rvUtils->IsNootbookBelRunning and leaves dm->wminotebooks on the
     // matching row.
     Hook<void()> DetectNotebookRunning{"DetectNotebookRunning"};
-    // Protocol record (TProtocol): status, operation type, error code.
-    Hook<void(const QString &status, const QString &tipoOperacao, const QString &codigoErro)> SetProtocolo{
-        "SetProtocolo"};
     // Telemetry record (Tlog): last action, and one operation-log line.
     Hook<void(const QString &acao)> SetUltimaAcao{"SetUltimaAcao"};
     Hook<void(const QString &linha)> SetLog{"SetLog"};
@@ -39,15 +36,11 @@ struct ServiceSeams {
     Hook<bool()> DetectaPendriver816gb{"DetectaPendriver816gb"};
     // Removable drive for display media (DetectaPendriveTelas).
     Hook<bool()> DetectaPendriveTelas{"DetectaPendriveTelas"};
-    // Product codes whose media need a large drive (Win10LargeMediaModels)
-    // and the large-drive probe (IsUsb16gbPlus).
-    Hook<bool(const QString &codigo)> IsWin10LargeMediaModel{"IsWin10LargeMediaModel"};
+    // The large-drive probe (IsUsb16gbPlus), for the products whose media
+    // need one.
     Hook<bool()> IsUsb16gbPlus{"IsUsb16gbPlus"};
-    // Collection-point mode is on (TRvAT).
-    Hook<bool()> IsCollectionPointMode{"IsCollectionPointMode"};
-    // Automatic-flash offer (TrvUtils::CheckIfAutoFlash, TFormAuto_flash
-    // shown modally; it sets rvUtils->Servico.HasAutoFlashSucess).
-    Hook<bool()> CheckIfAutoFlash{"CheckIfAutoFlash"};
+    // Automatic-flash offer (TFormAuto_flash shown modally; it sets
+    // rvUtils->Servico.HasAutoFlashSucess).
     Hook<void()> ShowAutoFlash{"ShowAutoFlash"};
     // Start of the rewrite (TrvUtils::SetInfoKickRewriterProcess), which ends
     // in the recovery dispatcher.

@@ -7,6 +7,8 @@
 #include "widgets/PictureButton.h"
 #include "widgets/PictureLoader.h"
 #include "shell/ServiceSeams.h"
+#include "media/MediaSettings.h"
+#include "rewriters/framework/RewriteSettings.h"
 #include "shell/TNewWaitForm.h"
 #include "shell/TformPrincipal.h"
 #include "widgets/UpperCaseValidator.h"
@@ -256,14 +258,14 @@ void TformEscolhaDispositivo::BtProsseguirClick()
     m_s.rv->SetInfoDispositivo();
 
     // 8. media that need a large pendrive
-    if (s.IsWin10LargeMediaModel(m_s.rv->Servico.Produto.ItemCodigo) && !s.IsUsb16gbPlus()) {
+    const ProductRecord &product = m_s.rv->Servico.Produto;
+    if (MediaSettings::load().isLargeMedia(product.ItemCodigo) && !s.IsUsb16gbPlus()) {
         m_s.rv->MsgPadrao(
             QStringLiteral("Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"), false);
         return;
     }
     // 9. the automatic-flash offer, outside collection-point mode
-    const bool collectionPoint = s.IsCollectionPointMode();
-    if (!collectionPoint && s.CheckIfAutoFlash()) {
+    if (!m_s.rv->IsCollectionPointMode() && RewriteSettings::CheckIfAutoFlash(product.ItemIDdispositivo)) {
         s.ShowAutoFlash();
         if (m_s.rv->Servico.HasAutoFlashSucess) {
             m_s.rv->FecharSistema();

@@ -8,6 +8,7 @@
 #include "shell/NotebookPreselection.h"
 #include "widgets/PictureButton.h"
 #include "shell/ServiceSeams.h"
+#include "protocol/TProtocol.h"
 #include "shell/TformEscolhaDispositivo.h"
 #include "shell/TformPrincipal.h"
 #include "platform/AppSettings.h"
@@ -90,6 +91,14 @@ QString TformEscolhaTipoSistema::CatalogueErrorText(const QString &detail)
         + detail + QLatin1Char(')');
 }
 
+void TformEscolhaTipoSistema::SetProtocolo(
+    const QString &status, const QString &tipoOperacao, const QString &codigoErro)
+{
+    TProtocol::SetStatus(status);
+    TProtocol::SetTipoOperacao(tipoOperacao);
+    TProtocol::SetCodigoErro(codigoErro);
+}
+
 void TformEscolhaTipoSistema::EscolherFamilia(const QString &family)
 {
     using FamilySteps::Step;
@@ -102,7 +111,7 @@ void TformEscolhaTipoSistema::EscolherFamilia(const QString &family)
                 return; // no answer, now or earlier: stay on the menu
             break;
         case Step::ProtocolTelas:
-            s.SetProtocolo(QStringLiteral("01"), QStringLiteral("15"), QStringLiteral("000"));
+            SetProtocolo(QStringLiteral("01"), QStringLiteral("15"), QStringLiteral("000"));
             break;
         case Step::SetProductType: m_s.rv->Servico.ItemProductType = family; break;
         case Step::WarningBattery:
@@ -144,7 +153,7 @@ void TformEscolhaTipoSistema::bCustomizationClick()
 {
     ServiceSeams &s = seams();
     m_s.rv->Servico.ItemProductType = FamilySteps::Customizacao;
-    s.SetProtocolo(QStringLiteral("01"), QStringLiteral("16"), QStringLiteral("000"));
+    SetProtocolo(QStringLiteral("01"), QStringLiteral("16"), QStringLiteral("000"));
     if (!m_s.dm->custom.Active() && !m_s.dm->custom.Open()) {
         m_s.rv->MsgPadrao(CatalogueErrorText(m_s.dm->custom.LastError()), false);
         return;

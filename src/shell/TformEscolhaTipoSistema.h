@@ -41,5 +41,8 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // The protocol record's status, operation type and error code.
+    static void SetProtocolo(const QString &status, const QString &tipoOperacao, const QString &codigoErro);
+
     ShellServices m_s;
 };

@@ -64,7 +64,7 @@ void TestWiring::unwiredHooksAreTheKnownOnes()
 void TestWiring::unwiredCheckRefusesAndSaysSo_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char *check : {"DetectaPendriver816gb", "DetectaPendriveTelas", "IsUsb16gbPlus", "CheckIfAutoFlash"})
+    for (const char *check : {"DetectaPendriver816gb", "DetectaPendriveTelas", "IsUsb16gbPlus"})
         QTest::newRow(check) << QString::fromLatin1(check);
 }
 
@@ -82,10 +82,8 @@ void TestWiring::unwiredCheckRefusesAndSaysSo()
         answer = s.DetectaPendriver816gb();
     else if (name == QLatin1String("DetectaPendriveTelas"))
         answer = s.DetectaPendriveTelas();
-    else if (name == QLatin1String("IsUsb16gbPlus"))
-        answer = s.IsUsb16gbPlus();
     else
-        answer = s.CheckIfAutoFlash();
+        answer = s.IsUsb16gbPlus();
     qInstallMessageHandler(nullptr);
     QVERIFY(!answer);
     QCOMPARE(g_warnings.size(), 1);

@@ -77,8 +77,7 @@ void TestAutoFlash::offeredToTheListedProducts()
 {
     QFETCH(QString, id);
     QFETCH(bool, offered);
-    rvUtils->Servico.Produto.ItemIDdispositivo = id;
-    QCOMPARE(seams().CheckIfAutoFlash(), offered);
+    QCOMPARE(RewriteSettings::CheckIfAutoFlash(id), offered);
 }
 
 void TestAutoFlash::buttons_data()

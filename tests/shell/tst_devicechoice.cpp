@@ -12,6 +12,7 @@
 #include "state/TrvUtils.h"
 #include "support/CatalogueFixture.h"
 #include "support/ModalAnswerer.h"
+#include "platform/AppSettings.h"
 #include "platform/Registry.h"
 #include "shell/ServiceSeams.h"
 #include "support/SeamRecorder.h"
@@ -188,7 +189,7 @@ void TestDeviceChoice::singleModelGroupHidesModelsAndIsFoundByItsName()
     QVERIFY(!d->isVisible());
     QCOMPARE(NewWaitForm->parentWidget(), formPrincipal->panelStage);
     QVERIFY(!NewWaitForm->ImgDispositivo->pixmap().isNull());
-    QCOMPARE(m_seams->names(), (QStringList{QStringLiteral("midiaGrande TB700K"), QStringLiteral("regravacao")}));
+    QCOMPARE(m_seams->names(), QStringList{QStringLiteral("regravacao")});
 }
 
 void TestDeviceChoice::severalModelsShowTheListAndTheChosenOneIsLoaded()
@@ -313,11 +314,10 @@ void TestDeviceChoice::mediaChecks_data()
         << "NOTEBOOK VITA 14"
         << "notebook"
         << "Atenção plugue seu Pendrive no computador para prosseguir" << QStringList{"pendriveNotebook"};
-    QTest::newRow("notebook with pendrive")
-        << "notebook"
-        << "NOTEBOOK VITA 14"
-        << ""
-        << "" << QStringList{"pendriveNotebook", "midiaGrande NB1400", "regravacao"};
+    QTest::newRow("notebook with pendrive") << "notebook"
+                                            << "NOTEBOOK VITA 14"
+                                            << ""
+                                            << "" << QStringList{"pendriveNotebook", "regravacao"};
     QTest::newRow("display without pendrive")
         << "btnRedes"
         << "PROJETOR CINE"
@@ -328,11 +328,15 @@ void TestDeviceChoice::mediaChecks_data()
         << "NOTEBOOK VITA 14"
         << "16gb"
         << "Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"
-        << QStringList{"pendriveNotebook", "midiaGrande NB1400", "usb16"};
+        << QStringList{"pendriveNotebook", "usb16"};
+    QTest::newRow("large media with a 16 GB drive") << "notebook"
+                                                    << "NOTEBOOK VITA 14"
+                                                    << "no drive missing, 16gb"
+                                                    << "" << QStringList{"pendriveNotebook", "usb16", "regravacao"};
     QTest::newRow("tablet asks for no drive") << "BtnMobile"
                                               << "TABLET KIDS 7"
                                               << "notebook"
-                                              << "" << QStringList{"midiaGrande TB700K", "regravacao"};
+                                              << "" << QStringList{"regravacao"};
     // A drive check that no subsystem answers yet refuses: it never lets a
     // media product through without a drive.
     QTest::newRow("notebook, drive check not wired")
@@ -350,7 +354,7 @@ void TestDeviceChoice::mediaChecks_data()
         << "NOTEBOOK VITA 14"
         << "unwired 16gb"
         << "Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"
-        << QStringList{"pendriveNotebook", "midiaGrande NB1400"};
+        << QStringList{"pendriveNotebook"};
 }
 
 void TestDeviceChoice::mediaChecks()
@@ -364,7 +368,9 @@ void TestDeviceChoice::mediaChecks()
     selectGroup(group);
     m_seams->notebookDrive = missing != QLatin1String("notebook");
     m_seams->telasDrive = missing != QLatin1String("telas");
-    m_seams->largeMediaModel = missing.endsWith(QLatin1String("16gb"));
+    // the notebook's code among the products whose media need a large drive
+    if (missing.endsWith(QLatin1String("16gb")))
+        AppSettings::setValue(AppSettings::Keys::win10LargeMediaModels, QStringLiteral("NB1400"));
     m_seams->usb16 = missing != QLatin1String("16gb");
     if (missing == QLatin1String("unwired notebook"))
         seams().DetectaPendriver816gb.unwire();
@@ -387,11 +393,10 @@ void TestDeviceChoice::automaticFlashOffer_data()
     QTest::addColumn<bool>("offered");
     QTest::addColumn<bool>("succeeds");
     QTest::addColumn<QStringList>("calls");
-    QTest::newRow("flashed automatically") << false << true << true << QStringList{"midiaGrande TB700K", "autoFlash"};
-    QTest::newRow("declined") << false << true << false << QStringList{"midiaGrande TB700K", "autoFlash", "regravacao"};
-    QTest::newRow("collection point") << true << true << true << QStringList{"midiaGrande TB700K", "regravacao"};
-    QTest::newRow("not an automatic-flash product")
-        << false << false << true << QStringList{"midiaGrande TB700K", "regravacao"};
+    QTest::newRow("flashed automatically") << false << true << true << QStringList{"autoFlash"};
+    QTest::newRow("declined") << false << true << false << QStringList{"autoFlash", "regravacao"};
+    QTest::newRow("collection point") << true << true << true << QStringList{"regravacao"};
+    QTest::newRow("not an automatic-flash product") << false << false << true << QStringList{"regravacao"};
 }
 
 void TestDeviceChoice::automaticFlashOffer()
@@ -401,8 +406,10 @@ void TestDeviceChoice::automaticFlashOffer()
     QFETCH(bool, succeeds);
     QFETCH(QStringList, calls);
     choose(formEscolhaTipoSistema->BtnMobile);
-    m_seams->collectionPoint = collectionPoint;
-    m_seams->autoFlashProduct = offered;
+    rvUtils->SetCollectionPointMode(collectionPoint);
+    // the Kids 7 (id 13) among the automatic-flash products, or not
+    AppSettings::setValue(
+        QStringLiteral("models/autoFlashIds"), offered ? QStringLiteral("13") : QStringLiteral("135"));
     m_seams->autoFlashSucceeds = succeeds;
     const bool ended = !calls.contains(QStringLiteral("regravacao"));
     ModalAnswerer modal;

@@ -13,6 +13,7 @@
 #include "support/CatalogueFixture.h"
 #include "support/ModalAnswerer.h"
 #include "platform/Registry.h"
+#include "protocol/TProtocol.h"
 #include "support/SeamRecorder.h"
 #include "support/TestPlatform.h"
 #include <QComboBox>
@@ -143,6 +144,10 @@ void TestMenu::familyButtons_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<bool>("customization");
+    // The protocol's status, operation type and error code afterwards; each
+    // is "9…" before the click.
+    QTest::addColumn<QStringList>("protocol");
+    const QStringList untouched{"99", "99", "999"};
     // The catalogue held 7 products when the menu showed; an 8th is added
     // before the click, so "produtos=8" shows the catalogue was read again.
     auto battery = [](const QString &t) {
@@ -152,27 +157,26 @@ void TestMenu::familyButtons_data()
     };
     QTest::newRow("tablet") << "BtnMobile"
                             << "TABLET"
-                            << "0" << battery("0") << true;
+                            << "0" << battery("0") << true << untouched;
     QTest::newRow("notebook") << "notebook"
                               << "NOTEBOOK"
-                              << "1" << battery("1") << false;
+                              << "1" << battery("1") << false << untouched;
     QTest::newRow("smartphone") << "Image1"
                                 << "SMARTPHONE"
-                                << "2" << battery("2") << false;
+                                << "2" << battery("2") << false << untouched;
     QTest::newRow("tv box") << "BtnTvBox"
                             << "TV BOX"
                             << "3"
                             << QStringList{"feedback [tipo= produtos=7]", "ultimaAcao cacheFiles [tipo=3 produtos=8]",
                                    "log CacheFiles [tipo=3 produtos=8]", "cache [tipo=3 produtos=8]"}
-                            << false;
+                            << false << untouched;
     QTest::newRow("displays") << "btnRedes"
                               << "TELAS E PROJETORES"
                               << "5"
-                              << QStringList{"feedback [tipo= produtos=7]", "protocolo 01/15/000 [tipo= produtos=8]",
-                                     "ultimaAcao cacheFiles [tipo=5 produtos=8]", "log CacheFiles [tipo=5 produtos=8]",
-                                     "cache [tipo=5 produtos=8]", "ultimaAcao Telas [tipo=5 produtos=8]",
-                                     "log TelasInicio [tipo=5 produtos=8]"}
-                              << false;
+                              << QStringList{"feedback [tipo= produtos=7]", "ultimaAcao cacheFiles [tipo=5 produtos=8]",
+                                     "log CacheFiles [tipo=5 produtos=8]", "cache [tipo=5 produtos=8]",
+                                     "ultimaAcao Telas [tipo=5 produtos=8]", "log TelasInicio [tipo=5 produtos=8]"}
+                              << false << QStringList{"01", "15", "000"};
 }
 
 void TestMenu::familyButtons()
@@ -182,11 +186,15 @@ void TestMenu::familyButtons()
     QFETCH(QString, family);
     QFETCH(QStringList, calls);
     QFETCH(bool, customization);
+    QFETCH(QStringList, protocol);
     showMenu();
     QVERIFY(dm->Produtos.Open());
     m_fixture->addProduct({99, "NOVO", "Produto novo", 1, 0, 1});
     rvUtils->SetIsCustom(true); // left by an earlier choice in this run
     m_seams->calls.clear();
+    TProtocol::SetStatus(QStringLiteral("99"));
+    TProtocol::SetTipoOperacao(QStringLiteral("99"));
+    TProtocol::SetCodigoErro(QStringLiteral("999"));
 
     auto *b = formEscolhaTipoSistema->findChild<PictureButton *>(button);
     QVERIFY(b);
@@ -195,6 +203,7 @@ void TestMenu::familyButtons()
     QTest::mouseClick(b, Qt::LeftButton);
 
     QCOMPARE(m_seams->calls, calls);
+    QCOMPARE((QStringList{TProtocol::Status(), TProtocol::TipoOperacao(), TProtocol::CodigoErro()}), protocol);
     QCOMPARE(rvUtils->Servico.ItemProductType, family);
     QCOMPARE(rvUtils->IsCustomization, customization);
     QVERIFY(formEscolhaDispositivo->isVisible());
@@ -291,7 +300,9 @@ void TestMenu::customizationButton()
     m_seams->calls.clear();
     QCOMPARE(formEscolhaTipoSistema->bCustomization->text(), QStringLiteral("CUSTOMIZAÇÃO"));
     QTest::mouseClick(formEscolhaTipoSistema->bCustomization, Qt::LeftButton);
-    QCOMPARE(m_seams->names(), (QStringList{QStringLiteral("protocolo 01/16/000"), QStringLiteral("customizacao")}));
+    QCOMPARE(m_seams->names(), QStringList{QStringLiteral("customizacao")});
+    QCOMPARE((QStringList{TProtocol::Status(), TProtocol::TipoOperacao(), TProtocol::CodigoErro()}),
+        (QStringList{"01", "16", "000"}));
     QCOMPARE(rvUtils->Servico.ItemProductType, QStringLiteral("6"));
     QVERIFY(dm->custom.Active());
     QCOMPARE(dm->custom.Text(QStringLiteral("modelo")), QStringLiteral("Zap 5"));

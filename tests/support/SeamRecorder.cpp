@@ -29,9 +29,6 @@ SeamRecorder::SeamRecorder()
         if (onDetectNotebook)
             onDetectNotebook();
     };
-    s.SetProtocolo = [note](const QString &st, const QString &op, const QString &err) {
-        note(QStringLiteral("protocolo ") + st + QLatin1Char('/') + op + QLatin1Char('/') + err);
-    };
     s.SetUltimaAcao = [note](const QString &a) { note(QStringLiteral("ultimaAcao ") + a); };
     s.SetLog = [note](const QString &l) { note(QStringLiteral("log ") + l); };
     s.ShowCustomizationChoice = [note](QWidget *) { note(QStringLiteral("customizacao")); };
@@ -43,16 +40,10 @@ SeamRecorder::SeamRecorder()
         note(QStringLiteral("pendriveTelas"));
         return telasDrive;
     };
-    s.IsWin10LargeMediaModel = [this, note](const QString &codigo) {
-        note(QStringLiteral("midiaGrande ") + codigo);
-        return largeMediaModel;
-    };
     s.IsUsb16gbPlus = [this, note] {
         note(QStringLiteral("usb16"));
         return usb16;
     };
-    s.IsCollectionPointMode = [this] { return collectionPoint; };
-    s.CheckIfAutoFlash = [this] { return autoFlashProduct; };
     s.ShowAutoFlash = [this, note] {
         note(QStringLiteral("autoFlash"));
         rvUtils->Servico.HasAutoFlashSucess = autoFlashSucceeds;

@@ -23,10 +23,7 @@ public:
     bool batteryEndsRun = false;
     bool notebookDrive = true;
     bool telasDrive = true;
-    bool largeMediaModel = false;
     bool usb16 = true;
-    bool collectionPoint = false;
-    bool autoFlashProduct = false;
     bool autoFlashSucceeds = false;
     // Runs as the notebook recognition (after recording).
     std::function<void()> onDetectNotebook;
