@@ -11,11 +11,13 @@ class RunHost;
 class TWMI;
 class Tdm;
 
-// The service state of one run: the chosen product, the fixed folders, the
-// server addresses, the flags one screen leaves for the next, and the
-// operations every screen calls. One instance (rvUtils) lives for the whole
-// run and is never reset; a new service is a new run. Creating it only reads
-// the folders and addresses; the application runs the start-up sequence.
+// The service state of one run: the installation (folders, servers, system
+// facts), the service under way (RepairRun: product, firmware queue, vendor
+// tool, customer, its end), the machine inventory, the flags one screen
+// leaves for the next, and the operations every screen calls. One instance
+// (rvUtils) lives for the whole run and is never reset; a new service is a
+// new run. Creating it only reads the folders and addresses; the application
+// runs the start-up sequence.
 class TrvUtils : public QObject {
     Q_OBJECT
 public:

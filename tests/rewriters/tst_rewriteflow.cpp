@@ -1,3 +1,4 @@
+#include "support/SampleRuns.h"
 #include "support/TestClockScale.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
@@ -114,15 +115,7 @@ void TestRewriteFlow::init()
     m_log = std::make_unique<Tlog>(m_rv.get());
     TProtocol::Initialize(QDateTime(QDate(2026, 1, 2), QTime(9, 0)));
     TrvUtils &u = *m_rv;
-    u.Servico.Produto.ItemModelo = QStringLiteral("Tab 10 Wi-Fi");
-    u.Servico.Produto.ItemCodigo = QStringLiteral("TB1000W");
-    u.Servico.Produto.ItemIDdispositivo = QStringLiteral("104");
-    u.Servico.Produto.ItemBurnmode = 7;
-    u.Servico.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1/firmware/TB1000W_v3.zip");
-    u.Servico.ItemIsoPlace = u.Instalacao.ISODir + QStringLiteral("TB1000W_v3/");
-    u.Servico.RewriterName = QStringLiteral("flash_tool.exe");
-    u.Servico.RewriterParam = QStringLiteral(" -d MTK_AllInOne_DA.bin -c firmware-upgrade -s");
-    u.Servico.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvrgmtk/");
+    u.Servico = SampleRuns::tab10Mtk(u.Instalacao);
     m_scatter = u.Servico.ItemIsoPlace + QStringLiteral("images/MT8163_Android_scatter.txt");
     TestFiles::writeFile(m_scatter, "scatter");
     QDir().mkpath(u.Servico.RewriterPlace);

@@ -13,6 +13,7 @@
 #include "state/AppLifetime.h"
 #include "state/RunClosing.h"
 #include "state/TrvUtils.h"
+#include "support/SampleRuns.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestClockScale.h"
 #include "support/TestFiles.h"
@@ -82,15 +83,7 @@ void TestClosing::init()
     m_sucesso = std::make_unique<TFormRegravacaoSucesso>(m_rv.get());
     TProtocol::Initialize(QDateTime(QDate(2026, 1, 2), QTime(9, 0)));
     TrvUtils &u = *m_rv;
-    u.Servico.Produto.ItemModelo = QStringLiteral("Tab 10 Wi-Fi");
-    u.Servico.Produto.ItemCodigo = QStringLiteral("TB1000W");
-    u.Servico.Produto.ItemIDdispositivo = QStringLiteral("104");
-    u.Servico.Produto.ItemBurnmode = 7;
-    u.Servico.Produto.ItemIsoLink = QStringLiteral("http://127.0.0.1/firmware/TB1000W_v3.zip");
-    u.Servico.ItemIsoPlace = u.Instalacao.ISODir + QStringLiteral("TB1000W_v3/");
-    u.Servico.RewriterName = QStringLiteral("flash_tool.exe");
-    u.Servico.RewriterParam = QStringLiteral(" -d MTK_AllInOne_DA.bin -c firmware-upgrade -s");
-    u.Servico.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvrgmtk/");
+    u.Servico = SampleRuns::tab10Mtk(u.Instalacao);
     TestFiles::writeFile(u.Servico.ItemIsoPlace + QStringLiteral("images/MT8163_Android_scatter.txt"), "scatter");
     QDir().mkpath(u.Servico.RewriterPlace);
     u.Servico.ServicoEmAndamento = true;
