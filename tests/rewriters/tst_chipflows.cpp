@@ -550,15 +550,8 @@ void TestChipFlows::qualcomm()
     QFETCH(qint64, toolRunMs);
     QFETCH(QString, cancel);
     QFETCH(QString, code);
+    prepareQualcomm();
     TrvUtils &u = *m_rv;
-    u.Servico.Produto.ItemModelo = QStringLiteral("Max 6.5");
-    u.Servico.Produto.ItemCodigo = QStringLiteral("P6501");
-    u.Servico.Produto.ItemBurnmode = 9;
-    u.Servico.ItemPort = QStringLiteral("12");
-    u.Servico.ItemIsoDirPath = u.Instalacao.ISODir + QStringLiteral("P6501_v1/");
-    u.Servico.RewriterName = QStringLiteral("fh_loader.exe");
-    u.Servico.RewriterPlace = u.Instalacao.ExecPath + QStringLiteral("Rewriters/_rvqcom/");
-    QDir().mkpath(u.Servico.RewriterPlace);
     m_tools->names = {QStringLiteral("QSaharaServer.exe"), QStringLiteral("fh_loader.exe")};
     // The programmer has done its part at the first check; the loader runs as scripted.
     m_platform->shell->exitCodeNow = [this](const QString &name) {
