@@ -31,8 +31,8 @@ status=0
 ctest --test-dir build-windows --output-on-failure --timeout 300 -E "$known_regex" "$@" || status=$?
 if [ ${#known[@]} -gt 0 ]; then
   echo "windows-check: suites with known wine gaps (tests/wine-known-failing), not counted:"
-  # Reported only: one that hangs under wine is not waited on for the full limit.
-  ctest --test-dir build-windows --timeout 120 -R "$known_regex" 2>&1 | grep -E 'Test +#' || true
+  # Reported only; their shorter limit is set in tests/CMakeLists.txt.
+  ctest --test-dir build-windows -R "$known_regex" 2>&1 | grep -E 'Test +#' || true
 fi
 # Wine's background server lives on after the suites; end this prefix's.
 wineserver -k 2>/dev/null || true

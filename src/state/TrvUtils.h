@@ -39,7 +39,7 @@ public:
     QStringList AfilaAtualizacao; // their names, in the fixed order
     bool IsCustomization = false;
 
-    // ---- customer, protocol and end-of-run flags ----
+    // ---- feedback, notebook, collection point and end-of-run flags ----
     QString ClientFeedBackIndex;
     QString ClientFeedBackText;
     bool IsNootbookBelRunning = false;

@@ -9,6 +9,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/ModalAnswerer.h"
 #include "support/ResponsivenessProbe.h"
+#include "support/TestFiles.h"
 #include "support/TestPlatform.h"
 #include "support/ZipWriter.h"
 #include "transfers/PicturePredownload.h"
@@ -211,17 +212,12 @@ void TestResponsiveness::externalProgram()
     Platform::setShell(std::make_unique<LinuxShell>());
     Platform::setClock(std::make_unique<ScaledClock>(4));
     const QString work = rvUtils->Instalacao.ExecPath;
-    QDir().mkpath(work);
-    QFile program(QDir(work).filePath(QStringLiteral("diskpart.exe")));
-    QVERIFY(program.open(QIODevice::WriteOnly));
-    program.write("#!/bin/sh\necho \"$@\" > diskpart.args\nsleep 1.5\nexit 0\n");
-    program.close();
-    QVERIFY(program.setPermissions(program.permissions() | QFileDevice::ExeOwner));
+    QVERIFY(TestFiles::writeScript(
+        QDir(work).filePath(QStringLiteral("diskpart.exe")), "echo \"$@\" > diskpart.args\nsleep 1.5\nexit 0\n"));
     measure([] { QVERIFY(MediaVolumes::SetLabel(*rvUtils, QStringLiteral("/media/pen/"), QStringLiteral("WINPE"))); },
         1000);
-    QFile args(QDir(work).filePath(QStringLiteral("diskpart.args")));
-    QVERIFY(args.open(QIODevice::ReadOnly));
-    QVERIFY2(args.readAll().contains("WINPE"), "diskpart did not run");
+    QVERIFY2(TestFiles::readFile(QDir(work).filePath(QStringLiteral("diskpart.args"))).contains("WINPE"),
+        "diskpart did not run");
 #endif
 }
 
