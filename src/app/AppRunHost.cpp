@@ -49,7 +49,7 @@ void AppRunHost::EncerrarExecucao()
 void AppRunHost::AbandonarServico()
 {
     if (m_rv)
-        ServiceAbandon::apply(*m_rv, Log);
+        ServiceAbandon::apply(*m_rv, m_rv->Servico, Log);
 }
 
 void AppRunHost::VoltarAcao(QWidget *form)

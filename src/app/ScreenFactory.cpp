@@ -90,7 +90,7 @@ MediaServices appMediaServices()
     m.settings = MediaSettings::load();
     m.exibirForm = [](QWidget *fechar, QWidget *abrir) { formPrincipal->Fs.ExibirForm(fechar, abrir); };
     m.setLabel = [](const QString &root, const QString &label) {
-        return MediaVolumes::SetLabel(*rvUtils, root, label);
+        return MediaVolumes::SetLabel(*rvUtils, rvUtils->Instalacao, root, label);
     };
     m.pause = [](int ms) { MediaVolumes::Pause(ms); };
     m.freeSpace = [](const QString &drive) { return MediaVolumes::FreeSpace(Platform::wmi(), drive); };

@@ -1,5 +1,6 @@
 #include "customization/TcustomPdfDebug.h"
 #include "customization/CustomManual.h"
+#include "state/TrvUtils.h"
 #include "widgets/PictureButton.h"
 #include "widgets/ScreenWidgets.h"
 #include <QHideEvent>
@@ -43,7 +44,7 @@ TcustomPdfDebug::TcustomPdfDebug(QWidget *parent) : QWidget(parent)
     Image2->setCaptionPixelSize(18);
     connect(Image2, &QAbstractButton::clicked, this, [this] {
         if (m_s.rv)
-            CustomManual::Abrir(*m_s.rv);
+            CustomManual::Abrir(*m_s.rv, m_s.rv->Instalacao);
     });
 }
 

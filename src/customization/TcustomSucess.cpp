@@ -28,7 +28,7 @@ TcustomSucess::TcustomSucess(QWidget *parent) : QWidget(parent)
     Image1->setGeometry((977 - 152) / 2, 360, 152, 38);
     connect(Image2, &QAbstractButton::clicked, this, [this] {
         if (m_rv)
-            CustomManual::Abrir(*m_rv);
+            CustomManual::Abrir(*m_rv, m_rv->Instalacao);
     });
     connect(Image1, &QAbstractButton::clicked, this, [this] {
         if (m_rv)

@@ -8,7 +8,8 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/Wmi.h"
-#include "state/TrvUtils.h"
+#include "state/Installation.h"
+#include "state/RunControl.h"
 #include <QEventLoop>
 #include <QStorageInfo>
 #include <QTimer>
@@ -20,9 +21,9 @@ QString labelParameters(const QString &root, const QString &label)
     return QStringLiteral(" /label: \"%1\" %2").arg(root, label);
 }
 
-bool SetLabel(TrvUtils &rv, const QString &root, const QString &label)
+bool SetLabel(RunControl &run, const Installation &installation, const QString &root, const QString &label)
 {
-    return rv.ExecuteAndWait(DiskPartScripts::kProgram, labelParameters(root, label), rv.Instalacao.ExecPath, true)
+    return run.ExecuteAndWait(DiskPartScripts::kProgram, labelParameters(root, label), installation.ExecPath, true)
         == 0;
 }
 

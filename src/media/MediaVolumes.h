@@ -1,7 +1,8 @@
 #pragma once
 #include <QString>
 
-class TrvUtils;
+class RunControl;
+struct Installation;
 class Wmi;
 
 // Volume operations of the media flows on the machine.
@@ -10,7 +11,7 @@ namespace MediaVolumes {
 // The label call goes through the diskpart work-alike, so it is held to the
 // same checks as the preparation: " /label: "<root>" <label>".
 QString labelParameters(const QString &root, const QString &label);
-bool SetLabel(TrvUtils &rv, const QString &root, const QString &label);
+bool SetLabel(RunControl &run, const Installation &installation, const QString &root, const QString &label);
 
 // Free bytes of the removable drive with this name (FreeSpace of its logical
 // disk, else the file system holding it); negative when unknown.

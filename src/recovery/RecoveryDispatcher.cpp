@@ -35,7 +35,7 @@ void statusAndAction(Tlog *log, const QString &text)
     }
 }
 
-void openMedia(TrvUtils &u, Tlog *log, Flow flow, const MediaTexts &texts)
+void openMedia(RunControl &run, Tlog *log, Flow flow, const MediaTexts &texts)
 {
     if (log) {
         log->SetStatus(texts.status);
@@ -52,9 +52,9 @@ void openMedia(TrvUtils &u, Tlog *log, Flow flow, const MediaTexts &texts)
     while (!search()) {
         if (!search.wired())
             return; // no search here at all: nothing to ask
-        if (!u.MsgPadrao(Texts::ProcurarPendrive, true)) {
+        if (!run.MsgPadrao(Texts::ProcurarPendrive, true)) {
             logLine(log, Texts::PendriveNaoEncontrado);
-            u.FecharSistema();
+            run.FecharSistema();
             return;
         }
     }
@@ -67,35 +67,35 @@ void openMedia(TrvUtils &u, Tlog *log, Flow flow, const MediaTexts &texts)
     runEntry(telas ? e.TelasStep1 : e.Win10MediaStep1);
 }
 
-void openPortFlow(TrvUtils &u, Tlog *log, Flow flow)
+void openPortFlow(RunControl &run, RepairRun &service, Tlog *log, Flow flow)
 {
     FlowEntryPoints &e = flowEntryPoints();
     const bool qualcomm = flow == Flow::Qualcomm;
     if (!qualcomm)
         logLine(log, Texts::DeteccaoPortaSpd);
-    u.Servico.ItemPort.clear();
+    service.ItemPort.clear();
     if (!runEntry(qualcomm ? e.QualcommGetPort : e.SpreadstrumGetPort))
         return; // no search happened: nothing to report
-    if (!u.ExecucaoViva())
+    if (!run.ExecucaoViva())
         return; // the port screen ended the run
-    if (u.Servico.ItemPort.isEmpty()) {
+    if (service.ItemPort.isEmpty()) {
         TProtocol::SetCodigoErro(QString::fromLatin1(CodigoErro::PortaNaoEncontrada));
         statusAndAction(log, noPortStatus(flow));
         logLine(log, Texts::NenhumaPorta);
-        u.Servico.ServicoEmAndamento = false; // its end is recorded
+        service.ServicoEmAndamento = false; // its end is recorded
         return;
     }
-    logLine(log, Texts::PortaDetectada + u.Servico.ItemPort);
+    logLine(log, Texts::PortaDetectada + service.ItemPort);
     switch (flow) {
     case Flow::Spreadtrum:
         runEntry(e.SpreadstrumDisconect);
-        if (u.ExecucaoViva())
+        if (run.ExecucaoViva())
             runEntry(e.SpreadstrumRewriter);
         break;
     case Flow::SpreadtrumThread:
         if (e.IsAnyBelconnected())
             runEntry(e.SpreadstrumDisconect);
-        if (u.ExecucaoViva())
+        if (run.ExecucaoViva())
             runEntry(e.SpdtRewriteThread);
         break;
     default: runEntry(e.QualCommRewriter); break;
@@ -189,9 +189,9 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
     case Flow::Spreadtrum:
     case Flow::SpreadtrumThread:
         u.Servico.RewriterPlace = rewriterPlace(u.Instalacao.ExecPath, u.Servico.RewriterDownloadName);
-        openPortFlow(u, log, r.flow);
+        openPortFlow(u, u.Servico, log, r.flow);
         break;
-    case Flow::Qualcomm: openPortFlow(u, log, r.flow); break;
+    case Flow::Qualcomm: openPortFlow(u, u.Servico, log, r.flow); break;
     case Flow::None:
         // No flow serves this product: say so and end the run rather than
         // leave the waiting screen up for ever.

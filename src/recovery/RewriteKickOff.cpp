@@ -101,17 +101,17 @@ QString instruction(const QString &rulesFile)
                          "instaladas, este aviso aparece a cada recuperação.");
 }
 
-bool check(TrvUtils &u)
+bool check(RunControl &run, const Installation &installation)
 {
     const QString lab = LabRoot::path();
     if (rulesInstalled(lab))
         return true;
-    const QString file = QDir::cleanPath(u.Instalacao.ExecPath + QLatin1Char('/') + RulesFileName);
+    const QString file = QDir::cleanPath(installation.ExecPath + QLatin1Char('/') + RulesFileName);
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(rulesText().toUtf8()) < 0)
         qWarning().noquote() << "regras USB não gravadas em" << file;
     out.close();
-    u.MsgPadrao(instruction(file), false);
+    run.MsgPadrao(instruction(file), false);
     return false;
 }
 
@@ -149,7 +149,7 @@ void SetInfoKickRewriterProcess(TrvUtils &u, const TransferScreens &s)
         linuxRun = dynamic_cast<LinuxShell *>(&Platform::shell()) != nullptr;
 #endif
         if (linuxRun) {
-            if (UsbAccess::check(u))
+            if (UsbAccess::check(u, u.Instalacao))
                 DriverFlags::markDriverInstalled(Platform::registry());
         } else if (s.drivers) {
             s.drivers->ShowModal();

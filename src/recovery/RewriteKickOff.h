@@ -2,7 +2,9 @@
 #include <QString>
 #include <QStringList>
 
+class RunControl;
 class TrvUtils;
+struct Installation;
 struct TransferScreens;
 
 // The start of every recovery once the device is chosen: the model goes
@@ -31,7 +33,7 @@ QString installCommand(const QString &rulesFile);
 QString instruction(const QString &rulesFile);
 // The check of the driver step: true when the rules are installed; else
 // writes the rules file into the working folder and shows the instruction.
-bool check(TrvUtils &u);
+bool check(RunControl &run, const Installation &installation);
 } // namespace UsbAccess
 
 inline const QString DesplugarMsg =

@@ -3,7 +3,8 @@
 #include "protocol/TProtocol.h"
 #include "protocol/Tlog.h"
 #include "rewriters/FlowTable.h"
-#include "state/TrvUtils.h"
+#include "state/RepairRun.h"
+#include "state/RunControl.h"
 
 namespace ServiceAbandon {
 
@@ -26,9 +27,9 @@ Record record(const BurnModeProfile::Row &profile, const QString &rewriterName)
         Texts::CanceladoLog, Texts::CanceladoBox, {}};
 }
 
-void apply(TrvUtils &u, Tlog *log)
+void apply(RunControl &run, const RepairRun &service, Tlog *log)
 {
-    const Record r = record(u.Servico.Produto.BurnProfile(), u.Servico.RewriterName);
+    const Record r = record(service.Produto.BurnProfile(), service.RewriterName);
     TProtocol::SetStatus(r.protocolStatus);
     TProtocol::SetCodigoErro(r.errorCode);
     if (log) {
@@ -37,8 +38,8 @@ void apply(TrvUtils &u, Tlog *log)
         log->SetStatus(r.telemetryStatus);
     }
     for (const FlowEnds::Kill &k : r.kills)
-        u.ExecuteNoWait(k.program, k.parameters, QString(), !k.shown);
-    u.MsgPadrao(r.message, false);
+        run.ExecuteNoWait(k.program, k.parameters, QString(), !k.shown);
+    run.MsgPadrao(r.message, false);
 }
 
 } // namespace ServiceAbandon

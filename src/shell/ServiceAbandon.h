@@ -4,7 +4,8 @@
 #include <QList>
 #include <QString>
 
-class TrvUtils;
+class RunControl;
+struct RepairRun;
 class Tlog;
 
 // The end a service gets when the user abandons it (closes the program and
@@ -26,6 +27,6 @@ Record record(const BurnModeProfile::Row &profile, const QString &rewriterName);
 
 // Records it (protocol, telemetry, log), shows its box and ends its tools;
 // FecharSistema is the caller's.
-void apply(TrvUtils &u, Tlog *log);
+void apply(RunControl &run, const RepairRun &service, Tlog *log);
 
 } // namespace ServiceAbandon

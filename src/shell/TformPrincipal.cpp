@@ -190,7 +190,7 @@ void TformPrincipal::FormShow()
     if (facts.updateAvailable
         && UpdateRoute::forProgram(Platform::environment().executablePath()) == UpdateRoute::Route::PackageManager) {
         facts.updateAvailable = false;
-        UpdateRoute::announceForPackageManager(*m_s.rv);
+        UpdateRoute::announceForPackageManager(*m_s.rv, m_s.rv->Instalacao, m_s.rv->AfilaAtualizacao);
     }
     if (ChooseFirstScreen(facts) == FirstScreen::UpdateSystem) {
         repaint();

@@ -1,6 +1,7 @@
 #pragma once
 #include "state/Installation.h"
 #include "state/RepairRun.h"
+#include "state/RunControl.h"
 #include "state/SystemInventory.h"
 #include <QObject>
 #include <QString>
@@ -18,7 +19,7 @@ class Tdm;
 // (rvUtils) lives for the whole run and is never reset; a new service is a
 // new run. Creating it only reads the folders and addresses; the application
 // runs the start-up sequence.
-class TrvUtils : public QObject {
+class TrvUtils : public QObject, public RunControl {
     Q_OBJECT
 public:
     explicit TrvUtils(QObject *owner = nullptr);
@@ -64,18 +65,18 @@ public:
     void SetCatalogue(Tdm *catalogue) { Dm = catalogue; }
 
     // Once per run, whoever calls first: the end-of-run steps of the host.
-    void FecharSistema();
+    void FecharSistema() override;
     void RessetRegistryData();
     // The run goes on: FecharSistema has not run and no termination was
     // asked. A step checks it after every wait before it takes the next.
-    bool ExecucaoViva() const;
+    bool ExecucaoViva() const override;
     // The abandon end of the service under way (the host records it), then
     // FecharSistema; only FecharSistema when no service is under way.
     void AbandonarServico();
     // The main window's close: FecharSistema, or the question and then the
     // abandon end while a service is under way; nothing while a step waits.
     void PedidoDeFechamento();
-    bool MsgPadrao(const QString &aTexto, bool SimNao);
+    bool MsgPadrao(const QString &aTexto, bool SimNao) override;
     void SetIsCustom(bool iscustom) { IsCustomization = iscustom; }
     bool IsCollectionPointMode() const;
     // The collection-point mode read at start (TRvAT); it does not change within a run.
@@ -91,9 +92,11 @@ public:
     // Starts a program or one-line batch file and waits for it, checking once
     // a second while window messages run; its exit code (999 when it could
     // not start), also left in ExitCode.
-    quint32 ExecuteAndWait(const QString &FileName, const QString &RunParameters, const QString &WorkingDir, bool Hide);
+    quint32 ExecuteAndWait(
+        const QString &FileName, const QString &RunParameters, const QString &WorkingDir, bool Hide) override;
     // Starts it and returns at once: always 999.
-    quint32 ExecuteNoWait(const QString &FileName, const QString &RunParameters, const QString &WorkingDir, bool Hide);
+    quint32 ExecuteNoWait(
+        const QString &FileName, const QString &RunParameters, const QString &WorkingDir, bool Hide) override;
     // The name occurs in the joined captions of the running processes.
     bool processExists(const QString &exeFileName) const;
     // Writes a command file (CR LF lines, no byte-order mark); errors ignored.

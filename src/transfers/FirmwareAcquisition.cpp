@@ -49,23 +49,23 @@ void logLine(Tlog *log, const QString &line)
         log->SetLog(line);
 }
 
-bool endRun(TrvUtils &u, const QString &message)
+bool endRun(RunControl &run, const QString &message)
 {
-    u.MsgPadrao(message, false);
-    u.FecharSistema();
+    run.MsgPadrao(message, false);
+    run.FecharSistema();
     return false;
 }
 
-bool notFound(TrvUtils &u, const TransferScreens &s, const QString &url)
+bool notFound(RunControl &run, const TransferScreens &s, const QString &url)
 {
     record(s.log, QString::fromLatin1(CodigoErro::LinkInvalido), Texts::NaoEncontrado);
     logLine(s.log, Texts::NaoEncontradoLog + url);
-    return endRun(u, Texts::NaoEncontradoMsg);
+    return endRun(run, Texts::NaoEncontradoMsg);
 }
 
-void checkMd5(TrvUtils &u, const TransferScreens &s, const QString &local, const QString &expected)
+void checkMd5(RepairRun &service, const TransferScreens &s, const QString &local, const QString &expected)
 {
-    u.Servico.IsMd5FileOk = false;
+    service.IsMd5FileOk = false;
     if (!s.md5)
         return;
     s.md5->FileName = local;
@@ -74,10 +74,10 @@ void checkMd5(TrvUtils &u, const TransferScreens &s, const QString &local, const
 }
 
 // False when the download failed on its screen (the reason is in MotivoFalha).
-bool download(TrvUtils &u, const TransferScreens &s, const QString &url, const QString &local)
+bool download(RepairRun &service, const TransferScreens &s, const QString &url, const QString &local)
 {
-    u.Servico.DownloadExecutadoComSucesso = false;
-    u.Servico.ContinuarDownloadDepois = false;
+    service.DownloadExecutadoComSucesso = false;
+    service.ContinuarDownloadDepois = false;
     if (!s.download)
         return false;
     s.download->UrlPassada = url;
@@ -86,12 +86,12 @@ bool download(TrvUtils &u, const TransferScreens &s, const QString &url, const Q
     return !s.download->Falhou();
 }
 
-bool downloadFailed(TrvUtils &u, const TransferScreens &s, const QString &url)
+bool downloadFailed(RunControl &run, const TransferScreens &s, const QString &url)
 {
     const QString motivo = s.download ? s.download->MotivoFalha() : QString();
     record(s.log, QString::fromLatin1(CodigoErro::LinkInvalido), Texts::NaoEncontrado);
     logLine(s.log, Texts::FalhaDownloadLog + url + QStringLiteral(" : ") + motivo);
-    return endRun(u, Texts::FalhaDownloadMsg(motivo));
+    return endRun(run, Texts::FalhaDownloadMsg(motivo));
 }
 } // namespace
 
@@ -126,21 +126,21 @@ bool BaixarFirmware(TrvUtils &u, const TransferScreens &s)
             s.download->SetTitulo(title(i, n, u.IsCustomization));
         if (QFile::exists(local)) {
             // 2.4
-            checkMd5(u, s, local, expected);
+            checkMd5(u.Servico, s, local, expected);
             if (u.Servico.IsMd5FileOk) {
                 u.Servico.DownloadExecutadoComSucesso = true;
             } else {
-                if (!download(u, s, url, local))
+                if (!download(u.Servico, s, url, local))
                     return downloadFailed(u, s, url);
-                checkMd5(u, s, local, expected);
+                checkMd5(u.Servico, s, local, expected);
             }
         } else {
             // 2.5
-            if (!download(u, s, url, local))
+            if (!download(u.Servico, s, url, local))
                 return downloadFailed(u, s, url);
             u.Servico.IsMd5FileOk = false;
             if (!u.Servico.ContinuarDownloadDepois)
-                checkMd5(u, s, local, expected);
+                checkMd5(u.Servico, s, local, expected);
         }
         if (!u.ExecucaoViva())
             return false;

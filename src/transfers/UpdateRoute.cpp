@@ -36,24 +36,24 @@ QString announcedDigestPath(const QString &updateFolder)
     return QDir(updateFolder).filePath(UpdateManifest::packageNames().constFirst() + QStringLiteral(".anunciado"));
 }
 
-void announceForPackageManager(TrvUtils &u)
+void announceForPackageManager(RunControl &run, const Installation &installation, const QStringList &fetchQueue)
 {
-    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(u.Instalacao.ExecPath));
+    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(installation.ExecPath));
     if (!manifest)
         return;
     const QString digest = manifest->digest(UpdateManifest::packageNames().constFirst());
-    const QString recordPath = announcedDigestPath(UpdateAvailability::UpdateDir(u.Instalacao.ExecPath));
+    const QString recordPath = announcedDigestPath(UpdateAvailability::UpdateDir(installation.ExecPath));
     QString last;
     if (QFile f(recordPath); f.open(QIODevice::ReadOnly))
         last = QString::fromUtf8(f.readAll());
-    if (!shouldAnnounce(u.AfilaAtualizacao, digest, last))
+    if (!shouldAnnounce(fetchQueue, digest, last))
         return;
-    QDir().mkpath(UpdateAvailability::UpdateDir(u.Instalacao.ExecPath));
+    QDir().mkpath(UpdateAvailability::UpdateDir(installation.ExecPath));
     QFile record(recordPath);
     if (!record.open(QIODevice::WriteOnly | QIODevice::Truncate) || record.write(digest.trimmed().toUtf8()) < 0)
         qWarning().noquote() << "aviso de atualização não registrado em" << recordPath;
     record.close();
-    u.MsgPadrao(packageManagerNotice(), false);
+    run.MsgPadrao(packageManagerNotice(), false);
 }
 
 } // namespace UpdateRoute

@@ -2,7 +2,8 @@
 #include <QString>
 #include <QStringList>
 
-class TrvUtils;
+class RunControl;
+struct Installation;
 
 // How a program update reaches this installation. A program installed by
 // the system's package manager (under /usr) is never written by us: an
@@ -31,6 +32,6 @@ QString announcedDigestPath(const QString &updateFolder);
 
 // After an update check found packages to fetch on a packaged install:
 // shows the notice when it is due (and records it). The start goes on.
-void announceForPackageManager(TrvUtils &u);
+void announceForPackageManager(RunControl &run, const Installation &installation, const QStringList &fetchQueue);
 
 } // namespace UpdateRoute

@@ -202,7 +202,7 @@ void TestClosing::abandonRecords()
     m_rv->Servico.RewriterName = rewriterName;
     ModalAnswerer answers;
     answers.click(QStringLiteral("BtnOk"));
-    ServiceAbandon::apply(*m_rv, m_log.get());
+    ServiceAbandon::apply(*m_rv, m_rv->Servico, m_log.get());
     QCOMPARE(answers.messages, QStringList{r.message});
     QCOMPARE(TProtocol::Status(), QStringLiteral("02"));
     QCOMPARE(TProtocol::CodigoErro(), code);

@@ -214,7 +214,11 @@ void TestResponsiveness::externalProgram()
     const QString work = rvUtils->Instalacao.ExecPath;
     QVERIFY(TestFiles::writeScript(
         QDir(work).filePath(QStringLiteral("diskpart.exe")), "echo \"$@\" > diskpart.args\nsleep 1.5\nexit 0\n"));
-    measure([] { QVERIFY(MediaVolumes::SetLabel(*rvUtils, QStringLiteral("/media/pen/"), QStringLiteral("WINPE"))); },
+    measure(
+        [] {
+            QVERIFY(MediaVolumes::SetLabel(
+                *rvUtils, rvUtils->Instalacao, QStringLiteral("/media/pen/"), QStringLiteral("WINPE")));
+        },
         1000);
     QVERIFY2(TestFiles::readFile(QDir(work).filePath(QStringLiteral("diskpart.args"))).contains("WINPE"),
         "diskpart did not run");
