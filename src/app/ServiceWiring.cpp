@@ -138,6 +138,7 @@ void WireServices()
     shell.main = formPrincipal;
     shell.deviceChoice = formEscolhaDispositivo;
     shell.wait = NewWaitForm;
+    shell.log = Log;
     formEscolhaTipoSistema->SetServices(shell);
     formEscolhaDispositivo->SetServices(shell);
 
@@ -166,9 +167,6 @@ void WireServices()
         PicturePredownload::PredownloadImagemsDeProduto(
             rvUtils->Servico.ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
     };
-    s.DetectNotebookRunning = [] { rvUtils->DetectNotebookRunning(); };
-    s.SetUltimaAcao = [](const QString &acao) { Log->SetUltimaAcao(acao); };
-    s.SetLog = [](const QString &linha) { Log->SetLog(linha); };
     s.DetectaPendriver816gb = [] { return PendriveDetection::DetectaPendriver816gb(Platform::wmi()); };
     s.DetectaPendriveTelas = [] { return PendriveDetection::DetectaPendriveTelas(mediaDetection(FormTelasStep1)); };
     s.IsUsb16gbPlus = [] { return PendriveDetection::IsUsb16gbPlus(Platform::wmi()); };

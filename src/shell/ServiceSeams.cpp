@@ -8,9 +8,8 @@ ServiceSeams &seams()
 
 std::vector<HookBase *> ServiceSeams::All()
 {
-    return {&ShowClientFeedback, &WarningBattery, &PredownloadImagemsDeProduto, &DetectNotebookRunning, &SetUltimaAcao,
-        &SetLog, &ShowCustomizationChoice, &DetectaPendriver816gb, &DetectaPendriveTelas, &IsUsb16gbPlus,
-        &ShowAutoFlash, &SetInfoKickRewriterProcess};
+    return {&ShowClientFeedback, &WarningBattery, &PredownloadImagemsDeProduto, &ShowCustomizationChoice,
+        &DetectaPendriver816gb, &DetectaPendriveTelas, &IsUsb16gbPlus, &ShowAutoFlash, &SetInfoKickRewriterProcess};
 }
 
 void ServiceSeams::Reset()

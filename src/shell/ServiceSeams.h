@@ -20,13 +20,6 @@ struct ServiceSeams {
     // Product picture cache (TrvUtils::PredownloadImagemsDeProduto); reads
     // rvUtils->Servico.ItemProductType.
     Hook<void()> PredownloadImagemsDeProduto{"PredownloadImagemsDeProduto"};
-    // Notebook recognition (TrvUtils::DetectNotebookRunning): sets
-    // rvUtils->IsNootbookBelRunning and leaves dm->wminotebooks on the
-    // matching row.
-    Hook<void()> DetectNotebookRunning{"DetectNotebookRunning"};
-    // Telemetry record (Tlog): last action, and one operation-log line.
-    Hook<void(const QString &acao)> SetUltimaAcao{"SetUltimaAcao"};
-    Hook<void(const QString &linha)> SetLog{"SetLog"};
     // Customization device choice (TescolhadispositivoCustomizacao): puts
     // itself on the stage in place of the menu.
     Hook<void(QWidget *menu)> ShowCustomizationChoice{"ShowCustomizationChoice"};

@@ -4,14 +4,17 @@ class QWidget;
 class Tdm;
 class TformPrincipal;
 class TNewWaitForm;
+class Tlog;
 class TrvUtils;
 
 // What the menu and the device choice use: the run's state, the catalogue,
-// the main window's stage and the screens they hand over to.
+// the main window's stage, the screens they hand over to and the run's
+// telemetry record.
 struct ShellServices {
     TrvUtils *rv = nullptr;
     Tdm *dm = nullptr;
     TformPrincipal *main = nullptr;
     QWidget *deviceChoice = nullptr; // TformEscolhaDispositivo
     TNewWaitForm *wait = nullptr;
+    Tlog *log = nullptr; // none: nothing is recorded
 };

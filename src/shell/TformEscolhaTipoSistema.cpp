@@ -9,6 +9,7 @@
 #include "widgets/PictureButton.h"
 #include "shell/ServiceSeams.h"
 #include "protocol/TProtocol.h"
+#include "protocol/Tlog.h"
 #include "shell/TformEscolhaDispositivo.h"
 #include "shell/TformPrincipal.h"
 #include "platform/AppSettings.h"
@@ -79,7 +80,7 @@ void TformEscolhaTipoSistema::showEvent(QShowEvent *e)
 void TformEscolhaTipoSistema::FormShow()
 {
     TickNotebook->stop();
-    seams().DetectNotebookRunning();
+    m_s.rv->DetectNotebookRunning();
     if (m_s.rv->IsNootbookBelRunning)
         TickNotebook->start(Platform::clock().timerInterval(300));
 }
@@ -97,6 +98,14 @@ void TformEscolhaTipoSistema::SetProtocolo(
     TProtocol::SetStatus(status);
     TProtocol::SetTipoOperacao(tipoOperacao);
     TProtocol::SetCodigoErro(codigoErro);
+}
+
+void TformEscolhaTipoSistema::RecordStep(const QString &ultimaAcao, const QString &linha)
+{
+    if (!m_s.log)
+        return;
+    m_s.log->SetUltimaAcao(ultimaAcao);
+    m_s.log->SetLog(linha);
 }
 
 void TformEscolhaTipoSistema::EscolherFamilia(const QString &family)
@@ -128,8 +137,7 @@ void TformEscolhaTipoSistema::EscolherFamilia(const QString &family)
             break;
         case Step::PictureCache:
             if (!IsImgCacheOnThisSessionDone) {
-                s.SetUltimaAcao(QStringLiteral("cacheFiles"));
-                s.SetLog(QStringLiteral("CacheFiles"));
+                RecordStep(QStringLiteral("cacheFiles"), QStringLiteral("CacheFiles"));
                 s.PredownloadImagemsDeProduto();
                 IsImgCacheOnThisSessionDone = true;
             }
@@ -140,10 +148,7 @@ void TformEscolhaTipoSistema::EscolherFamilia(const QString &family)
             // it behind.
             m_s.rv->SetIsCustom(family == FamilySteps::Tablet);
             break;
-        case Step::TelemetryTelas:
-            s.SetUltimaAcao(QStringLiteral("Telas"));
-            s.SetLog(QStringLiteral("TelasInicio"));
-            break;
+        case Step::TelemetryTelas: RecordStep(QStringLiteral("Telas"), QStringLiteral("TelasInicio")); break;
         case Step::ShowDeviceChoice: m_s.main->Fs.ExibirForm(this, m_s.deviceChoice); break;
         }
     }

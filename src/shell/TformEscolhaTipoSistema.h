@@ -43,6 +43,8 @@ protected:
 private:
     // The protocol record's status, operation type and error code.
     static void SetProtocolo(const QString &status, const QString &tipoOperacao, const QString &codigoErro);
+    // The telemetry record's last action and one operation-log line.
+    void RecordStep(const QString &ultimaAcao, const QString &linha);
 
     ShellServices m_s;
 };

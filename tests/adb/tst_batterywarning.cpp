@@ -47,7 +47,6 @@ void TestBatteryWarning::init()
     ServiceSeams &s = seams();
     s.ShowClientFeedback = [] { rvUtils->ClientFeedBackIndex = QStringLiteral("1"); };
     s.PredownloadImagemsDeProduto = [] {};
-    s.DetectNotebookRunning = [] {};
 }
 
 void TestBatteryWarning::cleanup()

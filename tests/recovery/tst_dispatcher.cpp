@@ -16,6 +16,7 @@
 #include "shell/TformPrincipal.h"
 #include "platform/AppSettings.h"
 #include "state/TrvUtils.h"
+#include "support/OperationLog.h"
 #include "support/CatalogueFixture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestPlatform.h"
@@ -262,12 +263,7 @@ void TestDispatcher::answerScreens(const QString &download)
 
 QStringList TestDispatcher::logLines() const
 {
-    QStringList lines;
-    for (const QString &l : Log->record().log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-        const qsizetype cut = l.indexOf(QStringLiteral("  -  "));
-        lines << (cut >= 0 ? l.mid(cut + 5) : l);
-    }
-    return lines;
+    return OperationLog::texts(Log->record().log);
 }
 
 // ---- decision tables ----

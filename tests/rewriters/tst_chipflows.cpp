@@ -1,3 +1,4 @@
+#include "support/OperationLog.h"
 #include "support/TestClockScale.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
@@ -229,12 +230,7 @@ QList<RecordingShell::Execution> TestChipFlows::executions(const QString &fileNa
 
 QStringList TestChipFlows::logLines() const
 {
-    QStringList lines;
-    for (const QString &l : m_log->record().log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-        const qsizetype cut = l.indexOf(QStringLiteral("  -  "));
-        lines << (cut >= 0 ? l.mid(cut + 5) : l);
-    }
-    return lines;
+    return OperationLog::texts(m_log->record().log);
 }
 
 // ---------------------------------------------------------------- Rockchip

@@ -1,3 +1,4 @@
+#include "support/OperationLog.h"
 #include "support/TestClockScale.h"
 #include "app/Instances.h"
 #include "app/ScreenFactory.h"
@@ -229,12 +230,7 @@ QStringList TestLabFlows::run(TFormRegravaStep1 *step1, TFormRegravaStep2 *step2
 
 QStringList TestLabFlows::logLines() const
 {
-    QStringList lines;
-    for (const QString &l : Log->record().log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-        const qsizetype cut = l.indexOf(QStringLiteral("  -  "));
-        lines << (cut >= 0 ? l.mid(cut + 5) : l);
-    }
-    return lines;
+    return OperationLog::texts(Log->record().log);
 }
 
 void TestLabFlows::checkEnd(const QString &status, const QString &code, const QString &line)

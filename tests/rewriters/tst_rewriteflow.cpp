@@ -1,3 +1,4 @@
+#include "support/OperationLog.h"
 #include "support/SampleRuns.h"
 #include "support/TestClockScale.h"
 #include "platform/AppSettings.h"
@@ -153,12 +154,7 @@ void TestRewriteFlow::runFlow(ModalAnswerer &answers)
 
 QStringList TestRewriteFlow::logLines() const
 {
-    QStringList lines;
-    for (const QString &l : m_log->record().log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-        const qsizetype cut = l.indexOf(QStringLiteral("  -  "));
-        lines << (cut >= 0 ? l.mid(cut + 5) : l);
-    }
-    return lines;
+    return OperationLog::texts(m_log->record().log);
 }
 
 QList<RecordingShell::Execution> TestRewriteFlow::kills() const

@@ -12,6 +12,8 @@
 #include "state/TrvUtils.h"
 #include "support/CatalogueFixture.h"
 #include "support/ModalAnswerer.h"
+#include "support/OperationLog.h"
+#include "protocol/Tlog.h"
 #include "platform/Registry.h"
 #include "protocol/TProtocol.h"
 #include "support/SeamRecorder.h"
@@ -150,33 +152,31 @@ void TestMenu::familyButtons_data()
     const QStringList untouched{"99", "99", "999"};
     // The catalogue held 7 products when the menu showed; an 8th is added
     // before the click, so "produtos=8" shows the catalogue was read again.
+    // The operation-log lines the click writes, and the telemetry's last action afterwards.
+    QTest::addColumn<QStringList>("logLines");
+    QTest::addColumn<QString>("lastAction");
+    const QStringList cacheLine{"CacheFiles"};
     auto battery = [](const QString &t) {
-        return QStringList{"feedback [tipo= produtos=7]", "bateria [tipo=" + t + " produtos=7]",
-            "ultimaAcao cacheFiles [tipo=" + t + " produtos=8]", "log CacheFiles [tipo=" + t + " produtos=8]",
-            "cache [tipo=" + t + " produtos=8]"};
+        return QStringList{
+            "feedback [tipo= produtos=7]", "bateria [tipo=" + t + " produtos=7]", "cache [tipo=" + t + " produtos=8]"};
     };
     QTest::newRow("tablet") << "BtnMobile"
                             << "TABLET"
-                            << "0" << battery("0") << true << untouched;
+                            << "0" << battery("0") << true << untouched << cacheLine << "cacheFiles";
     QTest::newRow("notebook") << "notebook"
                               << "NOTEBOOK"
-                              << "1" << battery("1") << false << untouched;
+                              << "1" << battery("1") << false << untouched << cacheLine << "cacheFiles";
     QTest::newRow("smartphone") << "Image1"
                                 << "SMARTPHONE"
-                                << "2" << battery("2") << false << untouched;
+                                << "2" << battery("2") << false << untouched << cacheLine << "cacheFiles";
     QTest::newRow("tv box") << "BtnTvBox"
                             << "TV BOX"
-                            << "3"
-                            << QStringList{"feedback [tipo= produtos=7]", "ultimaAcao cacheFiles [tipo=3 produtos=8]",
-                                   "log CacheFiles [tipo=3 produtos=8]", "cache [tipo=3 produtos=8]"}
-                            << false << untouched;
+                            << "3" << QStringList{"feedback [tipo= produtos=7]", "cache [tipo=3 produtos=8]"} << false
+                            << untouched << cacheLine << "cacheFiles";
     QTest::newRow("displays") << "btnRedes"
                               << "TELAS E PROJETORES"
-                              << "5"
-                              << QStringList{"feedback [tipo= produtos=7]", "ultimaAcao cacheFiles [tipo=5 produtos=8]",
-                                     "log CacheFiles [tipo=5 produtos=8]", "cache [tipo=5 produtos=8]",
-                                     "ultimaAcao Telas [tipo=5 produtos=8]", "log TelasInicio [tipo=5 produtos=8]"}
-                              << false << QStringList{"01", "15", "000"};
+                              << "5" << QStringList{"feedback [tipo= produtos=7]", "cache [tipo=5 produtos=8]"} << false
+                              << QStringList{"01", "15", "000"} << QStringList{"CacheFiles", "TelasInicio"} << "Telas";
 }
 
 void TestMenu::familyButtons()
@@ -187,6 +187,8 @@ void TestMenu::familyButtons()
     QFETCH(QStringList, calls);
     QFETCH(bool, customization);
     QFETCH(QStringList, protocol);
+    QFETCH(QStringList, logLines);
+    QFETCH(QString, lastAction);
     showMenu();
     QVERIFY(dm->Produtos.Open());
     m_fixture->addProduct({99, "NOVO", "Produto novo", 1, 0, 1});
@@ -195,6 +197,7 @@ void TestMenu::familyButtons()
     TProtocol::SetStatus(QStringLiteral("99"));
     TProtocol::SetTipoOperacao(QStringLiteral("99"));
     TProtocol::SetCodigoErro(QStringLiteral("999"));
+    const qsizetype logBefore = Log->record().log.size();
 
     auto *b = formEscolhaTipoSistema->findChild<PictureButton *>(button);
     QVERIFY(b);
@@ -204,6 +207,11 @@ void TestMenu::familyButtons()
 
     QCOMPARE(m_seams->calls, calls);
     QCOMPARE((QStringList{TProtocol::Status(), TProtocol::TipoOperacao(), TProtocol::CodigoErro()}), protocol);
+    QCOMPARE(OperationLog::texts(Log->record().log.mid(logBefore)), logLines);
+    QCOMPARE(Log->record().ultimaacao, lastAction);
+    // the cache is asked for after its telemetry step
+    QCOMPARE(m_seams->telemetryAtCache.ultimaacao, QStringLiteral("cacheFiles"));
+    QCOMPARE(OperationLog::texts(m_seams->telemetryAtCache.log).constLast(), QStringLiteral("CacheFiles"));
     QCOMPARE(rvUtils->Servico.ItemProductType, family);
     QCOMPARE(rvUtils->IsCustomization, customization);
     QVERIFY(formEscolhaDispositivo->isVisible());
@@ -258,7 +266,7 @@ void TestMenu::pictureCacheRunsOncePerRun()
     QTest::mouseClick(formEscolhaTipoSistema->BtnTvBox, Qt::LeftButton);
     QVERIFY(formEscolhaDispositivo->isVisible());
     QCOMPARE(m_seams->names().count(QStringLiteral("cache")), 1);
-    QCOMPARE(m_seams->names().count(QStringLiteral("log CacheFiles")), 1);
+    QCOMPARE(OperationLog::texts(Log->record().log).count(QStringLiteral("CacheFiles")), 1);
     QCOMPARE(rvUtils->Servico.ItemProductType, QStringLiteral("3"));
 }
 
@@ -331,39 +339,55 @@ void TestMenu::backFromDeviceChoiceShowsMenu()
 
 void TestMenu::notebookPreselection_data()
 {
+    // This computer's identity as the inventory read it.
     QTest::addColumn<QString>("wmiName");
+    QTest::addColumn<QString>("wmiSku");
     QTest::addColumn<bool>("answerYes");
     QTest::addColumn<QString>("question"); // empty: no question is asked
     QTest::addColumn<QString>("selected"); // NotebookToSellect afterwards
     const QString q =
         QStringLiteral("Foi detectado que o sistema está sendo executado no notebook:Vita 15 Celeron. \n\n"
                        "Deseja selecionar o notebook acima para recuperação ?");
-    QTest::newRow("yes") << "VITA 15" << true << q << "Notebook Vita 15";
-    QTest::newRow("no") << "VITA 15" << false << q << "";
-    QTest::newRow("product missing") << "VITA 99" << true << ""
+    QTest::newRow("yes") << "VITA 15"
+                         << "NB1501-BR" << true << q << "Notebook Vita 15";
+    QTest::newRow("no") << "VITA 15"
+                        << "NB1501-BR" << false << q << "";
+    QTest::newRow("product missing") << "VITA 99"
+                                     << "NB9999-BR" << true << ""
                                      << "";
-    QTest::newRow("no product id") << "VITA 00" << true << ""
+    QTest::newRow("no product id") << "VITA 00"
+                                   << "NB0000-BR" << true << ""
                                    << "";
+    QTest::newRow("another sku of the same name") << "VITA 15"
+                                                  << "NB1599-BR" << true << ""
+                                                  << "";
 }
 
 void TestMenu::notebookPreselection()
 {
     QFETCH(QString, wmiName);
+    QFETCH(QString, wmiSku);
     QFETCH(bool, answerYes);
     QFETCH(QString, question);
     QFETCH(QString, selected);
-    // The recognition finds this computer's identity row, as it would on
-    // one of the maker's notebooks.
-    m_seams->onDetectNotebook = [wmiName] {
-        dm->wminotebooks.SetSql(
-            SqlStatement(QStringLiteral("SELECT * FROM wminotebooks WHERE WmiName = :n")).bind(":n", wmiName));
-        rvUtils->IsNootbookBelRunning = dm->wminotebooks.Open() && !dm->wminotebooks.IsEmpty();
-    };
+    rvUtils->Inventario.AdWmiName = wmiName;
+    rvUtils->Inventario.AdWmiVersion = QStringLiteral("1.0");
+    rvUtils->Inventario.AdWmiSku = wmiSku;
     rvUtils->NotebookToSellect = QStringLiteral("antigo");
     ModalAnswerer answers;
     answers.click(answerYes ? QStringLiteral("BtnSim") : QStringLiteral("BtnNao"));
     showMenu();
+    // The recognition runs as the menu shows; only one of the maker's
+    // notebooks whose product the catalogue holds starts the preselection.
     QTimer *tick = formEscolhaTipoSistema->TickNotebook;
+    QCOMPARE(rvUtils->IsNootbookBelRunning, !question.isEmpty());
+    if (question.isEmpty()) {
+        QVERIFY(!tick->isActive());
+        QVERIFY(answers.messages.isEmpty());
+        QCOMPARE(rvUtils->NotebookToSellect, QStringLiteral("antigo"));
+        QVERIFY(formEscolhaTipoSistema->isVisible());
+        return;
+    }
     QVERIFY(tick->isActive());
     QVERIFY(tick->isSingleShot());
     QTRY_VERIFY_WITH_TIMEOUT(!tick->isActive(), 2000); // interval 0 on the test clock: fires at once
@@ -389,10 +413,14 @@ void TestMenu::notebookPreselection()
 
 void TestMenu::noPreselectionTimerOnOtherComputers()
 {
-    rvUtils->IsNootbookBelRunning = false;
+    rvUtils->IsNootbookBelRunning = true; // left from before: the recognition runs again
+    rvUtils->Inventario.AdWmiName = QStringLiteral("OUTRO PC");
+    rvUtils->Inventario.AdWmiVersion = QStringLiteral("1.0");
+    rvUtils->Inventario.AdWmiSku = QStringLiteral("XYZ");
     showMenu();
-    QCOMPARE(m_seams->names(), QStringList{QStringLiteral("detectaNotebook")});
+    QVERIFY(!rvUtils->IsNootbookBelRunning);
     QVERIFY(!formEscolhaTipoSistema->TickNotebook->isActive());
+    QVERIFY(m_seams->names().isEmpty());
 }
 
 QTEST_MAIN(TestMenu)

@@ -1,6 +1,7 @@
 #include "SeamRecorder.h"
 #include "app/Instances.h"
 #include "catalogue/Tdm.h"
+#include "protocol/Tlog.h"
 #include "shell/ServiceSeams.h"
 #include "state/TrvUtils.h"
 
@@ -23,14 +24,11 @@ SeamRecorder::SeamRecorder()
         if (batteryEndsRun)
             rvUtils->FecharSistema();
     };
-    s.PredownloadImagemsDeProduto = [note] { note(QStringLiteral("cache")); };
-    s.DetectNotebookRunning = [this, note] {
-        note(QStringLiteral("detectaNotebook"));
-        if (onDetectNotebook)
-            onDetectNotebook();
+    s.PredownloadImagemsDeProduto = [this, note] {
+        note(QStringLiteral("cache"));
+        if (Log)
+            telemetryAtCache = Log->record();
     };
-    s.SetUltimaAcao = [note](const QString &a) { note(QStringLiteral("ultimaAcao ") + a); };
-    s.SetLog = [note](const QString &l) { note(QStringLiteral("log ") + l); };
     s.ShowCustomizationChoice = [note](QWidget *) { note(QStringLiteral("customizacao")); };
     s.DetectaPendriver816gb = [this, note] {
         note(QStringLiteral("pendriveNotebook"));

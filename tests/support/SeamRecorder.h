@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
+#include "protocol/TelemetryRecord.h"
 #include <QStringList>
-#include <functional>
 
 // Installs every hook of ServiceSeams for its lifetime and records each call
 // ("name [tipo=<ItemProductType> produtos=<rows or fechado>]"), answering as
@@ -25,6 +25,6 @@ public:
     bool telasDrive = true;
     bool usb16 = true;
     bool autoFlashSucceeds = false;
-    // Runs as the notebook recognition (after recording).
-    std::function<void()> onDetectNotebook;
+    // The run's telemetry record when the picture cache was asked for.
+    TelemetryRecord telemetryAtCache;
 };
