@@ -1,7 +1,7 @@
 #include "app/ServiceWiring.h"
 #include "app/AppRunHost.h"
 #include "app/Instances.h"
-#include "media/PendriveDetection.h"
+#include "media/PendriveChecks.h"
 #include "media/TFormTelasStep1.h"
 #include "media/TFormWin10Step1.h"
 #include "adb/BatteryWarning.h"
@@ -56,19 +56,7 @@ namespace {
 // The drive checks fill the drive combo of their flow's first screen.
 PendriveDetection::Deps mediaDetection(DriveConfirmation *firstScreen)
 {
-    PendriveDetection::Deps d;
-    d.wmi = &Platform::wmi();
-    d.msgPadrao = [](const QString &text, bool yesNo) { return rvUtils->MsgPadrao(text, yesNo); };
-    d.setProtocolo = [](const QString &status, const QString &codigoErro) {
-        TProtocol::SetStatus(status);
-        TProtocol::SetCodigoErro(codigoErro);
-    };
-    d.setUltimaAcao = [](const QString &acao) { Log->SetUltimaAcao(acao); };
-    d.setStatus = [](const QString &status) { Log->SetStatus(status); };
-    d.setLog = [](const QString &linha) { Log->SetLog(linha); };
-    d.fillCombo = [firstScreen](const QList<DriveOffer::Drive> &drives) { firstScreen->SetDrives(drives); };
-    d.workDir = rvUtils->Instalacao.ExecPath;
-    return d;
+    return PendriveChecks::forRun(*rvUtils, Log, firstScreen, rvUtils->Instalacao.ExecPath);
 }
 
 void WireCollectionPoint()
@@ -139,6 +127,7 @@ void WireServices()
     shell.deviceChoice = formEscolhaDispositivo;
     shell.wait = NewWaitForm;
     shell.log = Log;
+    shell.telasFirstScreen = FormTelasStep1;
     formEscolhaTipoSistema->SetServices(shell);
     formEscolhaDispositivo->SetServices(shell);
 
@@ -167,9 +156,6 @@ void WireServices()
         PicturePredownload::PredownloadImagemsDeProduto(
             rvUtils->Servico.ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
     };
-    s.DetectaPendriver816gb = [] { return PendriveDetection::DetectaPendriver816gb(Platform::wmi()); };
-    s.DetectaPendriveTelas = [] { return PendriveDetection::DetectaPendriveTelas(mediaDetection(FormTelasStep1)); };
-    s.IsUsb16gbPlus = [] { return PendriveDetection::IsUsb16gbPlus(Platform::wmi()); };
     s.SetInfoKickRewriterProcess = [] { RewriteKickOff::SetInfoKickRewriterProcess(*rvUtils, AppTransferScreens()); };
     // The flows' first screens, port screens and checks join the recovery
     // here, through flowEntryPoints() (recovery/FlowEntryPoints.h), as each

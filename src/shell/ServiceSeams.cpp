@@ -9,7 +9,7 @@ ServiceSeams &seams()
 std::vector<HookBase *> ServiceSeams::All()
 {
     return {&ShowClientFeedback, &WarningBattery, &PredownloadImagemsDeProduto, &ShowCustomizationChoice,
-        &DetectaPendriver816gb, &DetectaPendriveTelas, &IsUsb16gbPlus, &ShowAutoFlash, &SetInfoKickRewriterProcess};
+        &ShowAutoFlash, &SetInfoKickRewriterProcess};
 }
 
 void ServiceSeams::Reset()

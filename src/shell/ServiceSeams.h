@@ -25,13 +25,6 @@ struct ServiceSeams {
     Hook<void(QWidget *menu)> ShowCustomizationChoice{"ShowCustomizationChoice"};
 
     // ---- device choice ----
-    // Removable drive for notebook media (DetectaPendriver816gb).
-    Hook<bool()> DetectaPendriver816gb{"DetectaPendriver816gb"};
-    // Removable drive for display media (DetectaPendriveTelas).
-    Hook<bool()> DetectaPendriveTelas{"DetectaPendriveTelas"};
-    // The large-drive probe (IsUsb16gbPlus), for the products whose media
-    // need one.
-    Hook<bool()> IsUsb16gbPlus{"IsUsb16gbPlus"};
     // Automatic-flash offer (TFormAuto_flash shown modally; it sets
     // rvUtils->Servico.HasAutoFlashSucess).
     Hook<void()> ShowAutoFlash{"ShowAutoFlash"};

@@ -1,5 +1,6 @@
 #pragma once
 
+class DriveConfirmation;
 class QWidget;
 class Tdm;
 class TformPrincipal;
@@ -17,4 +18,5 @@ struct ShellServices {
     QWidget *deviceChoice = nullptr; // TformEscolhaDispositivo
     TNewWaitForm *wait = nullptr;
     Tlog *log = nullptr; // none: nothing is recorded
+    DriveConfirmation *telasFirstScreen = nullptr; // TFormTelasStep1: its drive combo
 };

@@ -8,6 +8,8 @@
 #include "widgets/PictureLoader.h"
 #include "shell/ServiceSeams.h"
 #include "media/MediaSettings.h"
+#include "media/PendriveChecks.h"
+#include "platform/Platform.h"
 #include "rewriters/framework/RewriteSettings.h"
 #include "shell/TNewWaitForm.h"
 #include "shell/TformPrincipal.h"
@@ -231,11 +233,13 @@ void TformEscolhaDispositivo::BtProsseguirClick()
         return;
     }
     // 3. and 4. the pendrive the media need
-    if (family == QLatin1String("1") && !s.DetectaPendriver816gb()) {
+    if (family == QLatin1String("1") && !PendriveDetection::DetectaPendriver816gb(Platform::wmi())) {
         m_s.rv->MsgPadrao(QStringLiteral("Atenção plugue seu Pendrive no computador para prosseguir"), false);
         return;
     }
-    if (family == QLatin1String("5") && !s.DetectaPendriveTelas()) {
+    if (family == QLatin1String("5")
+        && !PendriveDetection::DetectaPendriveTelas(
+            PendriveChecks::forRun(*m_s.rv, m_s.log, m_s.telasFirstScreen, m_s.rv->Instalacao.ExecPath))) {
         m_s.rv->MsgPadrao(
             QStringLiteral("Atenção plugue um pendrive com no mínimo 2Gb no computador para continuar."), false);
         return;
@@ -259,7 +263,7 @@ void TformEscolhaDispositivo::BtProsseguirClick()
 
     // 8. media that need a large pendrive
     const ProductRecord &product = m_s.rv->Servico.Produto;
-    if (MediaSettings::load().isLargeMedia(product.ItemCodigo) && !s.IsUsb16gbPlus()) {
+    if (MediaSettings::load().isLargeMedia(product.ItemCodigo) && !PendriveDetection::IsUsb16gbPlus(Platform::wmi())) {
         m_s.rv->MsgPadrao(
             QStringLiteral("Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"), false);
         return;

@@ -64,26 +64,26 @@ void TestWiring::unwiredHooksAreTheKnownOnes()
 void TestWiring::unwiredCheckRefusesAndSaysSo_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char *check : {"DetectaPendriver816gb", "DetectaPendriveTelas", "IsUsb16gbPlus"})
+    for (const char *check : {"DetectaPendriveWin10", "DetectaPendriveTelas", "IsAnyBelconnected"})
         QTest::newRow(check) << QString::fromLatin1(check);
 }
 
 void TestWiring::unwiredCheckRefusesAndSaysSo()
 {
     QFETCH(QString, name);
-    ServiceSeams &s = seams();
+    FlowEntryPoints &e = flowEntryPoints();
     // each check as it is before its flow joins
-    for (HookBase *h : s.All())
+    for (HookBase *h : e.All())
         if (QLatin1String(h->name()) == name)
             h->unwire();
     qInstallMessageHandler(collect);
     bool answer = true;
-    if (name == QLatin1String("DetectaPendriver816gb"))
-        answer = s.DetectaPendriver816gb();
+    if (name == QLatin1String("DetectaPendriveWin10"))
+        answer = e.DetectaPendriveWin10();
     else if (name == QLatin1String("DetectaPendriveTelas"))
-        answer = s.DetectaPendriveTelas();
+        answer = e.DetectaPendriveTelas();
     else
-        answer = s.IsUsb16gbPlus();
+        answer = e.IsAnyBelconnected();
     qInstallMessageHandler(nullptr);
     QVERIFY(!answer);
     QCOMPARE(g_warnings.size(), 1);

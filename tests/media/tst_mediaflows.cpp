@@ -137,10 +137,7 @@ void TestMediaFlows::answerScreens()
 
 void TestMediaFlows::setDrive(const QString &name, double gib, qint64 freeBytes)
 {
-    m_platform->wmi->setRows(QStringLiteral("Win32_LogicalDisk"),
-        {WmiRow{{QStringLiteral("Name"), name}, {QStringLiteral("FileSystem"), QStringLiteral("FAT32")},
-            {QStringLiteral("DriveType"), 2}, {QStringLiteral("Size"), QString::number(qint64(gib * 1073741824.0))},
-            {QStringLiteral("FreeSpace"), QString::number(freeBytes)}}});
+    m_platform->wmi->setRemovableDrive(name, gib, freeBytes);
 }
 
 void TestMediaFlows::win10Media_data()

@@ -14,6 +14,9 @@
 #include "support/ModalAnswerer.h"
 #include "platform/AppSettings.h"
 #include "platform/Registry.h"
+#include "media/TFormTelasStep1.h"
+#include "protocol/TProtocol.h"
+#include "support/FakeWmi.h"
 #include "shell/ServiceSeams.h"
 #include "support/SeamRecorder.h"
 #include "support/TestPlatform.h"
@@ -62,6 +65,8 @@ private:
 void TestDeviceChoice::init()
 {
     m_platform = std::make_unique<TestPlatform>();
+    // a 16 GB pendrive is plugged in, unless a case takes it away
+    m_platform->wmi->setRemovableDrive(QStringLiteral("/media/pen"), 14.9, 1 << 30);
     m_fixture = std::make_unique<CatalogueFixture>(catalogue());
     CatalogueFixture &f = *m_fixture;
     const int tab = f.addGroup(QStringLiteral("Tablet Tab 10"));
@@ -306,85 +311,65 @@ void TestDeviceChoice::mediaChecks_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("group");
-    QTest::addColumn<QString>("missing"); // which drive is missing
+    QTest::addColumn<double>("driveGiB"); // the system's removable drive (0: none)
+    QTest::addColumn<bool>("largeMedia"); // the product's media need a 16 GB drive
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QStringList>("calls");
-    QTest::newRow("notebook without pendrive")
-        << "notebook"
-        << "NOTEBOOK VITA 14"
-        << "notebook"
-        << "Atenção plugue seu Pendrive no computador para prosseguir" << QStringList{"pendriveNotebook"};
-    QTest::newRow("notebook with pendrive") << "notebook"
-                                            << "NOTEBOOK VITA 14"
-                                            << ""
-                                            << "" << QStringList{"pendriveNotebook", "regravacao"};
-    QTest::newRow("display without pendrive")
-        << "btnRedes"
-        << "PROJETOR CINE"
-        << "telas"
-        << "Atenção plugue um pendrive com no mínimo 2Gb no computador para continuar." << QStringList{"pendriveTelas"};
-    QTest::newRow("large media without 16 GB")
-        << "notebook"
-        << "NOTEBOOK VITA 14"
-        << "16gb"
-        << "Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"
-        << QStringList{"pendriveNotebook", "usb16"};
+    QTest::addColumn<QString>("codigoErro"); // the protocol's error code afterwards ("999" before)
+    const QString plugNotebook = QStringLiteral("Atenção plugue seu Pendrive no computador para prosseguir");
+    const QString plugTelas =
+        QStringLiteral("Atenção plugue um pendrive com no mínimo 2Gb no computador para continuar.");
+    const QString need16 = QStringLiteral("Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar");
+    QTest::newRow("notebook without pendrive") << "notebook"
+                                               << "NOTEBOOK VITA 14" << 0.0 << false << plugNotebook << "999";
+    QTest::newRow("notebook with an 8 GB pendrive") << "notebook"
+                                                    << "NOTEBOOK VITA 14" << 7.45 << false << ""
+                                                    << "999";
+    QTest::newRow("notebook with a 4 GB pendrive") << "notebook"
+                                                   << "NOTEBOOK VITA 14" << 4.9 << false << plugNotebook << "999";
+    QTest::newRow("display without pendrive") << "btnRedes"
+                                              << "PROJETOR CINE" << 0.0 << false << plugTelas << "017";
+    QTest::newRow("display with a 2 GB pendrive") << "btnRedes"
+                                                  << "PROJETOR CINE" << 2.0 << false << ""
+                                                  << "999";
+    QTest::newRow("large media with an 8 GB drive") << "notebook"
+                                                    << "NOTEBOOK VITA 14" << 7.45 << true << need16 << "999";
     QTest::newRow("large media with a 16 GB drive") << "notebook"
-                                                    << "NOTEBOOK VITA 14"
-                                                    << "no drive missing, 16gb"
-                                                    << "" << QStringList{"pendriveNotebook", "usb16", "regravacao"};
+                                                    << "NOTEBOOK VITA 14" << 14.9 << true << ""
+                                                    << "999";
     QTest::newRow("tablet asks for no drive") << "BtnMobile"
-                                              << "TABLET KIDS 7"
-                                              << "notebook"
-                                              << "" << QStringList{"regravacao"};
-    // A drive check that no subsystem answers yet refuses: it never lets a
-    // media product through without a drive.
-    QTest::newRow("notebook, drive check not wired")
-        << "notebook"
-        << "NOTEBOOK VITA 14"
-        << "unwired notebook"
-        << "Atenção plugue seu Pendrive no computador para prosseguir" << QStringList{};
-    QTest::newRow("display, drive check not wired")
-        << "btnRedes"
-        << "PROJETOR CINE"
-        << "unwired telas"
-        << "Atenção plugue um pendrive com no mínimo 2Gb no computador para continuar." << QStringList{};
-    QTest::newRow("large media, 16 GB check not wired")
-        << "notebook"
-        << "NOTEBOOK VITA 14"
-        << "unwired 16gb"
-        << "Atenção é necessário um pedrive com 16Gb ou mais de tamanho para continuar"
-        << QStringList{"pendriveNotebook"};
+                                              << "TABLET KIDS 7" << 0.0 << false << ""
+                                              << "999";
 }
 
 void TestDeviceChoice::mediaChecks()
 {
     QFETCH(QString, family);
     QFETCH(QString, group);
-    QFETCH(QString, missing);
+    QFETCH(double, driveGiB);
+    QFETCH(bool, largeMedia);
     QFETCH(QString, message);
-    QFETCH(QStringList, calls);
+    QFETCH(QString, codigoErro);
     choose(formEscolhaTipoSistema->findChild<PictureButton *>(family));
     selectGroup(group);
-    m_seams->notebookDrive = missing != QLatin1String("notebook");
-    m_seams->telasDrive = missing != QLatin1String("telas");
+    if (driveGiB > 0)
+        m_platform->wmi->setRemovableDrive(QStringLiteral("/media/pen"), driveGiB, 1 << 30);
+    else
+        m_platform->wmi->setRows(QStringLiteral("Win32_LogicalDisk"), {});
     // the notebook's code among the products whose media need a large drive
-    if (missing.endsWith(QLatin1String("16gb")))
+    if (largeMedia)
         AppSettings::setValue(AppSettings::Keys::win10LargeMediaModels, QStringLiteral("NB1400"));
-    m_seams->usb16 = missing != QLatin1String("16gb");
-    if (missing == QLatin1String("unwired notebook"))
-        seams().DetectaPendriver816gb.unwire();
-    if (missing == QLatin1String("unwired telas"))
-        seams().DetectaPendriveTelas.unwire();
-    if (missing == QLatin1String("unwired 16gb"))
-        seams().IsUsb16gbPlus.unwire();
+    TProtocol::SetCodigoErro(QStringLiteral("999"));
     ModalAnswerer answers;
     if (!message.isEmpty())
         answers.click(QStringLiteral("BtnOk"));
     QTest::mouseClick(formEscolhaDispositivo->BtProsseguir, Qt::LeftButton);
     QCOMPARE(answers.messages, message.isEmpty() ? QStringList{} : QStringList{message});
-    QCOMPARE(m_seams->names(), calls);
+    QCOMPARE(m_seams->names(), message.isEmpty() ? QStringList{"regravacao"} : QStringList{});
     QCOMPARE(NewWaitForm->isVisible(), message.isEmpty());
+    QCOMPARE(TProtocol::CodigoErro(), codigoErro);
+    // the display media's first screen offers the drive the check found
+    if (family == QLatin1String("btnRedes"))
+        QCOMPARE(FormTelasStep1->LetraUnidade->count(), driveGiB > 0 ? 1 : 0);
 }
 
 void TestDeviceChoice::automaticFlashOffer_data()

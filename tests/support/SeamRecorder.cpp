@@ -30,18 +30,6 @@ SeamRecorder::SeamRecorder()
             telemetryAtCache = Log->record();
     };
     s.ShowCustomizationChoice = [note](QWidget *) { note(QStringLiteral("customizacao")); };
-    s.DetectaPendriver816gb = [this, note] {
-        note(QStringLiteral("pendriveNotebook"));
-        return notebookDrive;
-    };
-    s.DetectaPendriveTelas = [this, note] {
-        note(QStringLiteral("pendriveTelas"));
-        return telasDrive;
-    };
-    s.IsUsb16gbPlus = [this, note] {
-        note(QStringLiteral("usb16"));
-        return usb16;
-    };
     s.ShowAutoFlash = [this, note] {
         note(QStringLiteral("autoFlash"));
         rvUtils->Servico.HasAutoFlashSucess = autoFlashSucceeds;
