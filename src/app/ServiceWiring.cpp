@@ -128,6 +128,8 @@ void WireServices()
     shell.wait = NewWaitForm;
     shell.log = Log;
     shell.telasFirstScreen = FormTelasStep1;
+    shell.customizationChoice = escolhadispositivoCustomizacao;
+    shell.autoFlash = FormAuto_flash;
     formEscolhaTipoSistema->SetServices(shell);
     formEscolhaDispositivo->SetServices(shell);
 
@@ -149,9 +151,6 @@ void WireServices()
     ServiceSeams &s = seams();
     s.ShowClientFeedback = [] { clientFeedBack->ShowModal(); };
     s.WarningBattery = [] { BatteryWarning::WarningBattery(*rvUtils, *FormWarningbateria, Log); };
-    s.ShowCustomizationChoice = [](QWidget *menu) {
-        formPrincipal->Fs.ExibirForm(menu, escolhadispositivoCustomizacao);
-    };
     s.PredownloadImagemsDeProduto = [] {
         PicturePredownload::PredownloadImagemsDeProduto(
             rvUtils->Servico.ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
@@ -195,7 +194,4 @@ void WireRewriters()
     e.ReturnDaBinMtk = [] {
         return ReturnDaBinMtk(rvUtils->Servico.Produto.ItemCodigo, rvUtils->Servico.ItemIsoPlace);
     };
-
-    ServiceSeams &s = seams();
-    s.ShowAutoFlash = [] { FormAuto_flash->ShowModal(); };
 }

@@ -8,8 +8,7 @@ ServiceSeams &seams()
 
 std::vector<HookBase *> ServiceSeams::All()
 {
-    return {&ShowClientFeedback, &WarningBattery, &PredownloadImagemsDeProduto, &ShowCustomizationChoice,
-        &ShowAutoFlash, &SetInfoKickRewriterProcess};
+    return {&ShowClientFeedback, &WarningBattery, &PredownloadImagemsDeProduto, &SetInfoKickRewriterProcess};
 }
 
 void ServiceSeams::Reset()

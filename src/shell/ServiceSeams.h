@@ -20,14 +20,8 @@ struct ServiceSeams {
     // Product picture cache (TrvUtils::PredownloadImagemsDeProduto); reads
     // rvUtils->Servico.ItemProductType.
     Hook<void()> PredownloadImagemsDeProduto{"PredownloadImagemsDeProduto"};
-    // Customization device choice (TescolhadispositivoCustomizacao): puts
-    // itself on the stage in place of the menu.
-    Hook<void(QWidget *menu)> ShowCustomizationChoice{"ShowCustomizationChoice"};
 
     // ---- device choice ----
-    // Automatic-flash offer (TFormAuto_flash shown modally; it sets
-    // rvUtils->Servico.HasAutoFlashSucess).
-    Hook<void()> ShowAutoFlash{"ShowAutoFlash"};
     // Start of the rewrite (TrvUtils::SetInfoKickRewriterProcess), which ends
     // in the recovery dispatcher.
     Hook<void()> SetInfoKickRewriterProcess{"SetInfoKickRewriterProcess"};

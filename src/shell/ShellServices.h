@@ -3,6 +3,7 @@
 class DriveConfirmation;
 class QWidget;
 class Tdm;
+class TFormAuto_flash;
 class TformPrincipal;
 class TNewWaitForm;
 class Tlog;
@@ -19,4 +20,6 @@ struct ShellServices {
     TNewWaitForm *wait = nullptr;
     Tlog *log = nullptr; // none: nothing is recorded
     DriveConfirmation *telasFirstScreen = nullptr; // TFormTelasStep1: its drive combo
+    QWidget *customizationChoice = nullptr; // TescolhadispositivoCustomizacao
+    TFormAuto_flash *autoFlash = nullptr; // the automatic-flash offer
 };

@@ -11,6 +11,7 @@
 #include "media/PendriveChecks.h"
 #include "platform/Platform.h"
 #include "rewriters/framework/RewriteSettings.h"
+#include "shell/TFormAuto_flash.h"
 #include "shell/TNewWaitForm.h"
 #include "shell/TformPrincipal.h"
 #include "widgets/UpperCaseValidator.h"
@@ -270,7 +271,8 @@ void TformEscolhaDispositivo::BtProsseguirClick()
     }
     // 9. the automatic-flash offer, outside collection-point mode
     if (!m_s.rv->IsCollectionPointMode() && RewriteSettings::CheckIfAutoFlash(product.ItemIDdispositivo)) {
-        s.ShowAutoFlash();
+        if (m_s.autoFlash)
+            m_s.autoFlash->ShowModal();
         if (m_s.rv->Servico.HasAutoFlashSucess) {
             m_s.rv->FecharSistema();
             return;

@@ -156,14 +156,17 @@ void TformEscolhaTipoSistema::EscolherFamilia(const QString &family)
 
 void TformEscolhaTipoSistema::bCustomizationClick()
 {
-    ServiceSeams &s = seams();
     m_s.rv->Servico.ItemProductType = FamilySteps::Customizacao;
     SetProtocolo(QStringLiteral("01"), QStringLiteral("16"), QStringLiteral("000"));
     if (!m_s.dm->custom.Active() && !m_s.dm->custom.Open()) {
         m_s.rv->MsgPadrao(CatalogueErrorText(m_s.dm->custom.LastError()), false);
         return;
     }
-    s.ShowCustomizationChoice(this);
+    if (!m_s.customizationChoice) {
+        qWarning() << "escolha de customização ausente: o menu fica";
+        return;
+    }
+    m_s.main->Fs.ExibirForm(this, m_s.customizationChoice);
 }
 
 void TformEscolhaTipoSistema::TickNotebookTimer()

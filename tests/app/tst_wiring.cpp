@@ -93,14 +93,14 @@ void TestWiring::unwiredCheckRefusesAndSaysSo()
 void TestWiring::unwiredStepIsSkippedAndSaysSo()
 {
     // a step and an entry as they are before their flows join
-    seams().ShowAutoFlash.unwire();
+    seams().PredownloadImagemsDeProduto.unwire();
     flowEntryPoints().MtkStep1.unwire();
     qInstallMessageHandler(collect);
-    seams().ShowAutoFlash();
+    seams().PredownloadImagemsDeProduto();
     QVERIFY(!runEntry(flowEntryPoints().MtkStep1));
     qInstallMessageHandler(nullptr);
     QCOMPARE(g_warnings.size(), 2);
-    QVERIFY(g_warnings.at(0).contains(QLatin1String("ShowAutoFlash")));
+    QVERIFY(g_warnings.at(0).contains(QLatin1String("PredownloadImagemsDeProduto")));
     QVERIFY(g_warnings.at(1).contains(QLatin1String("MtkStep1")));
 }
 

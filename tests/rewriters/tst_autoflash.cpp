@@ -4,7 +4,6 @@
 #include "protocol/TProtocol.h"
 #include "protocol/Tlog.h"
 #include "rewriters/framework/RewriteSettings.h"
-#include "shell/ServiceSeams.h"
 #include "shell/TFormAuto_flash.h"
 #include "state/TrvUtils.h"
 #include "support/TestPlatform.h"
@@ -110,7 +109,7 @@ void TestAutoFlash::buttons()
         source = FormAuto_flash->source();
         QTest::mouseClick(d->findChild<PictureButton *>(button), Qt::LeftButton);
     });
-    seams().ShowAutoFlash();
+    FormAuto_flash->ShowModal();
     QCOMPARE(texts,
         (QStringList{"Antes de continuar, você pode tentar resolver seu problema ",
             "verificando se seu produto possui a opção de regravação  automática de software!",
@@ -142,7 +141,7 @@ void TestAutoFlash::videoThatCannotPlayIsReportedNotFatal()
             d->grab().save(dir + QStringLiteral("/auto-flash.png"));
         QTest::mouseClick(d->findChild<PictureButton *>(QStringLiteral("BtContinuar")), Qt::LeftButton);
     });
-    seams().ShowAutoFlash();
+    FormAuto_flash->ShowModal();
     qInstallMessageHandler(nullptr);
     QVERIFY(reported);
     QVERIFY(fallbackShown);
@@ -171,7 +170,7 @@ void TestAutoFlash::demoVideoPlays()
         QVERIFY(!FormAuto_flash->SemVideo->isVisible());
         QTest::mouseClick(d->findChild<PictureButton *>(QStringLiteral("BtContinuar")), Qt::LeftButton);
     });
-    seams().ShowAutoFlash();
+    FormAuto_flash->ShowModal();
     QCOMPARE(heard, QStringLiteral("reproduzindo"));
     QVERIFY(!FormAuto_flash->playing());
 }

@@ -14,6 +14,7 @@
 #include "support/ModalAnswerer.h"
 #include "platform/AppSettings.h"
 #include "platform/Registry.h"
+#include "rewriters/framework/RewriteSettings.h"
 #include "media/TFormTelasStep1.h"
 #include "protocol/TProtocol.h"
 #include "support/FakeWmi.h"
@@ -376,36 +377,45 @@ void TestDeviceChoice::automaticFlashOffer_data()
 {
     QTest::addColumn<bool>("collectionPoint");
     QTest::addColumn<bool>("offered");
-    QTest::addColumn<bool>("succeeds");
-    QTest::addColumn<QStringList>("calls");
-    QTest::newRow("flashed automatically") << false << true << true << QStringList{"autoFlash"};
-    QTest::newRow("declined") << false << true << false << QStringList{"autoFlash", "regravacao"};
-    QTest::newRow("collection point") << true << true << true << QStringList{"regravacao"};
-    QTest::newRow("not an automatic-flash product") << false << false << true << QStringList{"regravacao"};
+    QTest::addColumn<QString>("answer"); // the offer's button: [DEU CERTO] or [PROSSEGUIR]
+    QTest::addColumn<QStringList>("screens"); // the modal screens, in order
+    QTest::addColumn<bool>("rewrite");
+    QTest::newRow("flashed automatically")
+        << false << true << "Image1" << QStringList{"FormAuto_flash", "formSolvedProblem", "ShowProtocol"} << false;
+    QTest::newRow("declined") << false << true << "BtContinuar" << QStringList{"FormAuto_flash"} << true;
+    QTest::newRow("collection point") << true << true << "" << QStringList{} << true;
+    QTest::newRow("not an automatic-flash product") << false << false << "" << QStringList{} << true;
 }
 
 void TestDeviceChoice::automaticFlashOffer()
 {
     QFETCH(bool, collectionPoint);
     QFETCH(bool, offered);
-    QFETCH(bool, succeeds);
-    QFETCH(QStringList, calls);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, screens);
+    QFETCH(bool, rewrite);
     choose(formEscolhaTipoSistema->BtnMobile);
     rvUtils->SetCollectionPointMode(collectionPoint);
     // the Kids 7 (id 13) among the automatic-flash products, or not
     AppSettings::setValue(
         QStringLiteral("models/autoFlashIds"), offered ? QStringLiteral("13") : QStringLiteral("135"));
-    m_seams->autoFlashSucceeds = succeeds;
-    const bool ended = !calls.contains(QStringLiteral("regravacao"));
+    // the offer's video cannot be fetched here; the offer works without it
+    AppSettings::setValue(RewriteSettings::ProductSiteKey, QStringLiteral("http://127.0.0.1:9/"));
     ModalAnswerer modal;
-    if (ended)
+    if (!answer.isEmpty())
+        modal.click(answer);
+    if (!rewrite) {
+        modal.click(QStringLiteral("Image3")); // the problem-solved question closes
         modal.click(QStringLiteral("Image1")); // the protocol screen closes the run
+    }
     QTest::mouseClick(formEscolhaDispositivo->BtProsseguir, Qt::LeftButton);
-    QCOMPARE(m_seams->names(), calls);
+    QCOMPARE(modal.screens, screens);
     QCOMPARE(modal.unexpected, QStringList());
-    QCOMPARE(AppLifetime::terminateRequested(), ended);
-    QCOMPARE(rvUtils->CloseprocessAlreadyCalled, ended);
-    QCOMPARE(NewWaitForm->isVisible(), !ended);
+    QCOMPARE(m_seams->names(), rewrite ? QStringList{"regravacao"} : QStringList{});
+    QCOMPARE(rvUtils->Servico.HasAutoFlashSucess, !rewrite);
+    QCOMPARE(AppLifetime::terminateRequested(), !rewrite);
+    QCOMPARE(rvUtils->CloseprocessAlreadyCalled, !rewrite);
+    QCOMPARE(NewWaitForm->isVisible(), rewrite);
 }
 
 void TestDeviceChoice::notebookGroupIsPreselected()

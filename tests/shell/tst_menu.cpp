@@ -3,6 +3,7 @@
 #include "app/ScreenFactory.h"
 #include "catalogue/CatalogueSql.h"
 #include "catalogue/Tdm.h"
+#include "customization/TescolhadispositivoCustomizacao.h"
 #include "shell/FamilySteps.h"
 #include "widgets/PictureButton.h"
 #include "widgets/StagePanel.h"
@@ -308,12 +309,19 @@ void TestMenu::customizationButton()
     m_seams->calls.clear();
     QCOMPARE(formEscolhaTipoSistema->bCustomization->text(), QStringLiteral("CUSTOMIZAÇÃO"));
     QTest::mouseClick(formEscolhaTipoSistema->bCustomization, Qt::LeftButton);
-    QCOMPARE(m_seams->names(), QStringList{QStringLiteral("customizacao")});
+    QVERIFY(m_seams->names().isEmpty());
+    QCOMPARE(formPrincipal->Fs.atual.data(), escolhadispositivoCustomizacao);
+    QVERIFY(escolhadispositivoCustomizacao->isVisible());
+    QVERIFY(!formEscolhaTipoSistema->isVisible());
     QCOMPARE((QStringList{TProtocol::Status(), TProtocol::TipoOperacao(), TProtocol::CodigoErro()}),
         (QStringList{"01", "16", "000"}));
     QCOMPARE(rvUtils->Servico.ItemProductType, QStringLiteral("6"));
     QVERIFY(dm->custom.Active());
-    QCOMPARE(dm->custom.Text(QStringLiteral("modelo")), QStringLiteral("Zap 5"));
+    // the customization choice lists the catalogue's customizable models
+    QStringList models;
+    for (int i = 0; i < escolhadispositivoCustomizacao->Mastermodel->count(); ++i)
+        models << escolhadispositivoCustomizacao->Mastermodel->itemText(i);
+    QVERIFY2(models.contains(QStringLiteral("Zap 5"), Qt::CaseInsensitive), qPrintable(models.join(',')));
 }
 
 void TestMenu::helpOpensSupportPage()

@@ -29,11 +29,6 @@ SeamRecorder::SeamRecorder()
         if (Log)
             telemetryAtCache = Log->record();
     };
-    s.ShowCustomizationChoice = [note](QWidget *) { note(QStringLiteral("customizacao")); };
-    s.ShowAutoFlash = [this, note] {
-        note(QStringLiteral("autoFlash"));
-        rvUtils->Servico.HasAutoFlashSucess = autoFlashSucceeds;
-    };
     s.SetInfoKickRewriterProcess = [note] { note(QStringLiteral("regravacao")); };
 }
 

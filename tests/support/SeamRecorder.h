@@ -21,7 +21,6 @@ public:
     // without an answer, which keeps an earlier one).
     QString feedbackAnswer = QStringLiteral("1");
     bool batteryEndsRun = false;
-    bool autoFlashSucceeds = false;
     // The run's telemetry record when the picture cache was asked for.
     TelemetryRecord telemetryAtCache;
 };
