@@ -130,6 +130,7 @@ void WireServices()
     shell.telasFirstScreen = FormTelasStep1;
     shell.customizationChoice = escolhadispositivoCustomizacao;
     shell.autoFlash = FormAuto_flash;
+    shell.battery = FormWarningbateria;
     formEscolhaTipoSistema->SetServices(shell);
     formEscolhaDispositivo->SetServices(shell);
 
@@ -150,7 +151,6 @@ void WireServices()
 
     ServiceSeams &s = seams();
     s.ShowClientFeedback = [] { clientFeedBack->ShowModal(); };
-    s.WarningBattery = [] { BatteryWarning::WarningBattery(*rvUtils, *FormWarningbateria, Log); };
     s.PredownloadImagemsDeProduto = [] {
         PicturePredownload::PredownloadImagemsDeProduto(
             rvUtils->Servico.ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);

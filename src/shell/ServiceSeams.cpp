@@ -8,7 +8,7 @@ ServiceSeams &seams()
 
 std::vector<HookBase *> ServiceSeams::All()
 {
-    return {&ShowClientFeedback, &WarningBattery, &PredownloadImagemsDeProduto, &SetInfoKickRewriterProcess};
+    return {&ShowClientFeedback, &PredownloadImagemsDeProduto, &SetInfoKickRewriterProcess};
 }
 
 void ServiceSeams::Reset()

@@ -15,8 +15,6 @@ struct ServiceSeams {
     // in rvUtils->ClientFeedBackIndex. When set, the menu goes on only with
     // an answer there.
     Hook<void()> ShowClientFeedback{"ShowClientFeedback"};
-    // Battery warning (TrvUtils::WarningBattery); it may end the run.
-    Hook<void()> WarningBattery{"WarningBattery"};
     // Product picture cache (TrvUtils::PredownloadImagemsDeProduto); reads
     // rvUtils->Servico.ItemProductType.
     Hook<void()> PredownloadImagemsDeProduto{"PredownloadImagemsDeProduto"};

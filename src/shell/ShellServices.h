@@ -4,6 +4,7 @@ class DriveConfirmation;
 class QWidget;
 class Tdm;
 class TFormAuto_flash;
+class TFormWarningbateria;
 class TformPrincipal;
 class TNewWaitForm;
 class Tlog;
@@ -22,4 +23,5 @@ struct ShellServices {
     DriveConfirmation *telasFirstScreen = nullptr; // TFormTelasStep1: its drive combo
     QWidget *customizationChoice = nullptr; // TescolhadispositivoCustomizacao
     TFormAuto_flash *autoFlash = nullptr; // the automatic-flash offer
+    TFormWarningbateria *battery = nullptr; // the battery warning; it may end the run
 };

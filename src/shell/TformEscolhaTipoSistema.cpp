@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/Shell.h"
+#include "adb/BatteryWarning.h"
 #include "shell/FamilySteps.h"
 #include "shell/NotebookPreselection.h"
 #include "widgets/PictureButton.h"
@@ -124,7 +125,8 @@ void TformEscolhaTipoSistema::EscolherFamilia(const QString &family)
             break;
         case Step::SetProductType: m_s.rv->Servico.ItemProductType = family; break;
         case Step::WarningBattery:
-            s.WarningBattery();
+            if (m_s.battery)
+                BatteryWarning::WarningBattery(*m_s.rv, *m_s.battery, m_s.log);
             if (m_s.rv->CloseprocessAlreadyCalled || AppLifetime::terminateRequested())
                 return; // the user chose to charge first: the run is over
             break;

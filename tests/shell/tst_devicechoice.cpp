@@ -115,6 +115,9 @@ void TestDeviceChoice::cleanup()
 
 void TestDeviceChoice::choose(QAbstractButton *familyButton)
 {
+    // the families with a battery go on past its warning
+    ModalAnswerer battery;
+    battery.click(QStringLiteral("Btnprosseguir"));
     QTest::mouseClick(familyButton, Qt::LeftButton);
     QVERIFY(formEscolhaDispositivo->isVisible());
     m_seams->calls.clear();

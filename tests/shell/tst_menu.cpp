@@ -55,6 +55,8 @@ private Q_SLOTS:
 
 private:
     void catalogueWithNotebooks();
+    // Answers the battery warning with the button, noting it ("bateria") among the calls.
+    void answerBattery(ModalAnswerer &modal, const QString &button);
     void showMenu();
     QString catalogue() const { return m_platform->workingFolder() + QStringLiteral("restovo.mdb"); }
     std::unique_ptr<TestPlatform> m_platform;
@@ -103,6 +105,15 @@ void TestMenu::catalogueWithNotebooks()
     f.addNotebook("999", "VITA 99", "1.0", "NB9999-BR"); // a product the catalogue lacks
     f.addNotebook("", "VITA 00", "1.0", "NB0000-BR"); // no product id at all
     f.setVersion(42);
+}
+
+void TestMenu::answerBattery(ModalAnswerer &modal, const QString &button)
+{
+    modal.then([this, button](QDialog *d) {
+        QCOMPARE(d->objectName(), QStringLiteral("FormWarningbateria"));
+        m_seams->note(QStringLiteral("bateria"));
+        QTest::mouseClick(d->findChild<QAbstractButton *>(button), Qt::LeftButton);
+    });
 }
 
 void TestMenu::showMenu()
@@ -204,8 +215,14 @@ void TestMenu::familyButtons()
     QVERIFY(b);
     QCOMPARE(b->text(), caption);
     QCOMPARE(b->size(), QSize(200, 204));
+    ModalAnswerer modal;
+    const bool battery = calls.filter(QStringLiteral("bateria")).size() == 1;
+    if (battery)
+        answerBattery(modal, QStringLiteral("Btnprosseguir"));
     QTest::mouseClick(b, Qt::LeftButton);
 
+    QCOMPARE(modal.pending(), 0);
+    QCOMPARE(modal.unexpected, QStringList());
     QCOMPARE(m_seams->calls, calls);
     QCOMPARE((QStringList{TProtocol::Status(), TProtocol::TipoOperacao(), TProtocol::CodigoErro()}), protocol);
     QCOMPARE(OperationLog::texts(Log->record().log.mid(logBefore)), logLines);
@@ -252,6 +269,8 @@ void TestMenu::earlierFeedbackAnswerStillCounts()
     showMenu();
     rvUtils->ClientFeedBackIndex = QStringLiteral("3");
     m_seams->feedbackAnswer.clear(); // closed without a new answer
+    ModalAnswerer modal;
+    answerBattery(modal, QStringLiteral("Btnprosseguir"));
     QTest::mouseClick(formEscolhaTipoSistema->Image1, Qt::LeftButton);
     QVERIFY(formEscolhaDispositivo->isVisible());
     QCOMPARE(rvUtils->ClientFeedBackIndex, QStringLiteral("3"));
@@ -260,6 +279,8 @@ void TestMenu::earlierFeedbackAnswerStillCounts()
 void TestMenu::pictureCacheRunsOncePerRun()
 {
     showMenu();
+    ModalAnswerer modal;
+    answerBattery(modal, QStringLiteral("Btnprosseguir"));
     QTest::mouseClick(formEscolhaTipoSistema->BtnMobile, Qt::LeftButton);
     QVERIFY(formEscolhaTipoSistema->IsImgCacheOnThisSessionDone);
     QTest::mouseClick(formEscolhaDispositivo->Image1, Qt::LeftButton); // back
@@ -274,12 +295,12 @@ void TestMenu::pictureCacheRunsOncePerRun()
 void TestMenu::batteryWarningEndingTheRunStops()
 {
     showMenu();
-    m_seams->batteryEndsRun = true;
     m_seams->calls.clear();
     ModalAnswerer modal;
+    answerBattery(modal, QStringLiteral("btncontinuardepois")); // charge first
     modal.click(QStringLiteral("Image1")); // the protocol screen ends the run
     QTest::mouseClick(formEscolhaTipoSistema->Image1, Qt::LeftButton);
-    QCOMPARE(modal.screens, QStringList{QStringLiteral("ShowProtocol")});
+    QCOMPARE(modal.screens, (QStringList{QStringLiteral("FormWarningbateria"), QStringLiteral("ShowProtocol")}));
     QCOMPARE(m_seams->names(), (QStringList{QStringLiteral("feedback"), QStringLiteral("bateria")}));
     QVERIFY(AppLifetime::terminateRequested());
     QVERIFY(!formEscolhaDispositivo->isVisible());
@@ -334,6 +355,8 @@ void TestMenu::helpOpensSupportPage()
 void TestMenu::backFromDeviceChoiceShowsMenu()
 {
     showMenu();
+    ModalAnswerer modal;
+    answerBattery(modal, QStringLiteral("Btnprosseguir"));
     QTest::mouseClick(formEscolhaTipoSistema->notebook, Qt::LeftButton);
     QVERIFY(formEscolhaDispositivo->isVisible());
     QTest::mouseClick(formEscolhaDispositivo->Image1, Qt::LeftButton);
@@ -384,6 +407,8 @@ void TestMenu::notebookPreselection()
     rvUtils->NotebookToSellect = QStringLiteral("antigo");
     ModalAnswerer answers;
     answers.click(answerYes ? QStringLiteral("BtnSim") : QStringLiteral("BtnNao"));
+    if (answerYes)
+        answerBattery(answers, QStringLiteral("Btnprosseguir")); // the notebook family goes on
     showMenu();
     // The recognition runs as the menu shows; only one of the maker's
     // notebooks whose product the catalogue holds starts the preselection.

@@ -5,24 +5,22 @@
 #include "shell/ServiceSeams.h"
 #include "state/TrvUtils.h"
 
+void SeamRecorder::note(const QString &what)
+{
+    const QString rows =
+        dm && dm->Produtos.Active() ? QString::number(dm->Produtos.RecordCount()) : QStringLiteral("fechado");
+    calls << what + QStringLiteral(" [tipo=") + (rvUtils ? rvUtils->Servico.ItemProductType : QString())
+            + QStringLiteral(" produtos=") + rows + QLatin1Char(']');
+}
+
 SeamRecorder::SeamRecorder()
 {
-    auto note = [this](const QString &what) {
-        const QString rows =
-            dm && dm->Produtos.Active() ? QString::number(dm->Produtos.RecordCount()) : QStringLiteral("fechado");
-        calls << what + QStringLiteral(" [tipo=") + (rvUtils ? rvUtils->Servico.ItemProductType : QString())
-                + QStringLiteral(" produtos=") + rows + QLatin1Char(']');
-    };
+    auto note = [this](const QString &what) { this->note(what); };
     ServiceSeams &s = seams();
     s.ShowClientFeedback = [this, note] {
         note(QStringLiteral("feedback"));
         if (!feedbackAnswer.isEmpty())
             rvUtils->ClientFeedBackIndex = feedbackAnswer;
-    };
-    s.WarningBattery = [this, note] {
-        note(QStringLiteral("bateria"));
-        if (batteryEndsRun)
-            rvUtils->FecharSistema();
     };
     s.PredownloadImagemsDeProduto = [this, note] {
         note(QStringLiteral("cache"));

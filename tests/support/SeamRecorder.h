@@ -15,12 +15,13 @@ public:
 
     // Names only, without the state snapshot.
     QStringList names() const;
+    // Records a call of another kind (a screen shown) in the same form.
+    void note(const QString &what);
 
     QStringList calls;
     // What the feedback question leaves in ClientFeedBackIndex ("" = closed
     // without an answer, which keeps an earlier one).
     QString feedbackAnswer = QStringLiteral("1");
-    bool batteryEndsRun = false;
     // The run's telemetry record when the picture cache was asked for.
     TelemetryRecord telemetryAtCache;
 };
