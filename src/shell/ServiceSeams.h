@@ -3,12 +3,10 @@
 #include "state/Hook.h"
 #include <vector>
 
-class QWidget;
-
-// Where the system-type menu and the device choice hand over to other
-// subsystems. The application's wiring sets each hook when its screens are
-// made. An unwired check refuses and an unwired step is skipped, each with a
-// line in the diagnostic log (see Hook).
+// The steps the system-type menu and the device choice still reach through
+// the application's wiring (the rest they call themselves, with the screens
+// ShellServices hands them). An unwired step is skipped with a line in the
+// diagnostic log (see Hook).
 struct ServiceSeams {
     // ---- system-type menu ----
     // Feedback question (TclientFeedBack): shown modally; leaves the answer

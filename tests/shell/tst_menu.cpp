@@ -376,22 +376,27 @@ void TestMenu::notebookPreselection_data()
     QTest::addColumn<bool>("answerYes");
     QTest::addColumn<QString>("question"); // empty: no question is asked
     QTest::addColumn<QString>("selected"); // NotebookToSellect afterwards
+    // The product leaves the catalogue between the recognition and the question.
+    QTest::addColumn<bool>("productRemoved");
     const QString q =
         QStringLiteral("Foi detectado que o sistema está sendo executado no notebook:Vita 15 Celeron. \n\n"
                        "Deseja selecionar o notebook acima para recuperação ?");
     QTest::newRow("yes") << "VITA 15"
-                         << "NB1501-BR" << true << q << "Notebook Vita 15";
+                         << "NB1501-BR" << true << q << "Notebook Vita 15" << false;
     QTest::newRow("no") << "VITA 15"
-                        << "NB1501-BR" << false << q << "";
+                        << "NB1501-BR" << false << q << "" << false;
     QTest::newRow("product missing") << "VITA 99"
                                      << "NB9999-BR" << true << ""
-                                     << "";
+                                     << "" << false;
     QTest::newRow("no product id") << "VITA 00"
                                    << "NB0000-BR" << true << ""
-                                   << "";
+                                   << "" << false;
     QTest::newRow("another sku of the same name") << "VITA 15"
                                                   << "NB1599-BR" << true << ""
-                                                  << "";
+                                                  << "" << false;
+    QTest::newRow("product removed before the question") << "VITA 15"
+                                                         << "NB1501-BR" << true << ""
+                                                         << "" << true;
 }
 
 void TestMenu::notebookPreselection()
@@ -401,6 +406,7 @@ void TestMenu::notebookPreselection()
     QFETCH(bool, answerYes);
     QFETCH(QString, question);
     QFETCH(QString, selected);
+    QFETCH(bool, productRemoved);
     rvUtils->Inventario.AdWmiName = wmiName;
     rvUtils->Inventario.AdWmiVersion = QStringLiteral("1.0");
     rvUtils->Inventario.AdWmiSku = wmiSku;
@@ -413,8 +419,10 @@ void TestMenu::notebookPreselection()
     // The recognition runs as the menu shows; only one of the maker's
     // notebooks whose product the catalogue holds starts the preselection.
     QTimer *tick = formEscolhaTipoSistema->TickNotebook;
-    QCOMPARE(rvUtils->IsNootbookBelRunning, !question.isEmpty());
-    if (question.isEmpty()) {
+    QCOMPARE(rvUtils->IsNootbookBelRunning, !question.isEmpty() || productRemoved);
+    if (productRemoved) {
+        m_fixture->exec(QStringLiteral("DELETE FROM produtos WHERE ID = 202"));
+    } else if (question.isEmpty()) {
         QVERIFY(!tick->isActive());
         QVERIFY(answers.messages.isEmpty());
         QCOMPARE(rvUtils->NotebookToSellect, QStringLiteral("antigo"));
