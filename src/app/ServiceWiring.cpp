@@ -4,7 +4,6 @@
 #include "media/PendriveChecks.h"
 #include "media/TFormTelasStep1.h"
 #include "media/TFormWin10Step1.h"
-#include "adb/BatteryWarning.h"
 #include "adb/TFormWarningbateria.h"
 #include "adb/ThAdbObserver.h"
 #include "assistance/TFormColetaDadosAT.h"
@@ -34,7 +33,6 @@
 #include "transfers/PicturePredownload.h"
 #include <memory>
 #include "catalogue/Tdm.h"
-#include "protocol/TProtocol.h"
 #include "protocol/TclientFeedBack.h"
 #include "protocol/Tlog.h"
 #include "shell/ServiceSeams.h"

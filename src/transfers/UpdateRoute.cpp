@@ -1,5 +1,6 @@
 #include "transfers/UpdateRoute.h"
-#include "state/TrvUtils.h"
+#include "state/Installation.h"
+#include "state/RunControl.h"
 #include "transfers/UpdateAvailability.h"
 #include "transfers/UpdateManifest.h"
 #include <QDebug>

@@ -15,19 +15,18 @@ void SeamRecorder::note(const QString &what)
 
 SeamRecorder::SeamRecorder()
 {
-    auto note = [this](const QString &what) { this->note(what); };
     ServiceSeams &s = seams();
-    s.ShowClientFeedback = [this, note] {
+    s.ShowClientFeedback = [this] {
         note(QStringLiteral("feedback"));
         if (!feedbackAnswer.isEmpty())
             rvUtils->ClientFeedBackIndex = feedbackAnswer;
     };
-    s.PredownloadImagemsDeProduto = [this, note] {
+    s.PredownloadImagemsDeProduto = [this] {
         note(QStringLiteral("cache"));
         if (Log)
             telemetryAtCache = Log->record();
     };
-    s.SetInfoKickRewriterProcess = [note] { note(QStringLiteral("regravacao")); };
+    s.SetInfoKickRewriterProcess = [this] { note(QStringLiteral("regravacao")); };
 }
 
 SeamRecorder::~SeamRecorder()
