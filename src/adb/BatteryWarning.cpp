@@ -2,14 +2,14 @@
 #include "adb/TFormWarningbateria.h"
 #include "protocol/TProtocol.h"
 #include "protocol/Tlog.h"
-#include "state/TrvUtils.h"
+#include "state/RunControl.h"
 
 namespace BatteryWarning {
 
-void WarningBattery(TrvUtils &u, TFormWarningbateria &screen, Tlog *log)
+void WarningBattery(RunControl &run, TFormWarningbateria &screen, Tlog *log)
 {
     screen.ShowModal();
-    if (!u.WarninigBateria)
+    if (!screen.WarninigBateria())
         return;
     TProtocol::SetTipoOperacao(QStringLiteral("02"));
     TProtocol::SetCodigoErro(QStringLiteral("015"));
@@ -19,7 +19,7 @@ void WarningBattery(TrvUtils &u, TFormWarningbateria &screen, Tlog *log)
         log->SetUltimaAcao(texto);
         log->SetLog(texto);
     }
-    u.FecharSistema();
+    run.FecharSistema();
 }
 
 } // namespace BatteryWarning

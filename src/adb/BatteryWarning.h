@@ -2,11 +2,11 @@
 
 class TFormWarningbateria;
 class Tlog;
-class TrvUtils;
+class RunControl;
 
 namespace BatteryWarning {
 // WarningBattery: shows the warning modally; when the user chose to charge
 // first, records operation "02" with error "015" and "Carregar bateria" in
 // the telemetry, and ends the run (FecharSistema). Otherwise nothing.
-void WarningBattery(TrvUtils &u, TFormWarningbateria &screen, Tlog *log);
+void WarningBattery(RunControl &run, TFormWarningbateria &screen, Tlog *log);
 } // namespace BatteryWarning

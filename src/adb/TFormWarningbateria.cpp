@@ -1,10 +1,11 @@
 #include "adb/TFormWarningbateria.h"
-#include "state/TrvUtils.h"
+#include "state/RepairRun.h"
 #include "widgets/PictureButton.h"
 #include "widgets/ScreenWidgets.h"
 #include <QLabel>
 
-TFormWarningbateria::TFormWarningbateria(TrvUtils *rv, QWidget *parent) : ModalScreen(parent), m_rv(rv)
+TFormWarningbateria::TFormWarningbateria(const RepairRun *service, QWidget *parent)
+    : ModalScreen(parent), m_service(service)
 {
     setObjectName(QStringLiteral("FormWarningbateria"));
     setStyleSheet(QStringLiteral("TFormWarningbateria { background: white; }"));
@@ -36,11 +37,11 @@ TFormWarningbateria::TFormWarningbateria(TrvUtils *rv, QWidget *parent) : ModalS
     Btnprosseguir->setGeometry(977 / 2 + 30, 340, 200, 44);
 
     connect(Btnprosseguir, &QAbstractButton::clicked, this, [this] {
-        m_rv->WarninigBateria = false;
+        m_chargeFirst = false;
         accept();
     });
     connect(btncontinuardepois, &QAbstractButton::clicked, this, [this] {
-        m_rv->WarninigBateria = true;
+        m_chargeFirst = true;
         accept();
     });
 }
@@ -64,11 +65,11 @@ void TFormWarningbateria::showEvent(QShowEvent *e)
     // 1. placed over the stage by ModalScreen
     ModalScreen::showEvent(e);
     // A screen closed some other way means going on.
-    m_rv->WarninigBateria = false;
+    m_chargeFirst = false;
     // 2. - 4.
-    const int figura = FiguraPara(m_rv->Servico.ItemProductType);
+    const int figura = FiguraPara(m_service->ItemProductType);
     PictureBox *pictures[3] = {WTablet, WNote, wSmart};
     for (int i = 0; i < 3; ++i)
         pictures[i]->setVisible(i == figura);
-    Label2->setText(MensagemPara(m_rv->Servico.ItemProductType));
+    Label2->setText(MensagemPara(m_service->ItemProductType));
 }

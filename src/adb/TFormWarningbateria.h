@@ -5,15 +5,19 @@
 class QLabel;
 class PictureBox;
 class PictureButton;
-class TrvUtils;
+struct RepairRun;
 
 // Reminds the user, before a tablet, notebook or smartphone is recovered,
-// that it needs charge, and lets the user stop to charge it first (leaves
-// the choice in rvUtils->WarninigBateria).
+// that it needs charge, and lets the user stop to charge it first (the
+// choice is WarninigBateria()). It reads the service's product type.
 class TFormWarningbateria : public ModalScreen {
     Q_OBJECT
 public:
-    explicit TFormWarningbateria(TrvUtils *rv, QWidget *parent = nullptr);
+    explicit TFormWarningbateria(const RepairRun *service, QWidget *parent = nullptr);
+
+    // The user chose to charge the product first (Continuar depois); false
+    // when the screen was closed any other way.
+    bool WarninigBateria() const { return m_chargeFirst; }
 
     // The message for a product type ("0" tablet, "1" notebook, "2" smartphone).
     static QString MensagemPara(const QString &productType);
@@ -31,5 +35,6 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    TrvUtils *m_rv;
+    const RepairRun *m_service;
+    bool m_chargeFirst = false;
 };

@@ -140,7 +140,8 @@ void CreateScreens()
     make<TFormColetaDadosAT>(FormColetaDadosAT, [] { return new TFormColetaDadosAT(rvUtils, rvAT); });
     make<TFormColheDadosClienteAT>(
         FormColheDadosClienteAT, [] { return new TFormColheDadosClienteAT(rvUtils, rvAT, formPrincipal); });
-    make<TFormWarningbateria>(FormWarningbateria, [] { return new TFormWarningbateria(rvUtils, formPrincipal); });
+    make<TFormWarningbateria>(
+        FormWarningbateria, [] { return new TFormWarningbateria(&rvUtils->Servico, formPrincipal); });
     make<TcustomPdfDebug>(customPdfDebug, [] { return new TcustomPdfDebug; });
     make<TCustomTransferFiles>(CustomTransferFiles, [] { return new TCustomTransferFiles; });
     make<TcustomSucess>(customSucess, [] { return new TcustomSucess; });

@@ -153,7 +153,10 @@ void WireServices()
         PicturePredownload::PredownloadImagemsDeProduto(
             rvUtils->Servico.ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
     };
-    s.SetInfoKickRewriterProcess = [] { RewriteKickOff::SetInfoKickRewriterProcess(*rvUtils, AppTransferScreens()); };
+    s.SetInfoKickRewriterProcess = [] {
+        RewriteKickOff::SetInfoKickRewriterProcess(
+            *rvUtils, rvUtils->Servico, rvUtils->Instalacao, rvUtils->Catalogue(), AppTransferScreens());
+    };
     // The flows' first screens, port screens and checks join the recovery
     // here, through flowEntryPoints() (recovery/FlowEntryPoints.h), as each
     // flow is made; until then the dispatcher leaves the waiting screen.

@@ -3,7 +3,9 @@
 #include "platform/BackgroundCall.h"
 #include "protocol/TProtocol.h"
 #include "protocol/Tlog.h"
-#include "state/TrvUtils.h"
+#include "state/Installation.h"
+#include "state/RepairRun.h"
+#include "state/RunControl.h"
 #include "transfers/FirmwareAcquisition.h"
 #include "transfers/TFormDescompactaFirmwares.h"
 #include "transfers/UrlOperations.h"
@@ -21,7 +23,8 @@ void SetInfoDispositivoCustomizarion(
     p.ItemnomeImg = programFolder + QStringLiteral("no-image.png");
 }
 
-bool KickOffCustomProcess(TrvUtils &u, const CustomizationServices &s)
+bool KickOffCustomProcess(
+    RunControl &run, RepairRun &service, const Installation &installation, const CustomizationServices &s)
 {
     Tlog *log = s.transfers.log;
     // 1.
@@ -31,11 +34,11 @@ bool KickOffCustomProcess(TrvUtils &u, const CustomizationServices &s)
     }
     // 2.
     const bool linkAnswers = BackgroundCall::run(
-        [link = u.Servico.Produto.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); });
-    if (!u.ExecucaoViva())
+        [link = service.Produto.ItemIsoLink] { return UrlOperations::CheckFileOnlineExists(link); });
+    if (!run.ExecucaoViva())
         return false; // the run ended during the check
     if (linkAnswers) {
-        if (!FirmwareAcquisition::BaixarFirmware(u, s.transfers))
+        if (!FirmwareAcquisition::BaixarFirmware(run, service, installation, nullptr, s.transfers))
             return false; // the run was ended there
         if (s.transfers.unpack)
             s.transfers.unpack->ShowModal();
@@ -49,8 +52,8 @@ bool KickOffCustomProcess(TrvUtils &u, const CustomizationServices &s)
     }
     TProtocol::SetStatus(QStringLiteral("00"));
     TProtocol::SetCodigoErro(QStringLiteral("010"));
-    u.MsgPadrao(LinkInvalidoMsg, false);
-    u.FecharSistema();
+    run.MsgPadrao(LinkInvalidoMsg, false);
+    run.FecharSistema();
     return false;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 #include <QString>
 
+class RunControl;
 struct CustomizationServices;
+struct Installation;
 struct RepairRun;
-class TrvUtils;
-class Tdm;
 
 namespace CustomKickOff {
 
@@ -17,7 +17,10 @@ void SetInfoDispositivoCustomizarion(
 // KickOffCustomProcess: checks the package link, downloads and checks it,
 // unpacks it; true when the flow goes on to the USB-debugging screen. When
 // the link does not answer the run ends ("010"), as do failed downloads.
-bool KickOffCustomProcess(TrvUtils &u, const CustomizationServices &s);
+// The service is a customization (IsCustomization): its queue is its
+// package alone and reads no catalogue.
+bool KickOffCustomProcess(
+    RunControl &run, RepairRun &service, const Installation &installation, const CustomizationServices &s);
 
 inline const QString LinkInvalido = QStringLiteral("Download Cancelado, Link inválido ou Sem conexão de internet");
 inline const QString LinkInvalidoMsg = QStringLiteral("Atenção, nao foi encontrado o link de download ou sem "

@@ -107,6 +107,6 @@ void TescolhadispositivoCustomizacao::BtProsseguirClick()
         log->SetLog(QStringLiteral("MD5:") + u.Servico.Produto.ItemMd5);
     }
     // 5.
-    if (CustomKickOff::KickOffCustomProcess(u, m_s) && m_s.exibir)
+    if (CustomKickOff::KickOffCustomProcess(u, u.Servico, u.Instalacao, m_s) && m_s.exibir)
         m_s.exibir(m_s.wait, m_pdfDebug);
 }

@@ -5,7 +5,9 @@
 #include "protocol/Tlog.h"
 #include "recovery/BurnModeRouting.h"
 #include "recovery/FlowEntryPoints.h"
-#include "state/TrvUtils.h"
+#include "state/Installation.h"
+#include "state/RepairRun.h"
+#include "state/RunControl.h"
 #include "transfers/FirmwareAcquisition.h"
 #include "transfers/TFormDescompactaFirmwares.h"
 #include "transfers/ToolAcquisition.h"
@@ -110,13 +112,14 @@ QString downloadAgent()
 }
 } // namespace
 
-void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
+void IniciaprocessoRegravacao(
+    RunControl &run, RepairRun &service, const Installation &installation, Tdm *catalogue, const TransferScreens &s)
 {
     Tlog *log = s.log;
-    const int mode = u.Servico.Produto.ItemBurnmode;
+    const int mode = service.Produto.ItemBurnmode;
     const Route r = route(mode);
     // 1.
-    u.Servico.ItemIsoDirPath = isoDirPath(u.Instalacao.ISODir, u.Servico.Produto.ItemIsoLink);
+    service.ItemIsoDirPath = isoDirPath(installation.ISODir, service.Produto.ItemIsoLink);
     // 2.
     if (recordsRewrite(mode)) {
         TProtocol::SetTipoOperacao(QString::fromLatin1(TipoOperacao::Regravacao));
@@ -127,53 +130,53 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
     lastAction(log, Texts::DownloadFirmware);
     logLine(log, Texts::DownloadFirmware);
     // 4. - 5. media on a Windows older than 7: the waiting screen stays
-    if (const auto refusal = win7Refusal(mode); refusal && !u.Instalacao.Iswin7Plus) {
-        u.MsgPadrao(refusal->message, false);
+    if (const auto refusal = win7Refusal(mode); refusal && !installation.Iswin7Plus) {
+        run.MsgPadrao(refusal->message, false);
         TProtocol::SetCodigoErro(refusal->codigoErro);
         statusAndAction(log, refusal->statusAndAction);
         logLine(log, refusal->logLine);
-        u.Servico.ServicoEmAndamento = false; // its end is recorded; the waiting screen stays
+        service.ServicoEmAndamento = false; // its end is recorded; the waiting screen stays
         return;
     }
     // 6. the program's internet check; a link whose names would leave the
     // firmware folder is not served either (nothing is asked of its server)
-    const bool safeNames = linkNamesAreSafe(u.Servico.Produto.ItemIsoLink);
+    const bool safeNames = linkNamesAreSafe(service.Produto.ItemIsoLink);
     if (!safeNames)
-        logLine(log, Texts::LinkNomeRecusado + u.Servico.Produto.ItemIsoLink);
-    const bool linkAnswers = safeNames && BackgroundCall::run([link = u.Servico.Produto.ItemIsoLink] {
+        logLine(log, Texts::LinkNomeRecusado + service.Produto.ItemIsoLink);
+    const bool linkAnswers = safeNames && BackgroundCall::run([link = service.Produto.ItemIsoLink] {
         return UrlOperations::CheckFileOnlineExists(link);
     });
-    if (!u.ExecucaoViva())
+    if (!run.ExecucaoViva())
         return; // the run ended during the check: no next step
     if (!linkAnswers) {
         statusAndAction(log, Texts::LinkInvalido);
         logLine(log, Texts::LinkInvalido);
         TProtocol::SetStatus(QString::fromLatin1(ProtocolStatus::NaoConcluido));
         TProtocol::SetCodigoErro(QString::fromLatin1(CodigoErro::LinkInvalido));
-        u.MsgPadrao(Texts::LinkInvalidoMsg, false);
-        u.FecharSistema();
+        run.MsgPadrao(Texts::LinkInvalidoMsg, false);
+        run.FecharSistema();
         return;
     }
     // 7.
-    if (!FirmwareAcquisition::BaixarFirmware(u, s) || !u.ExecucaoViva())
+    if (!FirmwareAcquisition::BaixarFirmware(run, service, installation, catalogue, s) || !run.ExecucaoViva())
         return;
     // 8.
     if (r.packages) {
         logLine(log, Texts::Descomprimindo);
         if (s.unpack)
             s.unpack->ShowModal();
-        if (!u.ExecucaoViva())
+        if (!run.ExecucaoViva())
             return;
         logLine(log, Texts::BaixandoConsole);
-        ToolAcquisition::BaixarRegravador(u, s);
-        if (!u.ExecucaoViva())
+        ToolAcquisition::BaixarRegravador(run, service, installation, s);
+        if (!run.ExecucaoViva())
             return;
-        u.Servico.RewriterPlace = rewriterPlace(u.Instalacao.ExecPath, u.Servico.RewriterDownloadName);
+        service.RewriterPlace = rewriterPlace(installation.ExecPath, service.RewriterDownloadName);
     }
     // 9.
     if (r.setsTool) {
-        u.Servico.RewriterName = r.rewriterName;
-        u.Servico.RewriterParam = r.takesDownloadAgent ? rewriterParam(mode, downloadAgent()) : r.rewriterParam;
+        service.RewriterName = r.rewriterName;
+        service.RewriterParam = r.takesDownloadAgent ? rewriterParam(mode, downloadAgent()) : r.rewriterParam;
     }
     if (!r.logLine.isEmpty())
         logLine(log, r.logLine);
@@ -185,13 +188,13 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
     case Flow::Intel: runEntry(e.IntelStep1); break;
     case Flow::Win10Media:
     case Flow::TvBoxMedia:
-    case Flow::TelasMedia: openMedia(u, log, r.flow, *media(mode)); break;
+    case Flow::TelasMedia: openMedia(run, log, r.flow, *media(mode)); break;
     case Flow::Spreadtrum:
     case Flow::SpreadtrumThread:
-        u.Servico.RewriterPlace = rewriterPlace(u.Instalacao.ExecPath, u.Servico.RewriterDownloadName);
-        openPortFlow(u, u.Servico, log, r.flow);
+        service.RewriterPlace = rewriterPlace(installation.ExecPath, service.RewriterDownloadName);
+        openPortFlow(run, service, log, r.flow);
         break;
-    case Flow::Qualcomm: openPortFlow(u, u.Servico, log, r.flow); break;
+    case Flow::Qualcomm: openPortFlow(run, service, log, r.flow); break;
     case Flow::None:
         // No flow serves this product: say so and end the run rather than
         // leave the waiting screen up for ever.
@@ -199,8 +202,8 @@ void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s)
         TProtocol::SetCodigoErro(QString::fromLatin1(CodigoErro::FirmwareNaoRegravado));
         statusAndAction(log, Texts::SemRegravador);
         logLine(log, Texts::SemRegravadorLog);
-        u.MsgPadrao(Texts::SemRegravadorMsg, false);
-        u.FecharSistema();
+        run.MsgPadrao(Texts::SemRegravadorMsg, false);
+        run.FecharSistema();
         break;
     }
 }

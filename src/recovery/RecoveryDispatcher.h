@@ -1,6 +1,9 @@
 #pragma once
 
-class TrvUtils;
+class RunControl;
+class Tdm;
+struct Installation;
+struct RepairRun;
 struct TransferScreens;
 
 // Takes the chosen product from the device choice to the first screen of
@@ -9,7 +12,9 @@ struct TransferScreens;
 // name, parameters and folder, and the flow's entry (see FlowEntryPoints).
 namespace RecoveryDispatcher {
 
-// IniciaprocessoRegravacao.
-void IniciaprocessoRegravacao(TrvUtils &u, const TransferScreens &s);
+// IniciaprocessoRegravacao: the service's product and the tool it leaves
+// there (RewriterName, RewriterParam, RewriterPlace) go to the flow.
+void IniciaprocessoRegravacao(
+    RunControl &run, RepairRun &service, const Installation &installation, Tdm *catalogue, const TransferScreens &s);
 
 } // namespace RecoveryDispatcher

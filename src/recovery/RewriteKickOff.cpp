@@ -2,7 +2,9 @@
 #include "protocol/TProtocol.h"
 #include "protocol/Tlog.h"
 #include "recovery/FlowEntryPoints.h"
-#include "state/TrvUtils.h"
+#include "state/Installation.h"
+#include "state/RepairRun.h"
+#include "state/RunControl.h"
 #include "transfers/DriverInstallRules.h"
 #include "recovery/RecoveryDispatcher.h"
 #include "transfers/DriverFlags.h"
@@ -117,30 +119,31 @@ bool check(RunControl &run, const Installation &installation)
 
 } // namespace UsbAccess
 
-void SetInfoKickRewriterProcess(TrvUtils &u, const TransferScreens &s)
+void SetInfoKickRewriterProcess(
+    RunControl &run, RepairRun &service, const Installation &installation, Tdm *catalogue, const TransferScreens &s)
 {
     Tlog *log = s.log;
-    u.Servico.ServicoEmAndamento = true;
+    service.ServicoEmAndamento = true;
     // 1.
-    TProtocol::SetModelo(u.Servico.Produto.ItemCodigo);
+    TProtocol::SetModelo(service.Produto.ItemCodigo);
     if (log) {
-        log->SetCodigoProduto(u.Servico.Produto.ItemCodigo);
+        log->SetCodigoProduto(service.Produto.ItemCodigo);
         log->SetUltimaAcao(QStringLiteral("Escolhadispositivo"));
         log->SetLog(QStringLiteral("EscolhaDispositivo"));
-        log->SetLog(QStringLiteral("Modelo Escolhido pelo usuário: ") + u.Servico.Produto.ItemModelo);
-        log->SetChipset(u.Servico.Produto.ItemChipset);
-        log->SetLog(QStringLiteral("MD5:") + u.Servico.Produto.ItemMd5);
+        log->SetLog(QStringLiteral("Modelo Escolhido pelo usuário: ") + service.Produto.ItemModelo);
+        log->SetChipset(service.Produto.ItemChipset);
+        log->SetLog(QStringLiteral("MD5:") + service.Produto.ItemMd5);
     }
     // 2.
     if (DriverInstallRules::needsInstallation(
-            DriverFlags::isDriverInstalled(Platform::registry()), u.Servico.Produto.BurnProfile())) {
+            DriverFlags::isDriverInstalled(Platform::registry()), service.Produto.BurnProfile())) {
         if (log) {
             log->SetUltimaAcao(QStringLiteral("Instalação de drivers"));
             log->SetLog(QStringLiteral("Instalação de drivers"));
         }
         const auto &attached = flowEntryPoints().IsAnyBelconnected;
-        while (attached.wired() && attached() && u.ExecucaoViva())
-            u.MsgPadrao(DesplugarMsg, false);
+        while (attached.wired() && attached() && run.ExecucaoViva())
+            run.MsgPadrao(DesplugarMsg, false);
         // The driver commands of a Linux run find no driver tools: the check
         // of the USB access rules takes the installation's place, and the
         // flag stays unset while they are missing, so the check repeats.
@@ -149,15 +152,15 @@ void SetInfoKickRewriterProcess(TrvUtils &u, const TransferScreens &s)
         linuxRun = dynamic_cast<LinuxShell *>(&Platform::shell()) != nullptr;
 #endif
         if (linuxRun) {
-            if (UsbAccess::check(u, u.Instalacao))
+            if (UsbAccess::check(run, installation))
                 DriverFlags::markDriverInstalled(Platform::registry());
         } else if (s.drivers) {
             s.drivers->ShowModal();
         }
     }
     // 3.
-    if (u.ExecucaoViva())
-        RecoveryDispatcher::IniciaprocessoRegravacao(u, s);
+    if (run.ExecucaoViva())
+        RecoveryDispatcher::IniciaprocessoRegravacao(run, service, installation, catalogue, s);
 }
 
 } // namespace RewriteKickOff

@@ -3,8 +3,9 @@
 #include <QStringList>
 
 class RunControl;
-class TrvUtils;
+class Tdm;
 struct Installation;
+struct RepairRun;
 struct TransferScreens;
 
 // The start of every recovery once the device is chosen: the model goes
@@ -12,8 +13,9 @@ struct TransferScreens;
 // when they are not yet, then the recovery dispatcher runs.
 namespace RewriteKickOff {
 
-// SetInfoKickRewriterProcess.
-void SetInfoKickRewriterProcess(TrvUtils &u, const TransferScreens &s);
+// SetInfoKickRewriterProcess: the service under way from here to its end.
+void SetInfoKickRewriterProcess(
+    RunControl &run, RepairRun &service, const Installation &installation, Tdm *catalogue, const TransferScreens &s);
 
 // On Linux the driver installation becomes a check: the kernel's own
 // drivers serve these devices, and what a user lacks is permission to open

@@ -185,16 +185,16 @@ void TformPrincipal::FormShow()
     // 2. a program update first: the update screen, and nothing else
     FirstScreenFacts facts;
     facts.updateAvailable = AppSettings::value(AppSettings::Keys::checkUpdatesAtStart, true).toBool() && m_s.update
-        && UpdateAvailability::IsUpdateAvaliable(*m_s.rv);
+        && UpdateAvailability::IsUpdateAvaliable(*m_s.rv, m_s.rv->Instalacao, m_s.rv->Atualizacao);
     // A packaged program is updated by the package manager, never in place.
     if (facts.updateAvailable
         && UpdateRoute::forProgram(Platform::environment().executablePath()) == UpdateRoute::Route::PackageManager) {
         facts.updateAvailable = false;
-        UpdateRoute::announceForPackageManager(*m_s.rv, m_s.rv->Instalacao, m_s.rv->AfilaAtualizacao);
+        UpdateRoute::announceForPackageManager(*m_s.rv, m_s.rv->Instalacao, m_s.rv->Atualizacao.AfilaAtualizacao);
     }
     if (ChooseFirstScreen(facts) == FirstScreen::UpdateSystem) {
         repaint();
-        m_s.update->PreparaInicio(m_s.rv->acontador);
+        m_s.update->PreparaInicio(m_s.rv->Atualizacao.acontador);
         MostrarNoPalco(m_s.update);
         return;
     }

@@ -8,6 +8,10 @@
 // how it ended. The run holds it whole (TrvUtils::Servico); a step that needs
 // only these takes this value.
 struct RepairRun {
+    // A customization package (the tablets' menu), not a firmware: its
+    // queue is the package alone.
+    bool IsCustomization = false;
+
     // ---- the chosen product: one catalogue row, kept whole ----
     ProductRecord Produto;
     // What the run adds to it.
@@ -21,12 +25,20 @@ struct RepairRun {
     QString RewriterParam;
     QString RewriterPlace;
     QString RewriterDownloadName;
+    // Its package is already in place (same size as the server's, or just
+    // fetched): the package queue skips it.
+    bool IsConsoleDownloaded = false;
+    // The tool server chosen for this run's model in place of the
+    // installation's (empty: the installation's); it stays for the rest of
+    // the run.
+    QString RewritersServer;
 
     // ---- its firmware queue, kept whole ----
     DownloadQueue FilaDownload;
     bool DownloadExecutadoComSucesso = false;
     bool ContinuarDownloadDepois = false;
     bool IsMd5FileOk = false;
+    bool Win10LastPass = false;
 
     // ---- the customer's identification ----
     struct DadosCliente {

@@ -1,4 +1,5 @@
 #include "state/TrvUtils.h"
+#include "catalogue/ProductDownloads.h"
 #include "catalogue/CatalogueSql.h"
 #include "catalogue/DownloadQueue.h"
 #include "catalogue/ProductRecord.h"
@@ -254,23 +255,9 @@ void TrvUtils::SetInfoDispositivo()
 
 bool TrvUtils::MontaFilaDownload()
 {
-    Servico.FilaDownload.urls.clear();
-    Servico.FilaDownload.md5s.clear();
-    QList<QSqlRecord> auxiliary;
-    if (!IsCustomization) {
-        if (!Dm)
-            return false;
-        Dm->DownloadAux.SetSql(CatalogueSql::auxiliaryDownloads(Dm->Produtos.Integer(QStringLiteral("ID"))));
-        if (!Dm->DownloadAux.Open()) {
-            // A queue without the extra packages would flash an incomplete firmware.
-            qWarning().noquote() << "fila de download: pacotes extras ilegíveis:" << Dm->DownloadAux.LastError();
-            return false;
-        }
-        auxiliary = Dm->DownloadAux.Rows();
-    }
-    Servico.FilaDownload =
-        DownloadQueue::Build(Servico.Produto.ItemIsoLink, Servico.Produto.ItemMd5, IsCustomization, auxiliary);
-    return true;
+    const auto queue = ProductDownloads::queueFor(Dm, Servico.Produto, Servico.IsCustomization);
+    Servico.FilaDownload = queue.value_or(DownloadQueue{});
+    return queue.has_value();
 }
 
 void TrvUtils::GetSetVisualDbVersion()

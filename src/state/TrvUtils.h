@@ -1,5 +1,6 @@
 #pragma once
 #include "state/Installation.h"
+#include "state/ProgramUpdates.h"
 #include "state/RepairRun.h"
 #include "state/RunControl.h"
 #include "state/SystemInventory.h"
@@ -32,13 +33,8 @@ public:
     RepairRun Servico;
     quint32 ExitCode = 999; // exit code of the last process run (999: none)
 
-    // ---- download state ----
-    bool Win10LastPass = false;
-    bool IsConsoleDownloaded = false;
-    bool UpdateAllreadyCheckedOnThisSession = false;
-    int acontador = 0; // number of update packages to fetch
-    QStringList AfilaAtualizacao; // their names, in the fixed order
-    bool IsCustomization = false;
+    // The start-up's update check.
+    ProgramUpdates Atualizacao;
 
     // ---- feedback, notebook, collection point and end-of-run flags ----
     QString ClientFeedBackIndex;
@@ -54,7 +50,6 @@ public:
     bool CancelaEnvioPosto = false;
     bool ReloadRestovo = false;
     bool CloseprocessAlreadyCalled = false;
-    bool WarninigBateria = false;
     QString UnidadeWin10DoisPontos;
     QString UnidadeWin10SemPonto;
 
@@ -63,6 +58,7 @@ public:
     void SetHost(RunHost *host) { Host = host; }
     // The catalogue module the product operations read.
     void SetCatalogue(Tdm *catalogue) { Dm = catalogue; }
+    Tdm *Catalogue() const { return Dm; }
 
     // Once per run, whoever calls first: the end-of-run steps of the host.
     void FecharSistema() override;
@@ -77,7 +73,7 @@ public:
     // abandon end while a service is under way; nothing while a step waits.
     void PedidoDeFechamento();
     bool MsgPadrao(const QString &aTexto, bool SimNao) override;
-    void SetIsCustom(bool iscustom) { IsCustomization = iscustom; }
+    void SetIsCustom(bool iscustom) { Servico.IsCustomization = iscustom; }
     bool IsCollectionPointMode() const;
     // The collection-point mode read at start (TRvAT); it does not change within a run.
     void SetCollectionPointMode(bool on) { m_collectionPointMode = on; }

@@ -3,7 +3,10 @@
 #include "protocol/ProtocolCodes.h"
 #include "protocol/TProtocol.h"
 #include "protocol/Tlog.h"
-#include "state/TrvUtils.h"
+#include "catalogue/ProductDownloads.h"
+#include "state/Installation.h"
+#include "state/RepairRun.h"
+#include "state/RunControl.h"
 #include "transfers/TDownloadMultiThread.h"
 #include "transfers/TFormCheckMd5FromUrl.h"
 #include "transfers/TransferScreens.h"
@@ -95,68 +98,71 @@ bool downloadFailed(RunControl &run, const TransferScreens &s, const QString &ur
 }
 } // namespace
 
-bool BaixarFirmware(TrvUtils &u, const TransferScreens &s)
+bool BaixarFirmware(
+    RunControl &run, RepairRun &service, const Installation &installation, Tdm *catalogue, const TransferScreens &s)
 {
     // 1.
-    if (!u.MontaFilaDownload()) {
+    const auto queue = ProductDownloads::queueFor(catalogue, service.Produto, service.IsCustomization);
+    service.FilaDownload = queue.value_or(DownloadQueue{});
+    if (!queue) {
         // Without its extra parts the firmware would be incomplete: the
         // product cannot be served, as when its link does not answer.
-        return notFound(u, s, u.Servico.Produto.ItemIsoLink);
+        return notFound(run, s, service.Produto.ItemIsoLink);
     }
-    u.Win10LastPass = false;
+    service.Win10LastPass = false;
     // 2.
-    const int n = static_cast<int>(u.Servico.FilaDownload.urls.size());
+    const int n = static_cast<int>(service.FilaDownload.urls.size());
     for (int i = 0; i < n; ++i) {
-        const QString url = u.Servico.FilaDownload.urls[i];
+        const QString url = service.FilaDownload.urls[i];
         const QString name = UrlOperations::ExtractFileNameFromURL(url);
         // 2.1
-        const QString local = u.Instalacao.ISODir + name;
-        const QString expected = u.Servico.FilaDownload.md5s.value(i);
-        u.Servico.IsMd5FileOk = false;
-        u.Servico.DownloadExecutadoComSucesso = false;
+        const QString local = installation.ISODir + name;
+        const QString expected = service.FilaDownload.md5s.value(i);
+        service.IsMd5FileOk = false;
+        service.DownloadExecutadoComSucesso = false;
         // 2.2 (a name that would leave the firmware folder is not served either)
         const bool served = ToolPackageRules::isSafeFileName(name)
             && BackgroundCall::run([url] { return UrlOperations::CheckUrl(url); });
-        if (!u.ExecucaoViva())
+        if (!run.ExecucaoViva())
             return false; // the run ended during the check: no download
         if (!served)
-            return notFound(u, s, url);
+            return notFound(run, s, url);
         // 2.3
         if (s.download)
-            s.download->SetTitulo(title(i, n, u.IsCustomization));
+            s.download->SetTitulo(title(i, n, service.IsCustomization));
         if (QFile::exists(local)) {
             // 2.4
-            checkMd5(u.Servico, s, local, expected);
-            if (u.Servico.IsMd5FileOk) {
-                u.Servico.DownloadExecutadoComSucesso = true;
+            checkMd5(service, s, local, expected);
+            if (service.IsMd5FileOk) {
+                service.DownloadExecutadoComSucesso = true;
             } else {
-                if (!download(u.Servico, s, url, local))
-                    return downloadFailed(u, s, url);
-                checkMd5(u.Servico, s, local, expected);
+                if (!download(service, s, url, local))
+                    return downloadFailed(run, s, url);
+                checkMd5(service, s, local, expected);
             }
         } else {
             // 2.5
-            if (!download(u.Servico, s, url, local))
-                return downloadFailed(u, s, url);
-            u.Servico.IsMd5FileOk = false;
-            if (!u.Servico.ContinuarDownloadDepois)
-                checkMd5(u.Servico, s, local, expected);
+            if (!download(service, s, url, local))
+                return downloadFailed(run, s, url);
+            service.IsMd5FileOk = false;
+            if (!service.ContinuarDownloadDepois)
+                checkMd5(service, s, local, expected);
         }
-        if (!u.ExecucaoViva())
+        if (!run.ExecucaoViva())
             return false;
         // 2.6
-        if (u.Servico.ContinuarDownloadDepois) {
+        if (service.ContinuarDownloadDepois) {
             record(s.log, QString::fromLatin1(CodigoErro::ContinuarDepois), Texts::ContinuarDepois);
-            return endRun(u, Texts::ContinuarDepoisMsg);
+            return endRun(run, Texts::ContinuarDepoisMsg);
         }
         // 2.7
-        if (u.Servico.DownloadExecutadoComSucesso && u.Servico.IsMd5FileOk)
+        if (service.DownloadExecutadoComSucesso && service.IsMd5FileOk)
             continue;
         // 2.8
         QFile::remove(local);
         record(s.log, QString::fromLatin1(CodigoErro::Md5Invalido), Texts::Corrompido);
         logLine(s.log, Texts::CorrompidoLog + local);
-        return endRun(u, Texts::CorrompidoMsg);
+        return endRun(run, Texts::CorrompidoMsg);
     }
     return true;
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include <QString>
 
-class TrvUtils;
+class RunControl;
+class Tdm;
+struct Installation;
+struct RepairRun;
 struct TransferScreens;
 
 // Downloads every file of the chosen product's firmware queue into the
@@ -12,11 +15,14 @@ namespace FirmwareAcquisition {
 // Caption of the download screen for entry i (from 0) of n.
 QString title(int i, int n, bool isCustomization);
 
-// BaixarFirmware. True when every file is present and verified; false when
-// the run was ended (a link that does not answer, a download that failed, a
-// corrupted file, the user's choice to continue later): the protocol and telemetry are then
+// BaixarFirmware: builds the service's queue (FilaDownload) from the
+// catalogue, then fetches it into the installation's firmware folder. True
+// when every file is present and verified; false when the run was ended (a
+// link that does not answer, a download that failed, a corrupted file, the
+// user's choice to continue later): the protocol and telemetry are then
 // recorded, the message shown and FecharSistema called.
-bool BaixarFirmware(TrvUtils &u, const TransferScreens &s);
+bool BaixarFirmware(
+    RunControl &run, RepairRun &service, const Installation &installation, Tdm *catalogue, const TransferScreens &s);
 
 namespace Texts {
 inline const QString NaoEncontrado = QStringLiteral("Download - firmware não encontrado");

@@ -156,7 +156,7 @@ void TFormBaixaInstalaDrivers::BaixarPacotes()
 {
     TDownloader downloader;
     downloader.OnProgress = [this](TDownloader *d) { DownloadProgress(d); };
-    const bool skip = m_rv && m_rv->IsConsoleDownloaded;
+    const bool skip = m_rv && m_rv->Servico.IsConsoleDownloaded;
     for (qsizetype i = 0; i < aUrl.size(); ++i) {
         progressoGeral->setText(aProgressoGeralTitulo.value(i));
         SetEtapa();

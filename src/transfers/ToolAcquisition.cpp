@@ -1,7 +1,9 @@
 #include "transfers/ToolAcquisition.h"
 #include "platform/BackgroundCall.h"
 #include "platform/AppSettings.h"
-#include "state/TrvUtils.h"
+#include "state/Installation.h"
+#include "state/RepairRun.h"
+#include "state/RunControl.h"
 #include "transfers/RemoteSizeProbe.h"
 #include "transfers/TFormBaixaInstalaDrivers.h"
 #include "transfers/ToolPackageRules.h"
@@ -17,26 +19,27 @@ QString rewritersDir(const QString &execPath)
     return execPath + QStringLiteral("Rewriters/");
 }
 
-void BaixarRegravador(TrvUtils &u, const TransferScreens &s)
+void BaixarRegravador(RunControl &run, RepairRun &service, const Installation &installation, const TransferScreens &s)
 {
     // 1.
     const QStringList altModels =
         AppSettings::value(AppSettings::Keys::altToolServerModels, AppSettings::Defaults::altToolServerModels)
             .toStringList();
-    const BurnModeProfile::Row &profile = u.Servico.Produto.BurnProfile();
-    if (ToolPackageRules::usesAltServer(profile, u.Servico.Produto.ItemCodigo, altModels))
-        u.Instalacao.RewritersServer =
+    const BurnModeProfile::Row &profile = service.Produto.BurnProfile();
+    if (ToolPackageRules::usesAltServer(profile, service.Produto.ItemCodigo, altModels))
+        service.RewritersServer =
             AppSettings::text(AppSettings::Keys::altToolServer, AppSettings::Defaults::altToolServer);
+    const QString server = service.RewritersServer.isEmpty() ? installation.RewritersServer : service.RewritersServer;
     const bool hasPackage = !ToolPackageRules::packageBaseName(profile).isEmpty();
-    u.Servico.RewriterDownloadName =
-        ToolPackageRules::downloadName(profile, u.Instalacao.IsWindows64, u.Servico.RewriterDownloadName);
+    service.RewriterDownloadName =
+        ToolPackageRules::downloadName(profile, installation.IsWindows64, service.RewriterDownloadName);
     // 2.
-    u.IsConsoleDownloaded = false;
-    const QString dir = rewritersDir(u.Instalacao.ExecPath);
-    const QString url = u.Instalacao.RewritersServer + u.Servico.RewriterDownloadName;
-    if (!hasPackage || !ToolPackageRules::isSafeFileName(u.Servico.RewriterDownloadName)) {
+    service.IsConsoleDownloaded = false;
+    const QString dir = rewritersDir(installation.ExecPath);
+    const QString url = server + service.RewriterDownloadName;
+    if (!hasPackage || !ToolPackageRules::isSafeFileName(service.RewriterDownloadName)) {
         // No package of its own: nothing to ask the server for.
-        qInfo().noquote() << "modo de gravação" << u.Servico.Produto.ItemBurnmode << "sem pacote de regravador";
+        qInfo().noquote() << "modo de gravação" << service.Produto.ItemBurnmode << "sem pacote de regravador";
         return;
     }
     // 3. The probe asks for the address the queue will fetch (lower-cased),
@@ -46,8 +49,8 @@ void BaixarRegravador(TrvUtils &u, const TransferScreens &s)
                                    local = dir + UrlOperations::ExtractFileNameFromURL(url)] {
                return RemoteSizeProbe::sameSize(address, local);
            }))
-        u.IsConsoleDownloaded = true;
-    if (!u.ExecucaoViva())
+        service.IsConsoleDownloaded = true;
+    if (!run.ExecucaoViva())
         return; // the run ended during the probe: no download
 
     // 4.
@@ -61,8 +64,8 @@ void BaixarRegravador(TrvUtils &u, const TransferScreens &s)
         queue->ShowModal();
     }
     // 5.
-    if (QFile::exists(dir + u.Servico.RewriterDownloadName))
-        u.IsConsoleDownloaded = true;
+    if (QFile::exists(dir + service.RewriterDownloadName))
+        service.IsConsoleDownloaded = true;
 }
 
 } // namespace ToolAcquisition

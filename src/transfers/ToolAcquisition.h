@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
 
-class TrvUtils;
+class RunControl;
+struct Installation;
+struct RepairRun;
 struct TransferScreens;
 
 // Fetches the chip vendor's tool package of the chosen product's burn mode
@@ -13,7 +15,9 @@ namespace ToolAcquisition {
 // The folder of the tool packages (ExecPath + "Rewriters/").
 QString rewritersDir(const QString &execPath);
 
-// BaixarRegravador.
-void BaixarRegravador(TrvUtils &u, const TransferScreens &s);
+// BaixarRegravador: sets the service's RewriterDownloadName,
+// IsConsoleDownloaded and, for the models on the other tool server, its
+// RewritersServer.
+void BaixarRegravador(RunControl &run, RepairRun &service, const Installation &installation, const TransferScreens &s);
 
 } // namespace ToolAcquisition

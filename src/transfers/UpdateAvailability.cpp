@@ -1,7 +1,9 @@
 #include "transfers/UpdateAvailability.h"
 #include "platform/BackgroundCall.h"
 #include "platform/Http.h"
-#include "state/TrvUtils.h"
+#include "state/Installation.h"
+#include "state/ProgramUpdates.h"
+#include "state/RunControl.h"
 #include "transfers/UpdateCheck.h"
 #include "transfers/UpdateManifest.h"
 #include <QDebug>
@@ -19,17 +21,17 @@ QString UpdateDir(const QString &workDir)
     return workDir + QStringLiteral("update/");
 }
 
-bool IsUpdateAvaliable(TrvUtils &u)
+bool IsUpdateAvaliable(RunControl &run, const Installation &installation, ProgramUpdates &updates)
 {
     // 1.
-    if (u.UpdateAllreadyCheckedOnThisSession)
+    if (updates.UpdateAllreadyCheckedOnThisSession)
         return false;
-    u.UpdateAllreadyCheckedOnThisSession = true;
+    updates.UpdateAllreadyCheckedOnThisSession = true;
     // 2. a fresh copy of the manifest
-    const QString manifestPath = UpdateManifestPath(u.Instalacao.ExecPath);
+    const QString manifestPath = UpdateManifestPath(installation.ExecPath);
     QFile::remove(manifestPath);
     Http::Request request;
-    request.url = u.Instalacao.ServerSystemUpdateUrl;
+    request.url = installation.ServerSystemUpdateUrl;
     request.followRedirects = true;
     request.userAgent = QStringLiteral("Mozilla/3.0 (compatible; Indy Library)");
     request.connectTimeoutMs = 10000;
@@ -41,7 +43,7 @@ bool IsUpdateAvaliable(TrvUtils &u)
         file.close();
         QFile::remove(manifestPath);
         qWarning().noquote() << "update manifest not fetched:" << response.status << response.error;
-        u.MsgPadrao(
+        run.MsgPadrao(
             QStringLiteral("Não foi possível conectar ao servidor de atualização, vamos continuar com a versão atual"),
             false);
         return false;
@@ -49,13 +51,13 @@ bool IsUpdateAvaliable(TrvUtils &u)
     file.close();
     // 3. - 4.
     UpdateManifest manifest = UpdateManifest::parse(response.body);
-    u.AfilaAtualizacao =
-        UpdateCheck::packagesToFetch(manifest, UpdateCheck::digestsIn(UpdateDir(u.Instalacao.ExecPath)));
-    u.acontador = static_cast<int>(u.AfilaAtualizacao.size());
+    updates.AfilaAtualizacao =
+        UpdateCheck::packagesToFetch(manifest, UpdateCheck::digestsIn(UpdateDir(installation.ExecPath)));
+    updates.acontador = static_cast<int>(updates.AfilaAtualizacao.size());
     // 5.
-    if (u.acontador == 0)
+    if (updates.acontador == 0)
         return false;
-    UpdateCheck::markForFetching(manifest, u.AfilaAtualizacao);
+    UpdateCheck::markForFetching(manifest, updates.AfilaAtualizacao);
     if (!manifest.save(manifestPath))
         qWarning().noquote() << "update marks not written:" << manifestPath;
     return true;

@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
 
-class TrvUtils;
+class RunControl;
+struct Installation;
+struct ProgramUpdates;
 
 // The start-up question "is there an update to fetch?".
 namespace UpdateAvailability {
@@ -13,7 +15,7 @@ QString UpdateDir(const QString &workDir);
 // IsUpdateAvaliable: fetches the update manifest (once per run) into the
 // working folder's "restovo.dat" and compares it with the local update
 // packages; true when at least one must be fetched (then marked
-// "HaveUpdate" there), leaving their names in u.AfilaAtualizacao.
-bool IsUpdateAvaliable(TrvUtils &u);
+// "HaveUpdate" there), leaving their names in updates.AfilaAtualizacao.
+bool IsUpdateAvaliable(RunControl &run, const Installation &installation, ProgramUpdates &updates);
 
 } // namespace UpdateAvailability

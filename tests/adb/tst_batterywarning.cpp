@@ -92,7 +92,7 @@ void TestBatteryWarning::textsAndPictures()
     QCOMPARE(modal.unexpected, QStringList());
     QCOMPARE(seen, message);
     QCOMPARE(shown, picture.isEmpty() ? QStringList() : QStringList{picture});
-    QVERIFY(!rvUtils->WarninigBateria);
+    QVERIFY(!FormWarningbateria->WarninigBateria());
     QVERIFY(!AppLifetime::terminateRequested());
     QVERIFY(!rvUtils->CloseprocessAlreadyCalled);
 }

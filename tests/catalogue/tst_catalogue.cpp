@@ -322,6 +322,8 @@ void TestCatalogue::downloadQueue()
     QVERIFY(dm->Produtos.Open());
     QVERIFY(dm->Produtos.Locate(QStringLiteral("ID"), 11));
     rvUtils->SetInfoDispositivo();
+    // the queue is the chosen product's, wherever the catalogue's cursor went since
+    QVERIFY(dm->Produtos.Locate(QStringLiteral("ID"), 12));
     rvUtils->SetIsCustom(customization);
     rvUtils->Servico.FilaDownload.urls = QStringList{QStringLiteral("stale")};
     QVERIFY(rvUtils->MontaFilaDownload());

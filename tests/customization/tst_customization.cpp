@@ -228,7 +228,7 @@ void TestCustomization::unauthorizedThenAuthorizedRunsToTheEnd()
     QCOMPARE(m_titles, QStringList{QStringLiteral("Baixando arquivo de customização")});
     QCOMPARE(rvUtils->Servico.Produto.ItemBurnmode, 99);
     QCOMPARE(rvUtils->Servico.Produto.ItemChipset, QStringLiteral("customizarion"));
-    QVERIFY(rvUtils->IsCustomization);
+    QVERIFY(rvUtils->Servico.IsCustomization);
     QCOMPARE(TProtocol::Modelo(), TProtocol::ModelFromProductCode(QStringLiteral("P5001")));
     QVERIFY(Log->record().log.contains(QStringLiteral("Modelo Escolhido pelo usuário: Zap 5")));
 

@@ -256,8 +256,8 @@ void TestStandIn::updateCheckFindsTheManifestAndOffersNothing()
 {
     TrvUtils u;
     QCOMPARE(u.Instalacao.ServerSystemUpdateUrl, m_standIn->base() + QStringLiteral("/rvdesktop/restovo.txt"));
-    QVERIFY(!UpdateAvailability::IsUpdateAvaliable(u));
-    QCOMPARE(u.acontador, 0);
+    QVERIFY(!UpdateAvailability::IsUpdateAvaliable(u, u.Instalacao, u.Atualizacao));
+    QCOMPARE(u.Atualizacao.acontador, 0);
     // the manifest was fetched (a failed request also answers false, without it)
     const QByteArray manifest = TestFiles::readFile(m_home + QStringLiteral("/restovo.dat"));
     QVERIFY(manifest.contains("[Updates]"));
@@ -271,13 +271,13 @@ void TestStandIn::publishedNewerProgramIsOffered()
     QVERIFY2(newer.exitCode == 0, qPrintable(newer.out));
     {
         TrvUtils u;
-        QVERIFY(UpdateAvailability::IsUpdateAvaliable(u));
-        QCOMPARE(u.AfilaAtualizacao, QStringList{QStringLiteral("restovo.bak")});
+        QVERIFY(UpdateAvailability::IsUpdateAvaliable(u, u.Instalacao, u.Atualizacao));
+        QCOMPARE(u.Atualizacao.AfilaAtualizacao, QStringList{QStringLiteral("restovo.bak")});
     }
     const Result back = generate(false);
     QVERIFY2(back.exitCode == 0, qPrintable(back.out));
     TrvUtils u;
-    QVERIFY(!UpdateAvailability::IsUpdateAvaliable(u));
+    QVERIFY(!UpdateAvailability::IsUpdateAvaliable(u, u.Instalacao, u.Atualizacao));
 }
 
 void TestStandIn::takenPortIsReported()

@@ -44,6 +44,21 @@
 using Resource = LoopbackHttpServer::Resource;
 using namespace BurnModeRouting;
 
+namespace {
+// The dispatcher and the firmware download on the run's own values.
+void dispatch()
+{
+    RecoveryDispatcher::IniciaprocessoRegravacao(
+        *rvUtils, rvUtils->Servico, rvUtils->Instalacao, rvUtils->Catalogue(), AppTransferScreens());
+}
+
+bool downloadFirmware()
+{
+    return FirmwareAcquisition::BaixarFirmware(
+        *rvUtils, rvUtils->Servico, rvUtils->Instalacao, rvUtils->Catalogue(), AppTransferScreens());
+}
+} // namespace
+
 // The recovery from the chosen product to its flow's first screen: the
 // decision tables, the tool-package queue, the firmware download with its
 // ends, and the dispatcher end to end against a real HTTP server with real
@@ -208,6 +223,7 @@ void TestDispatcher::choose(
     dm->Produtos.Close();
     QVERIFY(dm->Produtos.Open());
     QVERIFY(dm->Produtos.Locate(QStringLiteral("ID"), id));
+    rvUtils->Servico.Produto.ItemIDdispositivo = QString::number(id);
     rvUtils->Servico.Produto.ItemCodigo = code;
     rvUtils->Servico.Produto.ItemModelo = QStringLiteral("Tab %1").arg(id);
     rvUtils->Servico.Produto.ItemIsoLink = link;
@@ -532,10 +548,11 @@ void TestDispatcher::toolPackageInLowerCaseSavedUnderItsName()
     rvUtils->Servico.Produto.ItemBurnmode = 12;
     rvUtils->Servico.Produto.ItemCodigo = QStringLiteral("P5002");
     answerScreens();
-    ToolAcquisition::BaixarRegravador(*rvUtils, AppTransferScreens());
+    ToolAcquisition::BaixarRegravador(*rvUtils, rvUtils->Servico, rvUtils->Instalacao, AppTransferScreens());
     QCOMPARE(rvUtils->Servico.RewriterDownloadName, QStringLiteral("rvrgspreadstrumnewV2.zip"));
-    QCOMPARE(rvUtils->Instalacao.RewritersServer, m_server->url(QStringLiteral("/rvdesktop/")));
-    QVERIFY(rvUtils->IsConsoleDownloaded);
+    QCOMPARE(rvUtils->Servico.RewritersServer, m_server->url(QStringLiteral("/rvdesktop/")));
+    QVERIFY(rvUtils->Instalacao.RewritersServer != rvUtils->Servico.RewritersServer); // the installation's stays
+    QVERIFY(rvUtils->Servico.IsConsoleDownloaded);
     const QString dir = work() + QStringLiteral("Rewriters/");
     QVERIFY(QFile::exists(dir + QStringLiteral("rvrgspreadstrumnewV2.zip")));
     QVERIFY(QFile::exists(dir + QStringLiteral("_rvrgspreadstrumnewV2.zip/CmdDloader.exe")));
@@ -573,13 +590,13 @@ void TestDispatcher::toolPackageOfServerSizeIsNotFetchedButExtracted()
     f.close();
     rvUtils->Servico.Produto.ItemBurnmode = mode;
     answerScreens();
-    ToolAcquisition::BaixarRegravador(*rvUtils, AppTransferScreens());
+    ToolAcquisition::BaixarRegravador(*rvUtils, rvUtils->Servico, rvUtils->Instalacao, AppTransferScreens());
     int g = 0, h = 0;
     for (const auto &hit : m_server->hits(path.toLatin1()))
         (hit.method == "GET" ? g : h)++;
     QCOMPARE(g, gets);
     QCOMPARE(h, heads);
-    QVERIFY(rvUtils->IsConsoleDownloaded);
+    QVERIFY(rvUtils->Servico.IsConsoleDownloaded);
     QVERIFY(QFile::exists(dir + QLatin1Char('_') + name + QStringLiteral("/LiveConsole.exe")));
 }
 
@@ -603,7 +620,7 @@ void TestDispatcher::runEndedDuringTheLinkCheckTakesNoNextStep()
         // the run ends meanwhile, as the settings reset (Ctrl+Alt+D) ends it
         rvUtils->FecharSistema();
     });
-    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
+    dispatch();
 
     QVERIFY(closeWasOff);
     QVERIFY(closeIgnored);
@@ -625,7 +642,7 @@ void TestDispatcher::allwinnerRunReachesItsFirstScreen()
     choose(10, 0, m_server->url(QStringLiteral("/fw/tab.zip")), md5,
         {{m_server->url(QStringLiteral("/fw/extra.bin")), lowerMd5(extra.body).toUpper()}});
     answerScreens();
-    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
+    dispatch();
 
     QCOMPARE(m_entries, QStringList{QStringLiteral("AllwinnerStep1")});
     QVERIFY(!AppLifetime::terminateRequested());
@@ -654,7 +671,7 @@ void TestDispatcher::allwinnerRunReachesItsFirstScreen()
     // a second run finds both files with the right digest and downloads nothing
     m_server->clearHits();
     m_titles.clear();
-    QVERIFY(FirmwareAcquisition::BaixarFirmware(*rvUtils, AppTransferScreens()));
+    QVERIFY(downloadFirmware());
     QVERIFY(m_titles.isEmpty());
     for (const auto &h : m_server->hits())
         QVERIFY(h.range.isEmpty()); // no segment asked for
@@ -701,7 +718,7 @@ void TestDispatcher::firmwareEnds()
     const QString expected = kind == QLatin1String("md5") ? QStringLiteral("0123456789ABCDEF0123456789ABCDEF") : md5;
     choose(20, 0, link, expected, aux);
     answerScreens(kind);
-    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
+    dispatch();
 
     QVERIFY(AppLifetime::terminateRequested());
     QVERIFY(m_entries.isEmpty());
@@ -733,14 +750,14 @@ void TestDispatcher::lowerCaseCatalogueDigestKeepsTheDownload()
     const QString md5 = serveZip(QStringLiteral("/fw/tab.zip"), {{QStringLiteral("system.img"), "firmware"}});
     choose(21, 0, m_server->url(QStringLiteral("/fw/tab.zip")), md5.toLower());
     answerScreens();
-    QVERIFY(FirmwareAcquisition::BaixarFirmware(*rvUtils, AppTransferScreens()));
+    QVERIFY(downloadFirmware());
     QVERIFY(!AppLifetime::terminateRequested());
     QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("000"));
     QVERIFY(QFile::exists(rvUtils->Instalacao.ISODir + QStringLiteral("tab.zip")));
     QVERIFY(m_messages.isEmpty());
     // a second run accepts the file without downloading it again
     m_server->clearHits();
-    QVERIFY(FirmwareAcquisition::BaixarFirmware(*rvUtils, AppTransferScreens()));
+    QVERIFY(downloadFirmware());
     for (const auto &h : m_server->hits())
         QVERIFY(h.range.isEmpty());
 }
@@ -756,7 +773,7 @@ void TestDispatcher::failedDownloadSaysWhyAndEndsWith010()
     m_server->setResource(QStringLiteral("/fw/tab.zip"), gone);
     choose(22, 0, m_server->url(QStringLiteral("/fw/tab.zip")), md5);
     answerScreens(QStringLiteral("stuck"));
-    QVERIFY(!FirmwareAcquisition::BaixarFirmware(*rvUtils, AppTransferScreens()));
+    QVERIFY(!downloadFirmware());
 
     QVERIFY(AppLifetime::terminateRequested());
     QVERIFY(!rvUtils->Servico.ContinuarDownloadDepois);
@@ -781,7 +798,7 @@ void TestDispatcher::burnMode3EndsSayingThereIsNoTool()
     choose(30, 3, m_server->url(QStringLiteral("/fw/a.zip.zip")), md5);
     rvUtils->Servico.RewriterName = QStringLiteral("before.exe");
     answerScreens();
-    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
+    dispatch();
     QVERIFY(m_entries.isEmpty());
     // No flow serves the product: the user is told and the run ends (it
     // used to leave the waiting screen up with only the window's close).
@@ -832,7 +849,7 @@ void TestDispatcher::linkNamedOutOfTheFirmwareFolderEndsWith010()
     choose(40, 0, m_server->url(path), md5);
     const QStringList before = listing();
     answerScreens();
-    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
+    dispatch();
 
     QVERIFY(AppLifetime::terminateRequested());
     QVERIFY(m_entries.isEmpty());
@@ -862,7 +879,7 @@ void TestDispatcher::displayMediaNeverRecordsRewrite()
     const QString md5 = serveZip(QStringLiteral("/fw/telas.zip"), {{QStringLiteral("update.bin"), "display"}});
     choose(40, 15, m_server->url(QStringLiteral("/fw/telas.zip")), md5);
     answerScreens();
-    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
+    dispatch();
     QCOMPARE(m_entries, (QStringList{"DetectaPendriveTelas", "TelasStep1"}));
     QCOMPARE(TProtocol::TipoOperacao(), QStringLiteral("15"));
     QCOMPARE(TProtocol::Status(), QStringLiteral("00"));
@@ -877,7 +894,7 @@ void TestDispatcher::displayMediaNeverRecordsRewrite()
     // without a drive, the flow does not open (the user ends the service)
     flowEntryPoints().DetectaPendriveTelas = [] { return false; };
     m_entries.clear();
-    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
+    dispatch();
     QVERIFY(m_entries.isEmpty());
 }
 
@@ -930,7 +947,7 @@ void TestDispatcher::mediaSearchAgainOrEnd()
     }
     m_yesAnswers = yes;
     answerScreens();
-    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
+    dispatch();
     QCOMPARE(m_entries, entries);
     QCOMPARE(m_messages.contains(BurnModeRouting::Texts::ProcurarPendrive), entries.size() > 2 || yes == 0);
     // never left waiting: the flow opened, or the service ended with its protocol
@@ -949,7 +966,7 @@ void TestDispatcher::oldWindowsRefusesMediaBeforeAnyDownload()
     choose(50, 5, m_server->url(QStringLiteral("/fw/win10.zip")), QStringLiteral("x"));
     rvUtils->Instalacao.Iswin7Plus = false;
     answerScreens();
-    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
+    dispatch();
     QVERIFY(m_server->hits().isEmpty());
     QVERIFY(m_entries.isEmpty());
     QVERIFY(!AppLifetime::terminateRequested()); // the waiting screen stays
@@ -972,7 +989,7 @@ void TestDispatcher::oldWindowsRefusesMediaBeforeAnyDownload()
     m_fixture->exec(QStringLiteral("UPDATE Produtos SET Md5 = ? WHERE ID = 50"), {rvUtils->Servico.Produto.ItemMd5});
     QVERIFY(dm->Produtos.Open());
     QVERIFY(dm->Produtos.Locate(QStringLiteral("ID"), 50));
-    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
+    dispatch();
     QCOMPARE(m_entries, (QStringList{"DetectaPendriveWin10", "Win10MediaStep1"}));
     QCOMPARE(TProtocol::TipoOperacao(), QStringLiteral("04"));
 }
@@ -1022,7 +1039,7 @@ void TestDispatcher::portFlows()
     m_port = port;
     m_attachedAnswers = attached;
     answerScreens();
-    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
+    dispatch();
     QCOMPARE(m_entries, entries);
     QCOMPARE(TProtocol::CodigoErro(), code);
     QCOMPARE(Log->record().status, status);
@@ -1046,7 +1063,7 @@ void TestDispatcher::missingEntryLeavesTheWaitingScreen()
     choose(70, 7, m_server->url(QStringLiteral("/fw/m.zip")), md5);
     flowEntryPoints() = FlowEntryPoints{}; // no flow is part of the program yet
     answerScreens();
-    RecoveryDispatcher::IniciaprocessoRegravacao(*rvUtils, AppTransferScreens());
+    dispatch();
     QVERIFY(!AppLifetime::terminateRequested());
     QCOMPARE(rvUtils->Servico.RewriterName, QStringLiteral("flash_tool.exe"));
     QCOMPARE(rvUtils->Servico.RewriterParam, QStringLiteral(" -d MTK_AllInOne_DA.bin -c firmware-upgrade -s"));

@@ -91,7 +91,7 @@ void TestUsbAccess::kickOff(ModalAnswerer &answers)
     int attached = 2; // the maker's device is unplugged after the second box
     flowEntryPoints().IsAnyBelconnected = [&attached] { return attached-- > 0; };
     answers.click(QStringLiteral("BtnOk")).click(QStringLiteral("BtnOk"));
-    SetInfoKickRewriterProcess(*m_rv, TransferScreens{});
+    SetInfoKickRewriterProcess(*m_rv, m_rv->Servico, m_rv->Instalacao, m_rv->Catalogue(), TransferScreens{});
 }
 
 void TestUsbAccess::missingRulesShowTheInstructionAndLeaveTheFlagUnset()

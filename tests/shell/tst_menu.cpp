@@ -231,7 +231,7 @@ void TestMenu::familyButtons()
     QCOMPARE(m_seams->telemetryAtCache.ultimaacao, QStringLiteral("cacheFiles"));
     QCOMPARE(OperationLog::texts(m_seams->telemetryAtCache.log).constLast(), QStringLiteral("CacheFiles"));
     QCOMPARE(rvUtils->Servico.ItemProductType, family);
-    QCOMPARE(rvUtils->IsCustomization, customization);
+    QCOMPARE(rvUtils->Servico.IsCustomization, customization);
     QVERIFY(formEscolhaDispositivo->isVisible());
     QVERIFY(!formEscolhaTipoSistema->isVisible());
     QCOMPARE(formPrincipal->Fs.atual.data(), formEscolhaDispositivo);

@@ -115,8 +115,9 @@ void TestResponsiveness::updateCheck()
     m_server->setResource(QStringLiteral("/rvdesktop/restovo.txt"), resource);
     rvUtils->Instalacao.ServerSystemUpdateUrl = m_server->url(QStringLiteral("/rvdesktop/restovo.txt"));
     ModalAnswerer answers; // a failure would show a message
-    measure([] { UpdateAvailability::IsUpdateAvaliable(*rvUtils); }, minimumMs);
-    QVERIFY(rvUtils->UpdateAllreadyCheckedOnThisSession);
+    measure(
+        [] { UpdateAvailability::IsUpdateAvaliable(*rvUtils, rvUtils->Instalacao, rvUtils->Atualizacao); }, minimumMs);
+    QVERIFY(rvUtils->Atualizacao.UpdateAllreadyCheckedOnThisSession);
 }
 
 void TestResponsiveness::telemetry_data()

@@ -254,9 +254,9 @@ void TestSelfUpdate::equalDigestsMeanNoUpdate()
     rvUtils->Instalacao.ServerSystemUpdateUrl = server.url(QStringLiteral("rvdesktop/restovo.txt"));
     ModalAnswerer modal;
 
-    QVERIFY(!UpdateAvailability::IsUpdateAvaliable(*rvUtils));
-    QCOMPARE(rvUtils->acontador, 0);
-    QVERIFY(rvUtils->UpdateAllreadyCheckedOnThisSession);
+    QVERIFY(!UpdateAvailability::IsUpdateAvaliable(*rvUtils, rvUtils->Instalacao, rvUtils->Atualizacao));
+    QCOMPARE(rvUtils->Atualizacao.acontador, 0);
+    QVERIFY(rvUtils->Atualizacao.UpdateAllreadyCheckedOnThisSession);
     QCOMPARE(readFile(m_platform->workingFolder() + QStringLiteral("restovo.dat")), manifest); // no "HaveUpdate"
     QCOMPARE(modal.screens, QStringList());
 }
@@ -277,9 +277,9 @@ void TestSelfUpdate::changedAndMissingPackagesAreMarked()
     FolderServer server(serverRoot());
     rvUtils->Instalacao.ServerSystemUpdateUrl = server.url(QStringLiteral("rvdesktop/restovo.txt"));
 
-    QVERIFY(UpdateAvailability::IsUpdateAvaliable(*rvUtils));
-    QCOMPARE(rvUtils->acontador, 2);
-    QCOMPARE(rvUtils->AfilaAtualizacao, (QStringList{"restovo.bak", "suportfiles.bak"}));
+    QVERIFY(UpdateAvailability::IsUpdateAvaliable(*rvUtils, rvUtils->Instalacao, rvUtils->Atualizacao));
+    QCOMPARE(rvUtils->Atualizacao.acontador, 2);
+    QCOMPARE(rvUtils->Atualizacao.AfilaAtualizacao, (QStringList{"restovo.bak", "suportfiles.bak"}));
     const auto saved = UpdateManifest::load(m_platform->workingFolder() + QStringLiteral("restovo.dat"));
     QVERIFY(saved);
     QCOMPARE(saved->markedPackages(), (QStringList{"restovo.bak", "suportfiles.bak"}));
@@ -304,8 +304,8 @@ void TestSelfUpdate::lowerCaseDigestIsFetchedOnlyOnce()
         TrvUtils run;
         RunStartUp(run);
         run.Instalacao.ServerSystemUpdateUrl = server.url(QStringLiteral("rvdesktop/restovo.txt"));
-        QVERIFY(!UpdateAvailability::IsUpdateAvaliable(run));
-        QCOMPARE(run.AfilaAtualizacao, QStringList());
+        QVERIFY(!UpdateAvailability::IsUpdateAvaliable(run, run.Instalacao, run.Atualizacao));
+        QCOMPARE(run.Atualizacao.AfilaAtualizacao, QStringList());
     }
     // a package fetched against a lower-case digest is verified, not removed
     UpdateManifest m = UpdateManifest::parse(manifestFor(digests));
@@ -321,11 +321,11 @@ void TestSelfUpdate::checkRunsOncePerRun()
     {
         FolderServer server(serverRoot());
         rvUtils->Instalacao.ServerSystemUpdateUrl = server.url(QStringLiteral("rvdesktop/restovo.txt"));
-        QVERIFY(UpdateAvailability::IsUpdateAvaliable(*rvUtils));
+        QVERIFY(UpdateAvailability::IsUpdateAvaliable(*rvUtils, rvUtils->Instalacao, rvUtils->Atualizacao));
     }
     // the server is gone: a second check asks nothing and shows nothing
     ModalAnswerer modal;
-    QVERIFY(!UpdateAvailability::IsUpdateAvaliable(*rvUtils));
+    QVERIFY(!UpdateAvailability::IsUpdateAvaliable(*rvUtils, rvUtils->Instalacao, rvUtils->Atualizacao));
     QCOMPARE(modal.screens, QStringList());
     QVERIFY(QFile::exists(m_platform->workingFolder() + QStringLiteral("restovo.dat")));
 }
@@ -347,11 +347,11 @@ void TestSelfUpdate::unreachableServerContinues()
                                                        : QStringLiteral("http://127.0.0.1:9/rvdesktop/restovo.txt");
     ModalAnswerer modal;
     modal.click(QStringLiteral("BtnOk"));
-    QVERIFY(!UpdateAvailability::IsUpdateAvaliable(*rvUtils));
+    QVERIFY(!UpdateAvailability::IsUpdateAvaliable(*rvUtils, rvUtils->Instalacao, rvUtils->Atualizacao));
     QCOMPARE(modal.messages,
         QStringList{QStringLiteral(
             "Não foi possível conectar ao servidor de atualização, vamos continuar com a versão atual")});
-    QVERIFY(rvUtils->UpdateAllreadyCheckedOnThisSession);
+    QVERIFY(rvUtils->Atualizacao.UpdateAllreadyCheckedOnThisSession);
     QVERIFY(!QFile::exists(m_platform->workingFolder() + QStringLiteral("restovo.dat"))); // no stale manifest left
 }
 
