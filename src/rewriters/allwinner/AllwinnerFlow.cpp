@@ -21,7 +21,7 @@ void AllwinnerFlow::cleanStart(TFormRegravaStep2 &screen)
             break; // every process of that name went with it
         }
     }
-    screen.rv().ExecuteNoWait(QStringLiteral("taskkill.exe"),
+    screen.run().ExecuteNoWait(QStringLiteral("taskkill.exe"),
         RewriterCleanup::taskKillParameters(AllwinnerTexts::LiveConsole), QString(), true);
     if (auto *etapa = screen.findChild<QLabel *>(QStringLiteral("Label1")))
         etapa->hide();

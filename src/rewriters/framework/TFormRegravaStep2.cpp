@@ -106,6 +106,11 @@ void TFormRegravaStep2::SetMsg(const RewriteFlow::Instructions &instructions)
     Msg->setText(ShownText(instructions.text));
 }
 
+RunControl &TFormRegravaStep2::run() const
+{
+    return *m_s.rv;
+}
+
 void TFormRegravaStep2::LogLine(const QString &line)
 {
     if (m_s.log)

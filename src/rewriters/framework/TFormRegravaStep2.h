@@ -13,6 +13,7 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QTimer;
+class RunControl;
 
 // The modal progress screen of a rewrite flow: starts the tool, waits for
 // the device in its download mode, counts down and judges, and ends the run
@@ -77,7 +78,8 @@ public:
     void closeRequested() override;
 
     // ---- for the flows' special steps ----
-    TrvUtils &rv() const { return *m_s.rv; }
+    // Messages, the end of the run and programs started for a special step.
+    RunControl &run() const;
     // The tool, firmware and product of this run, read when it started.
     const ToolLaunch &launch() const { return m_launch; }
     Tlog *log() const { return m_s.log; }
