@@ -11,7 +11,6 @@
 #include "app/ServiceWiring.h"
 #include "app/StartUpSequence.h"
 #include "recovery/FlowEntryPoints.h"
-#include "shell/ServiceSeams.h"
 #include "protocol/TProtocol.h"
 #include "protocol/TShowProtocol.h"
 #include "protocol/TformCadastraClienteCpf.h"
@@ -178,7 +177,6 @@ void CreateScreens()
 
 void DestroyScreens()
 {
-    seams().Reset();
     flowEntryPoints().Reset();
     auto &d = destroyers();
     while (!d.empty()) {

@@ -18,7 +18,6 @@
 #include <QPointer>
 #include "protocol/TformCadastraClienteCpf.h"
 #include "recovery/FlowEntryPoints.h"
-#include "recovery/RewriteKickOff.h"
 #include "rewriters/UsbDetection.h"
 #include "rewriters/allwinner/TFormRegravaAllwinnerStep1.h"
 #include "rewriters/allwinner/TFormRegravaAllwinnerStep2.h"
@@ -30,12 +29,9 @@
 #include "shell/TformEscolhaDispositivo.h"
 #include "shell/TformEscolhaTipoSistema.h"
 #include "shell/TformPrincipal.h"
-#include "transfers/PicturePredownload.h"
 #include <memory>
 #include "catalogue/Tdm.h"
-#include "protocol/TclientFeedBack.h"
 #include "protocol/Tlog.h"
-#include "shell/ServiceSeams.h"
 #include "state/TrvUtils.h"
 
 TransferScreens AppTransferScreens()
@@ -129,6 +125,9 @@ void WireServices()
     shell.customizationChoice = escolhadispositivoCustomizacao;
     shell.autoFlash = FormAuto_flash;
     shell.battery = FormWarningbateria;
+    shell.feedback = clientFeedBack;
+    shell.pictureCache = FormCacheImgs;
+    shell.transfers = AppTransferScreens();
     formEscolhaTipoSistema->SetServices(shell);
     formEscolhaDispositivo->SetServices(shell);
 
@@ -147,16 +146,6 @@ void WireServices()
         return f;
     };
 
-    ServiceSeams &s = seams();
-    s.ShowClientFeedback = [] { clientFeedBack->ShowModal(); };
-    s.PredownloadImagemsDeProduto = [] {
-        PicturePredownload::PredownloadImagemsDeProduto(
-            rvUtils->Servico.ItemProductType, rvUtils->Instalacao.ImgDir, *dm, FormCacheImgs);
-    };
-    s.SetInfoKickRewriterProcess = [] {
-        RewriteKickOff::SetInfoKickRewriterProcess(
-            *rvUtils, rvUtils->Servico, rvUtils->Instalacao, rvUtils->Catalogue(), AppTransferScreens());
-    };
     // The flows' first screens, port screens and checks join the recovery
     // here, through flowEntryPoints() (recovery/FlowEntryPoints.h), as each
     // flow is made; until then the dispatcher leaves the waiting screen.

@@ -6,10 +6,10 @@
 #include "shell/DeviceChoiceRules.h"
 #include "widgets/PictureButton.h"
 #include "widgets/PictureLoader.h"
-#include "shell/ServiceSeams.h"
 #include "media/MediaSettings.h"
 #include "media/PendriveChecks.h"
 #include "platform/Platform.h"
+#include "recovery/RewriteKickOff.h"
 #include "rewriters/framework/RewriteSettings.h"
 #include "shell/TFormAuto_flash.h"
 #include "shell/TNewWaitForm.h"
@@ -223,7 +223,6 @@ void TformEscolhaDispositivo::Image1Click()
 
 void TformEscolhaDispositivo::BtProsseguirClick()
 {
-    ServiceSeams &s = seams();
     const QString family = m_s.rv->Servico.ItemProductType;
 
     // 1. and 2. the typed texts must be in their lists
@@ -282,5 +281,6 @@ void TformEscolhaDispositivo::BtProsseguirClick()
     m_s.wait->SetDevicePicture(GroupPicturePath());
     m_s.main->Fs.ExibirForm(this, m_s.wait);
     // 11. the rewrite starts
-    s.SetInfoKickRewriterProcess();
+    RewriteKickOff::SetInfoKickRewriterProcess(
+        *m_s.rv, m_s.rv->Servico, m_s.rv->Instalacao, m_s.rv->Catalogue(), m_s.transfers);
 }

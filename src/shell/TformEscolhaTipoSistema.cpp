@@ -8,13 +8,14 @@
 #include "shell/FamilySteps.h"
 #include "shell/NotebookPreselection.h"
 #include "widgets/PictureButton.h"
-#include "shell/ServiceSeams.h"
 #include "protocol/TProtocol.h"
+#include "protocol/TclientFeedBack.h"
 #include "protocol/Tlog.h"
 #include "shell/TformEscolhaDispositivo.h"
 #include "shell/TformPrincipal.h"
 #include "platform/AppSettings.h"
 #include "state/TrvUtils.h"
+#include "transfers/PicturePredownload.h"
 #include <QDebug>
 #include <QShowEvent>
 #include <QTimer>
@@ -112,13 +113,14 @@ void TformEscolhaTipoSistema::RecordStep(const QString &ultimaAcao, const QStrin
 void TformEscolhaTipoSistema::EscolherFamilia(const QString &family)
 {
     using FamilySteps::Step;
-    ServiceSeams &s = seams();
     for (const Step step : FamilySteps::For(family)) {
         switch (step) {
         case Step::Feedback:
-            s.ShowClientFeedback();
-            if (s.ShowClientFeedback && m_s.rv->ClientFeedBackIndex.isEmpty())
-                return; // no answer, now or earlier: stay on the menu
+            if (m_s.feedback) {
+                m_s.feedback->ShowModal();
+                if (m_s.rv->ClientFeedBackIndex.isEmpty())
+                    return; // no answer, now or earlier: stay on the menu
+            }
             break;
         case Step::ProtocolTelas:
             SetProtocolo(QStringLiteral("01"), QStringLiteral("15"), QStringLiteral("000"));
@@ -140,7 +142,8 @@ void TformEscolhaTipoSistema::EscolherFamilia(const QString &family)
         case Step::PictureCache:
             if (!IsImgCacheOnThisSessionDone) {
                 RecordStep(QStringLiteral("cacheFiles"), QStringLiteral("CacheFiles"));
-                s.PredownloadImagemsDeProduto();
+                PicturePredownload::PredownloadImagemsDeProduto(
+                    m_s.rv->Servico.ItemProductType, m_s.rv->Instalacao.ImgDir, *m_s.dm, m_s.pictureCache);
                 IsImgCacheOnThisSessionDone = true;
             }
             break;

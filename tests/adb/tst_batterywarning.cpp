@@ -5,7 +5,7 @@
 #include "platform/Registry.h"
 #include "protocol/TProtocol.h"
 #include "protocol/Tlog.h"
-#include "shell/ServiceSeams.h"
+#include "support/StepRecorder.h"
 #include "shell/TformEscolhaDispositivo.h"
 #include "shell/TformEscolhaTipoSistema.h"
 #include "shell/TformPrincipal.h"
@@ -33,6 +33,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TestPlatform> m_platform;
     std::unique_ptr<CatalogueFixture> m_fixture;
+    std::unique_ptr<StepRecorder> m_steps;
 };
 
 void TestBatteryWarning::init()
@@ -43,14 +44,13 @@ void TestBatteryWarning::init()
     m_fixture->addProduct({11, "TB1000W", "Tab 10 Wi-Fi", 7, 0, tab});
     m_platform->registry->writeFlag(RegistryKeys::restovo, QStringLiteral("DadosPularCPF"), true);
     CreateScreens();
-    // the steps around the warning answer at once
-    ServiceSeams &s = seams();
-    s.ShowClientFeedback = [] { rvUtils->ClientFeedBackIndex = QStringLiteral("1"); };
-    s.PredownloadImagemsDeProduto = [] {};
+    // the feedback question before the warning is answered
+    m_steps = std::make_unique<StepRecorder>();
 }
 
 void TestBatteryWarning::cleanup()
 {
+    m_steps.reset();
     DestroyScreens();
     m_fixture.reset();
     m_platform.reset();
@@ -135,12 +135,13 @@ void TestBatteryWarning::menuButtons()
         modal.click(QStringLiteral("Image1")); // the protocol screen ends the run
     QTest::mouseClick(formEscolhaTipoSistema->findChild<PictureButton *>(button), Qt::LeftButton);
     QCOMPARE(modal.unexpected, QStringList());
-    QCOMPARE(modal.screens.value(0), QStringLiteral("FormWarningbateria"));
+    // the feedback question comes first
+    QCOMPARE(modal.screens.mid(0, 2), (QStringList{"clientFeedBack", "FormWarningbateria"}));
     QCOMPARE(typeSeen, type);
     QCOMPARE(formEscolhaDispositivo->isVisible(), !charge);
     QCOMPARE(AppLifetime::terminateRequested(), charge);
     if (charge) {
-        QCOMPARE(modal.screens, (QStringList{"FormWarningbateria", "ShowProtocol"}));
+        QCOMPARE(modal.screens, (QStringList{"clientFeedBack", "FormWarningbateria", "ShowProtocol"}));
         QCOMPARE(TProtocol::TipoOperacao(), QStringLiteral("02"));
         QCOMPARE(TProtocol::CodigoErro(), QStringLiteral("015"));
         QCOMPARE(Log->record().status, QStringLiteral("Carregar bateria"));

@@ -1,6 +1,5 @@
 #include "app/ScreenFactory.h"
 #include "recovery/FlowEntryPoints.h"
-#include "shell/ServiceSeams.h"
 #include "support/TestPlatform.h"
 #include <QTest>
 
@@ -56,8 +55,7 @@ void TestWiring::cleanup()
 void TestWiring::unwiredHooksAreTheKnownOnes()
 {
     // Each flow that joins the program wires its entries and removes them
-    // here; when the last flow has joined both lists are empty.
-    QCOMPARE(unwired(seams().All()), QStringList());
+    // here; when the last flow has joined the list is empty.
     QCOMPARE(unwired(flowEntryPoints().All()), QStringList());
 }
 
@@ -93,14 +91,14 @@ void TestWiring::unwiredCheckRefusesAndSaysSo()
 void TestWiring::unwiredStepIsSkippedAndSaysSo()
 {
     // a step and an entry as they are before their flows join
-    seams().PredownloadImagemsDeProduto.unwire();
+    flowEntryPoints().TelasStep1.unwire();
     flowEntryPoints().MtkStep1.unwire();
     qInstallMessageHandler(collect);
-    seams().PredownloadImagemsDeProduto();
+    flowEntryPoints().TelasStep1();
     QVERIFY(!runEntry(flowEntryPoints().MtkStep1));
     qInstallMessageHandler(nullptr);
     QCOMPARE(g_warnings.size(), 2);
-    QVERIFY(g_warnings.at(0).contains(QLatin1String("PredownloadImagemsDeProduto")));
+    QVERIFY(g_warnings.at(0).contains(QLatin1String("TelasStep1")));
     QVERIFY(g_warnings.at(1).contains(QLatin1String("MtkStep1")));
 }
 

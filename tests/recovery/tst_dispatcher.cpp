@@ -12,7 +12,6 @@
 #include "recovery/BurnModeRouting.h"
 #include "recovery/FlowEntryPoints.h"
 #include "recovery/RewriteKickOff.h"
-#include "shell/ServiceSeams.h"
 #include "shell/TformPrincipal.h"
 #include "platform/AppSettings.h"
 #include "state/TrvUtils.h"
@@ -49,6 +48,12 @@ namespace {
 void dispatch()
 {
     RecoveryDispatcher::IniciaprocessoRegravacao(
+        *rvUtils, rvUtils->Servico, rvUtils->Instalacao, rvUtils->Catalogue(), AppTransferScreens());
+}
+
+void kickOff()
+{
+    RewriteKickOff::SetInfoKickRewriterProcess(
         *rvUtils, rvUtils->Servico, rvUtils->Instalacao, rvUtils->Catalogue(), AppTransferScreens());
 }
 
@@ -1078,8 +1083,7 @@ void TestDispatcher::kickOffRecordsModelInstallsDriversThenDispatches()
     m_platform->registry->writeFlag(RegistryKeys::restovo, QStringLiteral("Driver-Instalado"), false);
     m_attachedAnswers = 2; // attached, still attached, then unplugged
     answerScreens();
-    QVERIFY(seams().SetInfoKickRewriterProcess);
-    seams().SetInfoKickRewriterProcess();
+    kickOff();
 
     QCOMPARE(TProtocol::Modelo(), TProtocol::ModelFromProductCode(QStringLiteral("TB80")));
     QCOMPARE(Log->record().CodigoProduto, QStringLiteral("TB80"));
@@ -1096,7 +1100,7 @@ void TestDispatcher::kickOffRecordsModelInstallsDriversThenDispatches()
     m_entries.clear();
     m_screens.clear();
     m_platform->registry->writeFlag(RegistryKeys::restovo, QStringLiteral("Driver-Instalado"), true);
-    seams().SetInfoKickRewriterProcess();
+    kickOff();
     QVERIFY(!m_screens.contains(QStringLiteral("NewDriversInstall")));
     QCOMPARE(m_entries, QStringList{QStringLiteral("AllwinnerStep1")});
 }

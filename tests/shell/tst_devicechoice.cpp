@@ -12,14 +12,16 @@
 #include "state/TrvUtils.h"
 #include "support/CatalogueFixture.h"
 #include "support/ModalAnswerer.h"
+#include "support/OperationLog.h"
+#include "protocol/Tlog.h"
 #include "platform/AppSettings.h"
 #include "platform/Registry.h"
 #include "rewriters/framework/RewriteSettings.h"
 #include "media/TFormTelasStep1.h"
 #include "protocol/TProtocol.h"
+#include "recovery/BurnModeRouting.h"
 #include "support/FakeWmi.h"
-#include "shell/ServiceSeams.h"
-#include "support/SeamRecorder.h"
+#include "support/StepRecorder.h"
 #include "support/TestPlatform.h"
 #include <QComboBox>
 #include <QFile>
@@ -56,11 +58,12 @@ private Q_SLOTS:
 
 private:
     void choose(QAbstractButton *familyButton);
+    void answerKickOff(ModalAnswerer &modal);
     void selectGroup(const QString &shown);
     QString catalogue() const { return m_platform->workingFolder() + QStringLiteral("restovo.mdb"); }
     std::unique_ptr<TestPlatform> m_platform;
     std::unique_ptr<CatalogueFixture> m_fixture;
-    std::unique_ptr<SeamRecorder> m_seams;
+    std::unique_ptr<StepRecorder> m_steps;
 };
 
 void TestDeviceChoice::init()
@@ -79,11 +82,11 @@ void TestDeviceChoice::init()
     const int vita15 = f.addGroup(QStringLiteral("Notebook Vita 15"));
     const int box = f.addGroup(QStringLiteral("TV Box Stream"));
     const int cine = f.addGroup(QStringLiteral("Projetor Cine"));
-    const QString tabPic = QStringLiteral("http://h/imagens/alta/tab10.png");
-    f.addProduct({11, "TB1000W", "Tab 10 Wi-Fi", 7, 0, tab, "http://h/fw/tb10w.zip", tabPic, "m11"});
-    f.addProduct({12, "TB1004G", "Tab 10 4G", 2, 0, tab, "http://h/fw/tb104g.zip", tabPic, "m12"});
-    f.addProduct(
-        {13, "TB700K", "Tablet Kids 7", 0, 0, kids, "http://h/fw/kids.zip", "http://h/imagens/alta/kids.png", "m13"});
+    const QString tabPic = QStringLiteral("http://127.0.0.1:9/imagens/alta/tab10.png");
+    f.addProduct({11, "TB1000W", "Tab 10 Wi-Fi", 7, 0, tab, "http://127.0.0.1:9/fw/tb10w.zip", tabPic, "m11"});
+    f.addProduct({12, "TB1004G", "Tab 10 4G", 2, 0, tab, "http://127.0.0.1:9/fw/tb104g.zip", tabPic, "m12"});
+    f.addProduct({13, "TB700K", "Tablet Kids 7", 0, 0, kids, "http://127.0.0.1:9/fw/kids.zip",
+        "http://127.0.0.1:9/imagens/alta/kids.png", "m13"});
     f.addProduct({31, "P5001", "Zap 5", 6, 2, zap});
     f.addProduct({32, "P5002", "Zap 5 Plus", 12, 2, zap});
     f.addProduct({33, "P4001", "Smartphone Neo", 8, 2, neo});
@@ -96,18 +99,20 @@ void TestDeviceChoice::init()
     f.addProduct({52, "PJ5000", "Cine 5000 D'Luxe", 15, 5, cine});
     // a customer who chose never to be asked: the run opens on the menu
     m_platform->registry->writeFlag(RegistryKeys::restovo, QStringLiteral("DadosPularCPF"), true);
+    // the USB drivers are in place: the kick-off goes straight to the dispatcher
+    m_platform->registry->writeFlag(RegistryKeys::restovo, QStringLiteral("Driver-Instalado"), true);
     CreateScreens();
     // the Tab 10 picture is in the picture cache; the others are not
     QImage pic(40, 60, QImage::Format_RGB32);
     pic.fill(Qt::red);
     QVERIFY(pic.save(rvUtils->Instalacao.ImgDir + QStringLiteral("tab10.png")));
-    m_seams = std::make_unique<SeamRecorder>();
+    m_steps = std::make_unique<StepRecorder>();
     formPrincipal->show();
 }
 
 void TestDeviceChoice::cleanup()
 {
-    m_seams.reset();
+    m_steps.reset();
     DestroyScreens();
     m_fixture.reset();
     m_platform.reset();
@@ -120,7 +125,22 @@ void TestDeviceChoice::choose(QAbstractButton *familyButton)
     battery.click(QStringLiteral("Btnprosseguir"));
     QTest::mouseClick(familyButton, Qt::LeftButton);
     QVERIFY(formEscolhaDispositivo->isVisible());
-    m_seams->calls.clear();
+    m_steps->calls.clear();
+}
+
+// The rewrite starts for the chosen product: the kick-off records its model,
+// then the dispatcher checks its firmware link, which nothing answers here,
+// and the run ends there: its message ("regravacao"), then the protocol screen.
+void TestDeviceChoice::answerKickOff(ModalAnswerer &modal)
+{
+    modal
+        .then([this](QDialog *d) {
+            m_steps->note(QStringLiteral("regravacao"));
+            auto *text = d->findChild<QLabel *>(QStringLiteral("mensagem"));
+            QCOMPARE(text ? text->text() : QString(), BurnModeRouting::Texts::LinkInvalidoMsg);
+            QTest::mouseClick(d->findChild<QAbstractButton *>(QStringLiteral("BtnOk")), Qt::LeftButton);
+        })
+        .click(QStringLiteral("Image1"));
 }
 
 void TestDeviceChoice::selectGroup(const QString &shown)
@@ -186,7 +206,10 @@ void TestDeviceChoice::singleModelGroupHidesModelsAndIsFoundByItsName()
     QVERIFY(!d->Label2->isVisible());
     QCOMPARE(dm->Produtos.Integer(QStringLiteral("ID")), 13);
 
+    ModalAnswerer modal;
+    answerKickOff(modal);
     QTest::mouseClick(d->BtProsseguir, Qt::LeftButton);
+    QCOMPARE(modal.unexpected, QStringList());
     QCOMPARE(rvUtils->Servico.Produto.ItemModelo, QStringLiteral("Tablet Kids 7"));
     QCOMPARE(rvUtils->Servico.Produto.ItemCodigo, QStringLiteral("TB700K"));
     QCOMPARE(rvUtils->Servico.Produto.ItemIDdispositivo, QStringLiteral("13"));
@@ -198,7 +221,12 @@ void TestDeviceChoice::singleModelGroupHidesModelsAndIsFoundByItsName()
     QVERIFY(!d->isVisible());
     QCOMPARE(NewWaitForm->parentWidget(), formPrincipal->panelStage);
     QVERIFY(!NewWaitForm->ImgDispositivo->pixmap().isNull());
-    QCOMPARE(m_seams->names(), QStringList{QStringLiteral("regravacao")});
+    QCOMPARE(m_steps->names(), QStringList{QStringLiteral("regravacao")});
+    // the kick-off records the product it was handed
+    const QStringList lines = OperationLog::texts(Log->record().log);
+    QVERIFY(lines.contains(QStringLiteral("Modelo Escolhido pelo usuário: Tablet Kids 7")));
+    QVERIFY(lines.contains(QStringLiteral("MD5:m13")));
+    QCOMPARE(Log->record().CodigoProduto, QStringLiteral("TB700K"));
 }
 
 void TestDeviceChoice::severalModelsShowTheListAndTheChosenOneIsLoaded()
@@ -216,10 +244,13 @@ void TestDeviceChoice::severalModelsShowTheListAndTheChosenOneIsLoaded()
 
     d->modelo->setCurrentIndex(1);
     QCOMPARE(dm->Produtos.Integer(QStringLiteral("ID")), 11);
+    ModalAnswerer modal;
+    answerKickOff(modal);
     QTest::mouseClick(d->BtProsseguir, Qt::LeftButton);
+    QCOMPARE(m_steps->names(), QStringList{QStringLiteral("regravacao")});
     QCOMPARE(rvUtils->Servico.Produto.ItemModelo, QStringLiteral("Tablet Tab 10 Wi-Fi"));
     QCOMPARE(rvUtils->Servico.Produto.ItemCodigo, QStringLiteral("TB1000W"));
-    QCOMPARE(rvUtils->Servico.Produto.ItemIsoLink, QStringLiteral("http://h/fw/tb10w.zip"));
+    QCOMPARE(rvUtils->Servico.Produto.ItemIsoLink, QStringLiteral("http://127.0.0.1:9/fw/tb10w.zip"));
     QCOMPARE(rvUtils->Servico.Produto.ItemMd5, QStringLiteral("m11"));
     QCOMPARE(rvUtils->Servico.Produto.ItemBurnmode, 7);
     QCOMPARE(rvUtils->Servico.Produto.ItemChipset, QStringLiteral("mtk"));
@@ -285,15 +316,19 @@ void TestDeviceChoice::typedTextMustBeInTheLists()
     ModalAnswerer answers;
     if (!message.isEmpty())
         answers.click(QStringLiteral("BtnOk"));
+    else
+        answerKickOff(answers);
     QTest::mouseClick(d->BtProsseguir, Qt::LeftButton);
-    QCOMPARE(answers.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(answers.unexpected, QStringList());
+    QCOMPARE(answers.messages.value(0), message.isEmpty() ? BurnModeRouting::Texts::LinkInvalidoMsg : message);
+    QCOMPARE(m_steps->names().contains(QStringLiteral("regravacao")), message.isEmpty());
     QCOMPARE(d->isVisible(), !message.isEmpty());
     if (productId) {
         QCOMPARE(rvUtils->Servico.Produto.ItemIDdispositivo, QString::number(productId));
         QVERIFY(NewWaitForm->isVisible());
     } else {
         QVERIFY(rvUtils->Servico.Produto.ItemIDdispositivo.isEmpty());
-        QVERIFY(!m_seams->names().contains(QStringLiteral("regravacao")));
+        QVERIFY(!m_steps->names().contains(QStringLiteral("regravacao")));
     }
 }
 
@@ -318,7 +353,10 @@ void TestDeviceChoice::mediaChecks_data()
     QTest::addColumn<double>("driveGiB"); // the system's removable drive (0: none)
     QTest::addColumn<bool>("largeMedia"); // the product's media need a 16 GB drive
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("codigoErro"); // the protocol's error code afterwards ("999" before)
+    // The protocol's error code afterwards ("999" before). A product that
+    // passes the checks reaches the kick-off, whose firmware link nothing
+    // answers here: "010".
+    QTest::addColumn<QString>("codigoErro");
     const QString plugNotebook = QStringLiteral("Atenção plugue seu Pendrive no computador para prosseguir");
     const QString plugTelas =
         QStringLiteral("Atenção plugue um pendrive com no mínimo 2Gb no computador para continuar.");
@@ -327,22 +365,22 @@ void TestDeviceChoice::mediaChecks_data()
                                                << "NOTEBOOK VITA 14" << 0.0 << false << plugNotebook << "999";
     QTest::newRow("notebook with an 8 GB pendrive") << "notebook"
                                                     << "NOTEBOOK VITA 14" << 7.45 << false << ""
-                                                    << "999";
+                                                    << "010";
     QTest::newRow("notebook with a 4 GB pendrive") << "notebook"
                                                    << "NOTEBOOK VITA 14" << 4.9 << false << plugNotebook << "999";
     QTest::newRow("display without pendrive") << "btnRedes"
                                               << "PROJETOR CINE" << 0.0 << false << plugTelas << "017";
     QTest::newRow("display with a 2 GB pendrive") << "btnRedes"
                                                   << "PROJETOR CINE" << 2.0 << false << ""
-                                                  << "999";
+                                                  << "010";
     QTest::newRow("large media with an 8 GB drive") << "notebook"
                                                     << "NOTEBOOK VITA 14" << 7.45 << true << need16 << "999";
     QTest::newRow("large media with a 16 GB drive") << "notebook"
                                                     << "NOTEBOOK VITA 14" << 14.9 << true << ""
-                                                    << "999";
+                                                    << "010";
     QTest::newRow("tablet asks for no drive") << "BtnMobile"
                                               << "TABLET KIDS 7" << 0.0 << false << ""
-                                              << "999";
+                                              << "010";
 }
 
 void TestDeviceChoice::mediaChecks()
@@ -366,9 +404,12 @@ void TestDeviceChoice::mediaChecks()
     ModalAnswerer answers;
     if (!message.isEmpty())
         answers.click(QStringLiteral("BtnOk"));
+    else
+        answerKickOff(answers);
     QTest::mouseClick(formEscolhaDispositivo->BtProsseguir, Qt::LeftButton);
-    QCOMPARE(answers.messages, message.isEmpty() ? QStringList{} : QStringList{message});
-    QCOMPARE(m_seams->names(), message.isEmpty() ? QStringList{"regravacao"} : QStringList{});
+    QCOMPARE(answers.unexpected, QStringList());
+    QCOMPARE(answers.messages.value(0), message.isEmpty() ? BurnModeRouting::Texts::LinkInvalidoMsg : message);
+    QCOMPARE(m_steps->names(), message.isEmpty() ? QStringList{"regravacao"} : QStringList{});
     QCOMPARE(NewWaitForm->isVisible(), message.isEmpty());
     QCOMPARE(TProtocol::CodigoErro(), codigoErro);
     // the display media's first screen offers the drive the check found
@@ -385,9 +426,12 @@ void TestDeviceChoice::automaticFlashOffer_data()
     QTest::addColumn<bool>("rewrite");
     QTest::newRow("flashed automatically")
         << false << true << "Image1" << QStringList{"FormAuto_flash", "formSolvedProblem", "ShowProtocol"} << false;
-    QTest::newRow("declined") << false << true << "BtContinuar" << QStringList{"FormAuto_flash"} << true;
-    QTest::newRow("collection point") << true << true << "" << QStringList{} << true;
-    QTest::newRow("not an automatic-flash product") << false << false << "" << QStringList{} << true;
+    // the rewrite's kick-off ends the run at the firmware link nothing answers here
+    QTest::newRow("declined") << false << true << "BtContinuar"
+                              << QStringList{"FormAuto_flash", "formMsg", "ShowProtocol"} << true;
+    QTest::newRow("collection point") << true << true << "" << QStringList{"formMsg", "ShowProtocol"} << true;
+    QTest::newRow("not an automatic-flash product")
+        << false << false << "" << QStringList{"formMsg", "ShowProtocol"} << true;
 }
 
 void TestDeviceChoice::automaticFlashOffer()
@@ -410,14 +454,18 @@ void TestDeviceChoice::automaticFlashOffer()
     if (!rewrite) {
         modal.click(QStringLiteral("Image3")); // the problem-solved question closes
         modal.click(QStringLiteral("Image1")); // the protocol screen closes the run
+    } else {
+        answerKickOff(modal);
     }
     QTest::mouseClick(formEscolhaDispositivo->BtProsseguir, Qt::LeftButton);
     QCOMPARE(modal.screens, screens);
     QCOMPARE(modal.unexpected, QStringList());
-    QCOMPARE(m_seams->names(), rewrite ? QStringList{"regravacao"} : QStringList{});
+    QCOMPARE(m_steps->names(), rewrite ? QStringList{"regravacao"} : QStringList{});
     QCOMPARE(rvUtils->Servico.HasAutoFlashSucess, !rewrite);
-    QCOMPARE(AppLifetime::terminateRequested(), !rewrite);
-    QCOMPARE(rvUtils->CloseprocessAlreadyCalled, !rewrite);
+    // the run ends either way: flashed, or at the kick-off's firmware link ("010")
+    QVERIFY(AppLifetime::terminateRequested());
+    QVERIFY(rvUtils->CloseprocessAlreadyCalled);
+    QCOMPARE(TProtocol::CodigoErro() == QLatin1String("010"), rewrite);
     QCOMPARE(NewWaitForm->isVisible(), rewrite);
 }
 
@@ -446,7 +494,10 @@ void TestDeviceChoice::everyVisitRebuildsTheLists()
     QVERIFY(!d->modelo->isVisible());
     QCOMPARE(d->modelo->count(), 1);
     QVERIFY(d->label_smart->isVisible());
+    ModalAnswerer modal;
+    answerKickOff(modal);
     QTest::mouseClick(d->BtProsseguir, Qt::LeftButton);
+    QCOMPARE(m_steps->names(), QStringList{QStringLiteral("regravacao")});
     QCOMPARE(rvUtils->Servico.Produto.ItemChipset, QStringLiteral("TvBox"));
     QCOMPARE(rvUtils->Servico.Produto.ItemModelo, QStringLiteral("TV Box Stream"));
 }

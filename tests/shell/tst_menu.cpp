@@ -17,7 +17,7 @@
 #include "protocol/Tlog.h"
 #include "platform/Registry.h"
 #include "protocol/TProtocol.h"
-#include "support/SeamRecorder.h"
+#include "support/StepRecorder.h"
 #include "support/TestPlatform.h"
 #include <QComboBox>
 #include <QLabel>
@@ -61,7 +61,7 @@ private:
     QString catalogue() const { return m_platform->workingFolder() + QStringLiteral("restovo.mdb"); }
     std::unique_ptr<TestPlatform> m_platform;
     std::unique_ptr<CatalogueFixture> m_fixture;
-    std::unique_ptr<SeamRecorder> m_seams;
+    std::unique_ptr<StepRecorder> m_steps;
 };
 
 void TestMenu::init()
@@ -73,12 +73,12 @@ void TestMenu::init()
     // a customer who chose never to be asked: the run opens on the menu
     m_platform->registry->writeFlag(RegistryKeys::restovo, QStringLiteral("DadosPularCPF"), true);
     CreateScreens();
-    m_seams = std::make_unique<SeamRecorder>();
+    m_steps = std::make_unique<StepRecorder>();
 }
 
 void TestMenu::cleanup()
 {
-    m_seams.reset();
+    m_steps.reset();
     DestroyScreens();
     m_fixture.reset();
     m_platform.reset();
@@ -93,7 +93,9 @@ void TestMenu::catalogueWithNotebooks()
     const int zap = f.addGroup(QStringLiteral("Smartphone Zap"));
     const int box = f.addGroup(QStringLiteral("TV Box Stream"));
     const int cine = f.addGroup(QStringLiteral("Projetor Cine"));
-    f.addProduct({11, "TB1000W", "Tab 10 Wi-Fi", 7, 0, tab});
+    // a picture the cache lacks; its server is not reachable here
+    f.addProduct({11, "TB1000W", "Tab 10 Wi-Fi", 7, 0, tab, "http://127.0.0.1:9/fw/tb10w.zip",
+        "http://127.0.0.1:9/imagens/alta/tab10.png"});
     f.addProduct({201, "NB1400", "Notebook Vita 14", 5, 1, vita14});
     f.addProduct({202, "NB1501", "Vita 15 Celeron", 5, 1, vita15});
     f.addProduct({203, "NB1503", "Vita 15 Core i3", 5, 1, vita15});
@@ -111,7 +113,7 @@ void TestMenu::answerBattery(ModalAnswerer &modal, const QString &button)
 {
     modal.then([this, button](QDialog *d) {
         QCOMPARE(d->objectName(), QStringLiteral("FormWarningbateria"));
-        m_seams->note(QStringLiteral("bateria"));
+        m_steps->note(QStringLiteral("bateria"));
         QTest::mouseClick(d->findChild<QAbstractButton *>(button), Qt::LeftButton);
     });
 }
@@ -205,7 +207,7 @@ void TestMenu::familyButtons()
     QVERIFY(dm->Produtos.Open());
     m_fixture->addProduct({99, "NOVO", "Produto novo", 1, 0, 1});
     rvUtils->SetIsCustom(true); // left by an earlier choice in this run
-    m_seams->calls.clear();
+    m_steps->calls.clear();
     TProtocol::SetStatus(QStringLiteral("99"));
     TProtocol::SetTipoOperacao(QStringLiteral("99"));
     TProtocol::SetCodigoErro(QStringLiteral("999"));
@@ -223,13 +225,13 @@ void TestMenu::familyButtons()
 
     QCOMPARE(modal.pending(), 0);
     QCOMPARE(modal.unexpected, QStringList());
-    QCOMPARE(m_seams->calls, calls);
+    QCOMPARE(m_steps->calls, calls);
     QCOMPARE((QStringList{TProtocol::Status(), TProtocol::TipoOperacao(), TProtocol::CodigoErro()}), protocol);
     QCOMPARE(OperationLog::texts(Log->record().log.mid(logBefore)), logLines);
     QCOMPARE(Log->record().ultimaacao, lastAction);
     // the cache is asked for after its telemetry step
-    QCOMPARE(m_seams->telemetryAtCache.ultimaacao, QStringLiteral("cacheFiles"));
-    QCOMPARE(OperationLog::texts(m_seams->telemetryAtCache.log).constLast(), QStringLiteral("CacheFiles"));
+    QCOMPARE(m_steps->telemetryAtCache.ultimaacao, QStringLiteral("cacheFiles"));
+    QCOMPARE(OperationLog::texts(m_steps->telemetryAtCache.log).constLast(), QStringLiteral("CacheFiles"));
     QCOMPARE(rvUtils->Servico.ItemProductType, family);
     QCOMPARE(rvUtils->Servico.IsCustomization, customization);
     QVERIFY(formEscolhaDispositivo->isVisible());
@@ -254,10 +256,10 @@ void TestMenu::firstShowPutsMenuOnStageWithCatalogueVersion()
 void TestMenu::feedbackWithoutAnswerStaysOnMenu()
 {
     showMenu();
-    m_seams->feedbackAnswer.clear();
-    m_seams->calls.clear();
+    m_steps->feedbackAnswer.clear();
+    m_steps->calls.clear();
     QTest::mouseClick(formEscolhaTipoSistema->BtnMobile, Qt::LeftButton);
-    QCOMPARE(m_seams->names(), QStringList{QStringLiteral("feedback")});
+    QCOMPARE(m_steps->names(), QStringList{QStringLiteral("feedback")});
     QVERIFY(formEscolhaTipoSistema->isVisible());
     QVERIFY(!formEscolhaDispositivo->isVisible());
     QVERIFY(rvUtils->Servico.ItemProductType.isEmpty());
@@ -268,7 +270,7 @@ void TestMenu::earlierFeedbackAnswerStillCounts()
 {
     showMenu();
     rvUtils->ClientFeedBackIndex = QStringLiteral("3");
-    m_seams->feedbackAnswer.clear(); // closed without a new answer
+    m_steps->feedbackAnswer.clear(); // closed without a new answer
     ModalAnswerer modal;
     answerBattery(modal, QStringLiteral("Btnprosseguir"));
     QTest::mouseClick(formEscolhaTipoSistema->Image1, Qt::LeftButton);
@@ -287,7 +289,7 @@ void TestMenu::pictureCacheRunsOncePerRun()
     QVERIFY(formEscolhaTipoSistema->isVisible());
     QTest::mouseClick(formEscolhaTipoSistema->BtnTvBox, Qt::LeftButton);
     QVERIFY(formEscolhaDispositivo->isVisible());
-    QCOMPARE(m_seams->names().count(QStringLiteral("cache")), 1);
+    QCOMPARE(m_steps->names().count(QStringLiteral("cache")), 1);
     QCOMPARE(OperationLog::texts(Log->record().log).count(QStringLiteral("CacheFiles")), 1);
     QCOMPARE(rvUtils->Servico.ItemProductType, QStringLiteral("3"));
 }
@@ -295,13 +297,13 @@ void TestMenu::pictureCacheRunsOncePerRun()
 void TestMenu::batteryWarningEndingTheRunStops()
 {
     showMenu();
-    m_seams->calls.clear();
+    m_steps->calls.clear();
     ModalAnswerer modal;
     answerBattery(modal, QStringLiteral("btncontinuardepois")); // charge first
     modal.click(QStringLiteral("Image1")); // the protocol screen ends the run
     QTest::mouseClick(formEscolhaTipoSistema->Image1, Qt::LeftButton);
-    QCOMPARE(modal.screens, (QStringList{QStringLiteral("FormWarningbateria"), QStringLiteral("ShowProtocol")}));
-    QCOMPARE(m_seams->names(), (QStringList{QStringLiteral("feedback"), QStringLiteral("bateria")}));
+    QCOMPARE(modal.screens, (QStringList{"clientFeedBack", "FormWarningbateria", "ShowProtocol"}));
+    QCOMPARE(m_steps->names(), (QStringList{QStringLiteral("feedback"), QStringLiteral("bateria")}));
     QVERIFY(AppLifetime::terminateRequested());
     QVERIFY(!formEscolhaDispositivo->isVisible());
     QVERIFY(!formEscolhaTipoSistema->IsImgCacheOnThisSessionDone);
@@ -321,16 +323,16 @@ void TestMenu::missingCatalogueIsShownAndMenuStays()
     QVERIFY(answers.messages.first().contains(QStringLiteral("restovo.mdb")));
     QVERIFY(formEscolhaTipoSistema->isVisible());
     QVERIFY(!formEscolhaDispositivo->isVisible());
-    QVERIFY(!m_seams->names().contains(QStringLiteral("cache")));
+    QVERIFY(!m_steps->names().contains(QStringLiteral("cache")));
 }
 
 void TestMenu::customizationButton()
 {
     showMenu();
-    m_seams->calls.clear();
+    m_steps->calls.clear();
     QCOMPARE(formEscolhaTipoSistema->bCustomization->text(), QStringLiteral("CUSTOMIZAÇÃO"));
     QTest::mouseClick(formEscolhaTipoSistema->bCustomization, Qt::LeftButton);
-    QVERIFY(m_seams->names().isEmpty());
+    QVERIFY(m_steps->names().isEmpty());
     QCOMPARE(formPrincipal->Fs.atual.data(), escolhadispositivoCustomizacao);
     QVERIFY(escolhadispositivoCustomizacao->isVisible());
     QVERIFY(!formEscolhaTipoSistema->isVisible());
@@ -440,7 +442,7 @@ void TestMenu::notebookPreselection()
     QCOMPARE(dm->Produtos.Sql(), CatalogueSql::allProducts());
     if (!selected.isEmpty()) {
         QCOMPARE(rvUtils->Servico.ItemProductType, QStringLiteral("1"));
-        QVERIFY(m_seams->names().contains(QStringLiteral("feedback")));
+        QVERIFY(m_steps->names().contains(QStringLiteral("feedback")));
         QVERIFY(formEscolhaDispositivo->isVisible());
         QCOMPARE(formEscolhaDispositivo->Mastermodel->currentText(), QStringLiteral("NOTEBOOK VITA 15"));
         QVERIFY(formEscolhaDispositivo->modelo->isVisible());
@@ -448,7 +450,7 @@ void TestMenu::notebookPreselection()
         QVERIFY(formEscolhaTipoSistema->isVisible());
         QVERIFY(rvUtils->Servico.ItemProductType.isEmpty());
         QVERIFY(!dm->Produtos.Active());
-        QVERIFY(!m_seams->names().contains(QStringLiteral("feedback")));
+        QVERIFY(!m_steps->names().contains(QStringLiteral("feedback")));
     }
 }
 
@@ -461,7 +463,7 @@ void TestMenu::noPreselectionTimerOnOtherComputers()
     showMenu();
     QVERIFY(!rvUtils->IsNootbookBelRunning);
     QVERIFY(!formEscolhaTipoSistema->TickNotebook->isActive());
-    QVERIFY(m_seams->names().isEmpty());
+    QVERIFY(m_steps->names().isEmpty());
 }
 
 QTEST_MAIN(TestMenu)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,7 +9,13 @@
 // Answers the program's modal screens in order, headless. Each answer is a
 // function that receives the screen inside its modal loop and must close it
 // (click a button or done()). A screen that arrives with no answer left is
-// rejected and noted in `unexpected`. Installed for the object's lifetime.
+// rejected and noted in `unexpected`. Installed for the object's lifetime;
+// answerers nest: the newest answers, and on its end the one before it
+// answers again.
+//
+// A standing answer (every) serves each showing of one screen, by object
+// name, of this answerer or of any it nests in; it may also leave the screen
+// to close itself.
 class ModalAnswerer {
 public:
     using Answer = std::function<void(QDialog *)>;
@@ -19,6 +26,7 @@ public:
     // Clicks the child button with this object name.
     ModalAnswerer &click(const QString &buttonName);
     ModalAnswerer &rejectIt();
+    ModalAnswerer &every(const QString &screenName, Answer a);
 
     // Message texts seen (the "mensagem" label), in order, and screen names.
     QStringList messages;
@@ -29,5 +37,8 @@ public:
     int pending() const { return m_answers.size(); }
 
 private:
+    void install();
+    bool answerStanding(QDialog *d) const;
     QList<Answer> m_answers;
+    QHash<QString, Answer> m_standing;
 };

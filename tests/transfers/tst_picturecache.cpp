@@ -3,7 +3,12 @@
 #include "app/ScreenFactory.h"
 #include "catalogue/Tdm.h"
 #include "platform/Http.h"
-#include "shell/ServiceSeams.h"
+#include "shell/TformEscolhaDispositivo.h"
+#include "shell/TformEscolhaTipoSistema.h"
+#include "shell/TformPrincipal.h"
+#include "support/StepRecorder.h"
+#include "platform/Registry.h"
+#include "widgets/PictureButton.h"
 #include "state/TrvUtils.h"
 #include "support/CatalogueFixture.h"
 #include "support/LoopbackHttpServer.h"
@@ -55,7 +60,7 @@ private Q_SLOTS:
     void fetchesEachMissingPictureOnce();
     void nothingMissingShowsNoScreen();
     void stepCaptionFollowsThePictures();
-    void wiredForTheMenu();
+    void fetchedWhenTheMenuOpensAFamily();
 
 private:
     QString imgDir() const { return rvUtils->Instalacao.ImgDir; }
@@ -284,18 +289,21 @@ void TestPictureCache::stepCaptionFollowsThePictures()
     QCOMPARE(bars.last(), 100);
 }
 
-void TestPictureCache::wiredForTheMenu()
+void TestPictureCache::fetchedWhenTheMenuOpensAFamily()
 {
-    QVERIFY(seams().PredownloadImagemsDeProduto);
-    const int g = m_fixture->addGroup(QStringLiteral("Zap"));
+    const int g = m_fixture->addGroup(QStringLiteral("TV Box Stream"));
     m_fixture->addProduct(
-        {1, "P5", "Zap 5", 6, 2, g, "http://h/fw/a.zip", m_server->url(QStringLiteral("/f/alta/z.png"))});
+        {1, "TVB4K", "TV Box Stream", 10, 3, g, "http://h/fw/a.zip", m_server->url(QStringLiteral("/f/alta/z.png"))});
     m_server->setResource(QStringLiteral("/f/media/z.png"), body("z"));
-    rvUtils->Servico.ItemProductType = QStringLiteral("2");
-    ModalAnswerer modal;
-    modal.then([](QDialog *) {});
-    seams().PredownloadImagemsDeProduto();
+    m_platform->registry->writeFlag(RegistryKeys::restovo, QStringLiteral("DadosPularCPF"), true);
+    StepRecorder steps; // answers the feedback question; the cache screen closes itself
+    formPrincipal->show();
+    QVERIFY(formEscolhaTipoSistema->isVisible());
+    QTest::mouseClick(formEscolhaTipoSistema->BtnTvBox, Qt::LeftButton);
+    QCOMPARE(steps.names(), (QStringList{"feedback", "cache"}));
+    QCOMPARE(steps.unexpected(), QStringList());
     QCOMPARE(readFile(imgDir() + QStringLiteral("z.png")), QByteArray("z"));
+    QVERIFY(formEscolhaDispositivo->isVisible());
 }
 
 QTEST_MAIN(TestPictureCache)
