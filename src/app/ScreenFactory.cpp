@@ -114,13 +114,13 @@ void CreateScreens()
     make<TformCadastraClienteCpf>(formCadastraClienteCpf, [] { return new TformCadastraClienteCpf(rvUtils); });
     make<TformMsg>(formMsg, [] { return new TformMsg(formPrincipal); });
     make<Tdm>(dm, [] { return new Tdm; });
-    make<TFormCacheImgs>(FormCacheImgs, [] { return new TFormCacheImgs(rvUtils, formPrincipal); });
+    make<TFormCacheImgs>(FormCacheImgs, [] { return new TFormCacheImgs(&rvUtils->Instalacao, formPrincipal); });
     make<TProtocol>(Protocol, [] { return new TProtocol; });
     make<TShowProtocol>(ShowProtocol, [] { return new TShowProtocol(rvUtils, formPrincipal); });
-    make<TFormBaixaInstalaDrivers>(
-        FormBaixaInstalaDrivers, [] { return new TFormBaixaInstalaDrivers(rvUtils, formPrincipal); });
-    make<TFormDescompactaFirmwares>(
-        FormDescompactaFirmwares, [] { return new TFormDescompactaFirmwares(rvUtils, formPrincipal); });
+    make<TFormBaixaInstalaDrivers>(FormBaixaInstalaDrivers,
+        [] { return new TFormBaixaInstalaDrivers(rvUtils, &rvUtils->Servico, formPrincipal); });
+    make<TFormDescompactaFirmwares>(FormDescompactaFirmwares,
+        [] { return new TFormDescompactaFirmwares(rvUtils, &rvUtils->Servico, &rvUtils->Instalacao, formPrincipal); });
     make<TFormRegravaMtkStep1>(FormRegravaMtkStep1, [] { return new TFormRegravaMtkStep1; });
     make<TFormRegravaMtkStep2>(FormRegravaMtkStep2, [] { return new TFormRegravaMtkStep2(formPrincipal); });
     make<TFormRegravacaoSucesso>(
@@ -128,7 +128,7 @@ void CreateScreens()
     make<TFormRegravaAllwinnerStep1>(FormRegravaAllwinnerStep1, [] { return new TFormRegravaAllwinnerStep1; });
     make<TFormRegravaAllwinnerStep2>(
         FormRegravaAllwinnerStep2, [] { return new TFormRegravaAllwinnerStep2(formPrincipal); });
-    make<TFormUpdateSystem>(FormUpdateSystem, [] { return new TFormUpdateSystem(rvUtils); });
+    make<TFormUpdateSystem>(FormUpdateSystem, [] { return new TFormUpdateSystem(rvUtils, &rvUtils->Instalacao); });
     make<Tlog>(Log, [] { return new Tlog(rvUtils); });
     make<TFormWin10Sucesso>(FormWin10Sucesso, [] { return new TFormWin10Sucesso(appMediaServices()); });
     make<TFormWin10Step3>(FormWin10Step3, [] { return new TFormWin10Step3(appMediaServices(), formPrincipal); });
@@ -146,11 +146,14 @@ void CreateScreens()
     make<TcustomSucess>(customSucess, [] { return new TcustomSucess; });
     make<TclientFeedBack>(clientFeedBack, [] { return new TclientFeedBack(rvUtils, formPrincipal); });
     make<TformSolvedProblem>(formSolvedProblem, [] { return new TformSolvedProblem(Log, formPrincipal); });
-    make<TFormAuto_flash>(FormAuto_flash, [] { return new TFormAuto_flash(rvUtils, Log, formPrincipal); });
-    make<TNewDriversInstall>(NewDriversInstall, [] { return new TNewDriversInstall(rvUtils, formPrincipal); });
-    make<TDownloadMultiThread>(DownloadMultiThread, [] { return new TDownloadMultiThread(rvUtils, formPrincipal); });
+    make<TFormAuto_flash>(FormAuto_flash, [] { return new TFormAuto_flash(&rvUtils->Servico, Log, formPrincipal); });
+    make<TNewDriversInstall>(
+        NewDriversInstall, [] { return new TNewDriversInstall(rvUtils, &rvUtils->Instalacao, formPrincipal); });
+    make<TDownloadMultiThread>(
+        DownloadMultiThread, [] { return new TDownloadMultiThread(&rvUtils->Servico, formPrincipal); });
     make<TNewWaitForm>(NewWaitForm, [] { return new TNewWaitForm; });
-    make<TFormCheckMd5FromUrl>(FormCheckMd5FromUrl, [] { return new TFormCheckMd5FromUrl(rvUtils, formPrincipal); });
+    make<TFormCheckMd5FromUrl>(
+        FormCheckMd5FromUrl, [] { return new TFormCheckMd5FromUrl(&rvUtils->Servico, formPrincipal); });
     make<TFormSucessTelas>(FormSucessTelas, [] { return new TFormSucessTelas(appMediaServices()); });
     make<TFormTelasStep2>(FormTelasStep2, [] { return new TFormTelasStep2(appMediaServices(), FormSucessTelas); });
     make<TFormTelasStep1>(FormTelasStep1, [] { return new TFormTelasStep1(appMediaServices(), FormTelasStep2); });
@@ -158,10 +161,11 @@ void CreateScreens()
         escolhadispositivoCustomizacao, [] { return new TescolhadispositivoCustomizacao; });
     // The serial-port flows.
     make<TFormSpreadstrumGetPort>(
-        FormSpreadstrumGetPort, [] { return new TFormSpreadstrumGetPort(rvUtils, formPrincipal); });
+        FormSpreadstrumGetPort, [] { return new TFormSpreadstrumGetPort(rvUtils, &rvUtils->Servico, formPrincipal); });
     make<TFormSpreadstrumDisconect>(
         FormSpreadstrumDisconect, [] { return new TFormSpreadstrumDisconect(rvUtils, formPrincipal); });
-    make<TFormQualcommGetPort>(FormQualcommGetPort, [] { return new TFormQualcommGetPort(rvUtils, formPrincipal); });
+    make<TFormQualcommGetPort>(
+        FormQualcommGetPort, [] { return new TFormQualcommGetPort(rvUtils, &rvUtils->Servico, formPrincipal); });
     make<TFormRegravaRockChipStep1>(FormRegravaRockChipStep1, [] { return new TFormRegravaRockChipStep1; });
     make<TFormRegravaRockChipStep2>(
         FormRegravaRockChipStep2, [] { return new TFormRegravaRockChipStep2(formPrincipal); });

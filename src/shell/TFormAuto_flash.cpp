@@ -3,7 +3,7 @@
 #include "protocol/TProtocol.h"
 #include "protocol/Tlog.h"
 #include "rewriters/framework/RewriteSettings.h"
-#include "state/TrvUtils.h"
+#include "state/RepairRun.h"
 #include "widgets/PictureButton.h"
 #include <QDebug>
 #include <QLabel>
@@ -38,7 +38,8 @@ void preferFfmpegBackend()
 #endif
 } // namespace
 
-TFormAuto_flash::TFormAuto_flash(TrvUtils *rv, Tlog *log, QWidget *parent) : ModalScreen(parent), m_rv(rv), m_log(log)
+TFormAuto_flash::TFormAuto_flash(RepairRun *service, Tlog *log, QWidget *parent)
+    : ModalScreen(parent), m_service(service), m_log(log)
 {
     setObjectName(QStringLiteral("FormAuto_flash"));
     setStyleSheet(QStringLiteral("TFormAuto_flash { background: white; }"));
@@ -94,7 +95,7 @@ void TFormAuto_flash::showEvent(QShowEvent *e)
     TProtocol::SetTipoOperacao(QString::fromLatin1(TipoOperacao::AutoFlash));
     TProtocol::SetStatus(QString::fromLatin1(ProtocolStatus::Concluido));
     // 2.
-    play(VideoUrl(RewriteSettings::productSite(), m_rv->Servico.ItemProductType));
+    play(VideoUrl(RewriteSettings::productSite(), m_service->ItemProductType));
 }
 
 void TFormAuto_flash::play(const QUrl &url)
@@ -165,14 +166,14 @@ void TFormAuto_flash::stop()
 void TFormAuto_flash::BtContinuarClick()
 {
     stop();
-    m_rv->Servico.HasAutoFlashSucess = false;
+    m_service->HasAutoFlashSucess = false;
     accept();
 }
 
 void TFormAuto_flash::Image1Click()
 {
     stop();
-    m_rv->Servico.HasAutoFlashSucess = true;
-    m_rv->Servico.ShowProblemSolved = true;
+    m_service->HasAutoFlashSucess = true;
+    m_service->ShowProblemSolved = true;
     accept();
 }

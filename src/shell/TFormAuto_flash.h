@@ -2,7 +2,7 @@
 #include "widgets/ModalScreen.h"
 #include <QUrl>
 
-class TrvUtils;
+struct RepairRun;
 class Tlog;
 class PictureButton;
 class QLabel;
@@ -17,7 +17,7 @@ class QVideoWidget;
 class TFormAuto_flash : public ModalScreen {
     Q_OBJECT
 public:
-    TFormAuto_flash(TrvUtils *rv, Tlog *log, QWidget *parent = nullptr);
+    TFormAuto_flash(RepairRun *service, Tlog *log, QWidget *parent = nullptr);
     ~TFormAuto_flash() override;
 
     QLabel *Label1;
@@ -50,7 +50,7 @@ private:
     void play(const QUrl &url);
     void stop();
     void noVideo(const QString &why);
-    TrvUtils *m_rv;
+    RepairRun *m_service;
     Tlog *m_log;
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;

@@ -3,7 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "widgets/PictureButton.h"
-#include "state/TrvUtils.h"
+#include "state/RepairRun.h"
 #include "widgets/CircularProgress.h"
 #include "transfers/SegmentedDownloader.h"
 #include "transfers/TUMPDownloader.h"
@@ -18,7 +18,8 @@ constexpr auto makeLabel = MakeScreenLabel;
 const QString InfoStyle = QStringLiteral("color: rgb(66,64,65); font-size: 14px;");
 } // namespace
 
-TDownloadMultiThread::TDownloadMultiThread(TrvUtils *rv, QWidget *parent) : ModalScreen(parent), m_rv(rv)
+TDownloadMultiThread::TDownloadMultiThread(RepairRun *service, QWidget *parent)
+    : ModalScreen(parent), m_service(service)
 {
     setObjectName(QStringLiteral("DownloadMultiThread"));
     setStyleSheet(QStringLiteral("TDownloadMultiThread { background: white; }"));
@@ -118,7 +119,7 @@ void TDownloadMultiThread::FormShow()
     ResetLabels();
     progressbar->setRange(0, 100);
     progressbar->setValue(0);
-    const QPixmap picture(m_rv ? m_rv->Servico.Produto.ItemnomeImg : QString());
+    const QPixmap picture(m_service ? m_service->Produto.ItemnomeImg : QString());
     if (!picture.isNull())
         ImgDispositivo->setPixmap(picture.scaled(300, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     iniciaprocesso.start(Platform::clock().timerInterval(200));
@@ -148,8 +149,8 @@ void TDownloadMultiThread::TempoTimer()
         return;
     if (m_downloader->GetStatusDownload()) {
         m_downloader->StopDownload(Tempo);
-        if (m_rv)
-            m_rv->Servico.DownloadExecutadoComSucesso = true;
+        if (m_service)
+            m_service->DownloadExecutadoComSucesso = true;
         m_downloader.reset();
         accept();
         return;
@@ -211,7 +212,7 @@ void TDownloadMultiThread::BtContinuarMaisTardeClick()
 {
     if (m_downloader)
         m_downloader->StopDownload(Tempo);
-    if (m_rv)
-        m_rv->Servico.ContinuarDownloadDepois = true;
+    if (m_service)
+        m_service->ContinuarDownloadDepois = true;
     accept();
 }

@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <memory>
 
-class TrvUtils;
+struct RepairRun;
 class CircularProgress;
 class PictureButton;
 class QLabel;
@@ -12,7 +12,7 @@ class TUMPDownloader;
 // The screen on which a firmware (or customization) file is downloaded, one
 // file per showing: segmented and resumable, with pause, resume and
 // continue-later. The caller sets UrlPassada, filename and the title, clears
-// rvUtils->Servico.DownloadExecutadoComSucesso and shows it modally; afterwards
+// the service's DownloadExecutadoComSucesso and shows it modally; afterwards
 // DownloadExecutadoComSucesso or ContinuarDownloadDepois tells what happened,
 // or Falhou() when the download failed for good (not found, no space, the
 // server stopped answering...): the screen then shows the reason for a few
@@ -20,7 +20,7 @@ class TUMPDownloader;
 class TDownloadMultiThread : public ModalScreen {
     Q_OBJECT
 public:
-    TDownloadMultiThread(TrvUtils *rv, QWidget *parent = nullptr);
+    TDownloadMultiThread(RepairRun *service, QWidget *parent = nullptr);
     ~TDownloadMultiThread() override;
 
     QString UrlPassada;
@@ -80,5 +80,5 @@ private:
     bool m_falhou = false;
     QString m_motivoFalha;
     std::unique_ptr<TUMPDownloader> m_downloader;
-    TrvUtils *m_rv = nullptr;
+    RepairRun *m_service = nullptr;
 };

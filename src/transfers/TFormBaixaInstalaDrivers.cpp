@@ -3,7 +3,8 @@
 #include "platform/Archive.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
-#include "state/TrvUtils.h"
+#include "state/RunControl.h"
+#include "state/RepairRun.h"
 #include "transfers/TDownloader.h"
 #include "transfers/ToolPackageRules.h"
 #include "transfers/UrlOperations.h"
@@ -47,7 +48,8 @@ void flatten(const QString &target, const QStringList &written)
 }
 } // namespace
 
-TFormBaixaInstalaDrivers::TFormBaixaInstalaDrivers(TrvUtils *rv, QWidget *parent) : ModalScreen(parent), m_rv(rv)
+TFormBaixaInstalaDrivers::TFormBaixaInstalaDrivers(RunControl *run, const RepairRun *service, QWidget *parent)
+    : ModalScreen(parent), m_run(run), m_service(service)
 {
     setObjectName(QStringLiteral("FormBaixaInstalaDrivers"));
     setStyleSheet(QStringLiteral("TFormBaixaInstalaDrivers { background: white; }"));
@@ -156,7 +158,7 @@ void TFormBaixaInstalaDrivers::BaixarPacotes()
 {
     TDownloader downloader;
     downloader.OnProgress = [this](TDownloader *d) { DownloadProgress(d); };
-    const bool skip = m_rv && m_rv->Servico.IsConsoleDownloaded;
+    const bool skip = m_service && m_service->IsConsoleDownloaded;
     for (qsizetype i = 0; i < aUrl.size(); ++i) {
         progressoGeral->setText(aProgressoGeralTitulo.value(i));
         SetEtapa();
@@ -210,8 +212,8 @@ void TFormBaixaInstalaDrivers::ExtrairPacotes()
         if (!r.ok) {
             qWarning().noquote() << "pacote" << name << "não descompactado:" << r.error;
             // A package too large for the disk, or larger than it declares, says so.
-            if (m_rv && (r.failure == Archive::Failure::NoSpace || r.failure == Archive::Failure::Oversized))
-                m_rv->MsgPadrao(r.error, false);
+            if (m_run && (r.failure == Archive::Failure::NoSpace || r.failure == Archive::Failure::Oversized))
+                m_run->MsgPadrao(r.error, false);
             continue;
         }
         if (flat)

@@ -4,7 +4,8 @@
 #include <QStringList>
 #include <QTimer>
 
-class TrvUtils;
+class RunControl;
+struct RepairRun;
 class QLabel;
 class QProgressBar;
 class TDownloader;
@@ -18,7 +19,7 @@ class TDownloader;
 class TFormBaixaInstalaDrivers : public ModalScreen {
     Q_OBJECT
 public:
-    TFormBaixaInstalaDrivers(TrvUtils *rv, QWidget *parent = nullptr);
+    TFormBaixaInstalaDrivers(RunControl *run, const RepairRun *service, QWidget *parent = nullptr);
 
     QStringList aUrl;
     QStringList aLocalSalvar; // target folders, trailing separator
@@ -66,5 +67,6 @@ private:
     void ExtrairPacotes();
     void DownloadProgress(TDownloader *d);
     bool m_started = false;
-    TrvUtils *m_rv = nullptr;
+    RunControl *m_run = nullptr;
+    const RepairRun *m_service = nullptr;
 };

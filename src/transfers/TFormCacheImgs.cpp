@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "widgets/WaitSpinner.h"
+#include "state/Installation.h"
 #include "state/TrvUtils.h"
 #include "transfers/PictureCacheRules.h"
 #include "transfers/TDownloader.h"
@@ -13,7 +14,8 @@
 #include <QPointer>
 #include <QProgressBar>
 
-TFormCacheImgs::TFormCacheImgs(TrvUtils *rv, QWidget *parent) : ModalScreen(parent), m_rv(rv)
+TFormCacheImgs::TFormCacheImgs(const Installation *installation, QWidget *parent)
+    : ModalScreen(parent), m_installation(installation)
 {
     setObjectName(QStringLiteral("FormCacheImgs"));
     setStyleSheet(QStringLiteral("TFormCacheImgs { background: white; }"));
@@ -56,7 +58,7 @@ void TFormCacheImgs::BaixarImagens()
     if (m_working)
         return;
     m_working = true;
-    const QString imgDir = m_rv->Instalacao.ImgDir;
+    const QString imgDir = m_installation->ImgDir;
     Downloader = new TDownloader(this);
     Downloader->OnProgress = [this](TDownloader *d) { DownloaderProgress(d); };
     for (const QString &link : std::as_const(aprodutosurl)) {

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QTimer>
 
-class TrvUtils;
+struct Installation;
 class QLabel;
 class QProgressBar;
 class TDownloader;
@@ -15,7 +15,7 @@ class WaitSpinner;
 class TFormCacheImgs : public ModalScreen {
     Q_OBJECT
 public:
-    TFormCacheImgs(TrvUtils *rv, QWidget *parent = nullptr);
+    TFormCacheImgs(const Installation *installation, QWidget *parent = nullptr);
 
     QStringList aprodutosurl;
     TDownloader *Downloader = nullptr;
@@ -41,5 +41,5 @@ protected:
 private:
     void DownloaderProgress(TDownloader *d);
     bool m_working = false;
-    TrvUtils *m_rv = nullptr;
+    const Installation *m_installation = nullptr;
 };

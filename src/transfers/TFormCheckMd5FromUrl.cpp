@@ -2,11 +2,12 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "widgets/WaitSpinner.h"
-#include "state/TrvUtils.h"
+#include "state/RepairRun.h"
 #include "transfers/TProcessMd5.h"
 #include <QLabel>
 
-TFormCheckMd5FromUrl::TFormCheckMd5FromUrl(TrvUtils *rv, QWidget *parent) : ModalScreen(parent), m_rv(rv)
+TFormCheckMd5FromUrl::TFormCheckMd5FromUrl(RepairRun *service, QWidget *parent)
+    : ModalScreen(parent), m_service(service)
 {
     setObjectName(QStringLiteral("FormCheckMd5FromUrl"));
     setStyleSheet(QStringLiteral("TFormCheckMd5FromUrl { background: white; }"));
@@ -42,8 +43,8 @@ void TFormCheckMd5FromUrl::iniciatempoTimer()
     new TProcessMd5(
         FileName, Md5, this,
         [this](bool ok) {
-            if (m_rv)
-                m_rv->Servico.IsMd5FileOk = ok;
+            if (m_service)
+                m_service->IsMd5FileOk = ok;
         },
         [this] {
             Processado = true;

@@ -2,17 +2,17 @@
 #include "widgets/ModalScreen.h"
 #include <QTimer>
 
-class TrvUtils;
+struct RepairRun;
 class QLabel;
 class WaitSpinner;
 
 // Waiting screen while a downloaded file's MD5 is checked on a worker
-// thread. The caller sets FileName and Md5, clears rvUtils->Servico.IsMd5FileOk and
+// thread. The caller sets FileName and Md5, clears the service's IsMd5FileOk and
 // shows it modally; when it returns, IsMd5FileOk holds the outcome.
 class TFormCheckMd5FromUrl : public ModalScreen {
     Q_OBJECT
 public:
-    TFormCheckMd5FromUrl(TrvUtils *rv, QWidget *parent = nullptr);
+    TFormCheckMd5FromUrl(RepairRun *service, QWidget *parent = nullptr);
 
     QString FileName;
     QString Md5;
@@ -36,5 +36,5 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    TrvUtils *m_rv = nullptr;
+    RepairRun *m_service = nullptr;
 };

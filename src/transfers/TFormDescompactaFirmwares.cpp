@@ -4,7 +4,9 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "widgets/WaitSpinner.h"
-#include "state/TrvUtils.h"
+#include "state/RunControl.h"
+#include "state/RepairRun.h"
+#include "state/Installation.h"
 #include "transfers/FirmwareUnpackPlan.h"
 #include <QCoreApplication>
 #include <QDebug>
@@ -22,7 +24,9 @@ int percent(qint64 done, qint64 total)
 }
 } // namespace
 
-TFormDescompactaFirmwares::TFormDescompactaFirmwares(TrvUtils *rv, QWidget *parent) : ModalScreen(parent), m_rv(rv)
+TFormDescompactaFirmwares::TFormDescompactaFirmwares(
+    RunControl *run, RepairRun *service, const Installation *installation, QWidget *parent)
+    : ModalScreen(parent), m_run(run), m_service(service), m_installation(installation)
 {
     setObjectName(QStringLiteral("FormDescompactaFirmwares"));
     setStyleSheet(QStringLiteral("TFormDescompactaFirmwares { background: white; }"));
@@ -86,8 +90,7 @@ void TFormDescompactaFirmwares::Descompactar()
     if (m_started || !isVisible())
         return;
     m_started = true;
-    const FirmwareUnpackPlan plan =
-        FirmwareUnpackPlan::make(m_rv->Instalacao.ISODir, m_rv->Servico.Produto.ItemIsoLink);
+    const FirmwareUnpackPlan plan = FirmwareUnpackPlan::make(m_installation->ISODir, m_service->Produto.ItemIsoLink);
     FirmwareFilename = plan.FirmwareFilename;
     extencao = plan.extencao;
     NomeSemExtencao = plan.NomeSemExtencao;
@@ -96,13 +99,13 @@ void TFormDescompactaFirmwares::Descompactar()
     if (plan.refused) {
         // The dispatcher refuses such a link before any download; nothing is unpacked.
         qWarning().noquote() << "pacote não descompactado: o nome do link sairia da pasta de firmware:"
-                             << m_rv->Servico.Produto.ItemIsoLink;
-        m_rv->Servico.ItemIsoPlace.clear();
+                             << m_service->Produto.ItemIsoLink;
+        m_service->ItemIsoPlace.clear();
         tickclose.start(Platform::clock().timerInterval(2000));
         return;
     }
     QDir().mkpath(diretorioExtrair);
-    m_rv->Servico.ItemIsoPlace = diretorioExtrair;
+    m_service->ItemIsoPlace = diretorioExtrair;
     if (plan.kind == FirmwareUnpackPlan::Rar)
         DescompactaRar();
     else if (plan.kind == FirmwareUnpackPlan::Zip)
@@ -132,7 +135,7 @@ void TFormDescompactaFirmwares::DescompactaRar()
                              << "- entradas recusadas:" << r.refused.join(QStringLiteral(", "));
     if (!r.ok) {
         qWarning().noquote() << "pacote" << FirmwareFilename << "não descompactado:" << r.error;
-        m_rv->MsgPadrao(tellsTheUser(r) ? r.error : QStringLiteral("problemas na imagem de firmware"), false);
+        m_run->MsgPadrao(tellsTheUser(r) ? r.error : QStringLiteral("problemas na imagem de firmware"), false);
     }
 }
 
@@ -164,7 +167,7 @@ void TFormDescompactaFirmwares::DescompactaZip()
         // Unreadable packages stay silent here; a package too large for the
         // disk, or larger than it declares, says so.
         if (tellsTheUser(r))
-            m_rv->MsgPadrao(r.error, false);
+            m_run->MsgPadrao(r.error, false);
     }
 }
 

@@ -2,19 +2,22 @@
 #include "widgets/ModalScreen.h"
 #include <QTimer>
 
-class TrvUtils;
+class RunControl;
+struct RepairRun;
+struct Installation;
 class QLabel;
 class QProgressBar;
 class WaitSpinner;
 
 // Unpacks the chosen product's firmware package (".zip" or ".rar") into a
 // folder of its own under the firmware folder, with overall and per-entry
-// progress, and leaves that folder in rvUtils->Servico.ItemIsoPlace. Closes itself
+// progress, and leaves that folder in the service's ItemIsoPlace. Closes itself
 // two seconds after the work ends.
 class TFormDescompactaFirmwares : public ModalScreen {
     Q_OBJECT
 public:
-    TFormDescompactaFirmwares(TrvUtils *rv, QWidget *parent = nullptr);
+    TFormDescompactaFirmwares(
+        RunControl *run, RepairRun *service, const Installation *installation, QWidget *parent = nullptr);
 
     QString FirmwareFilename;
     QString extencao;
@@ -45,5 +48,7 @@ private:
     void DescompactaRar();
     void DescompactaZip();
     bool m_started = false;
-    TrvUtils *m_rv = nullptr;
+    RunControl *m_run = nullptr;
+    RepairRun *m_service = nullptr;
+    const Installation *m_installation = nullptr;
 };

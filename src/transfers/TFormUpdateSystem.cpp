@@ -6,7 +6,8 @@
 #include "platform/Environment.h"
 #include "platform/Platform.h"
 #include "platform/Shell.h"
-#include "state/TrvUtils.h"
+#include "state/RunControl.h"
+#include "state/Installation.h"
 #include "transfers/TDownloader.h"
 #include "transfers/UpdateHandOver.h"
 #include "transfers/UpdateManifest.h"
@@ -34,7 +35,8 @@ QProgressBar *makeBar(QWidget *parent, const char *name, const QRect &geometry)
 const QString InfoStyle = QStringLiteral("color: rgb(66,64,65); font-size: 14px;");
 } // namespace
 
-TFormUpdateSystem::TFormUpdateSystem(TrvUtils *rv, QWidget *parent) : QWidget(parent), m_rv(rv)
+TFormUpdateSystem::TFormUpdateSystem(RunControl *run, const Installation *installation, QWidget *parent)
+    : QWidget(parent), m_run(run), m_installation(installation)
 {
     setObjectName(QStringLiteral("FormUpdateSystem"));
     setFixedSize(970, 469);
@@ -87,9 +89,9 @@ void TFormUpdateSystem::inicializador()
     Tamanho->setText(QStringLiteral("Tamanho: 0Kb"));
     ProgressoItem->setText(UpdateScreenTexts::progressoItem(0));
     // 2. - 3.
-    LocalSalvar = UpdateAvailability::UpdateDir(m_rv->Instalacao.ExecPath);
-    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(m_rv->Instalacao.ExecPath));
-    aUrl = manifest ? UpdateHandOver::packageUrls(*manifest, m_rv->Instalacao.ServerSystemUpdate) : QStringList();
+    LocalSalvar = UpdateAvailability::UpdateDir(m_installation->ExecPath);
+    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(m_installation->ExecPath));
+    aUrl = manifest ? UpdateHandOver::packageUrls(*manifest, m_installation->ServerSystemUpdate) : QStringList();
     AbProgress->setRange(0, std::max<int>(1, int(aUrl.size())));
     AbProgress->setValue(0);
     // 4.
@@ -97,7 +99,7 @@ void TFormUpdateSystem::inicializador()
     // 5. - 6. only what matches the manifest is handed over
     if (fetched && manifest && EntregarAoAtualizador())
         return; // the run is over; the screen stays busy until the end
-    m_rv->MsgPadrao(ErroDownloadText(), false);
+    m_run->MsgPadrao(ErroDownloadText(), false);
     m_running = false;
     Q_EMIT NadaEntregue();
 }
@@ -127,18 +129,18 @@ bool TFormUpdateSystem::BaixarArquivo()
 
 bool TFormUpdateSystem::EntregarAoAtualizador()
 {
-    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(m_rv->Instalacao.ExecPath));
+    const auto manifest = UpdateManifest::load(UpdateAvailability::UpdateManifestPath(m_installation->ExecPath));
     if (!manifest)
         return false;
     const UpdateHandOver::Verification v =
-        UpdateHandOver::verifyDownloaded(UpdateAvailability::UpdateDir(m_rv->Instalacao.ExecPath), *manifest);
+        UpdateHandOver::verifyDownloaded(UpdateAvailability::UpdateDir(m_installation->ExecPath), *manifest);
     for (const QString &name : v.removed)
         qWarning().noquote() << "update package did not match the manifest, removed:" << name;
     if (!UpdateHandOver::shouldStartUpdater(v))
         return false;
     const QString exe = Platform::environment().executablePath();
     if (!Platform::shell().startDetached(UpdateHandOver::updaterPath(exe),
-            UpdateHandOver::updaterArguments(QCoreApplication::applicationPid(), m_rv->Instalacao.ExecPath, exe))) {
+            UpdateHandOver::updaterArguments(QCoreApplication::applicationPid(), m_installation->ExecPath, exe))) {
         qWarning().noquote() << "updater not started:" << UpdateHandOver::updaterPath(exe);
         return false;
     }

@@ -3,7 +3,8 @@
 #include <QTimer>
 #include <QWidget>
 
-class TrvUtils;
+class RunControl;
+struct Installation;
 class QLabel;
 class QProgressBar;
 class TDownloader;
@@ -15,7 +16,7 @@ class TDownloader;
 class TFormUpdateSystem : public QWidget {
     Q_OBJECT
 public:
-    TFormUpdateSystem(TrvUtils *rv, QWidget *parent = nullptr);
+    TFormUpdateSystem(RunControl *run, const Installation *installation, QWidget *parent = nullptr);
 
     QStringList aUrl;
     QString LocalSalvar;
@@ -56,5 +57,6 @@ private:
     // True when the updater was started (the run is then over).
     bool EntregarAoAtualizador();
     bool m_running = false;
-    TrvUtils *m_rv = nullptr;
+    RunControl *m_run = nullptr;
+    const Installation *m_installation = nullptr;
 };

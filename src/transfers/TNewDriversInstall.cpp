@@ -1,6 +1,8 @@
 #include "transfers/TNewDriversInstall.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "state/RunControl.h"
+#include "state/Installation.h"
 #include "state/TrvUtils.h"
 #include "transfers/DriverFiles.h"
 #include "transfers/DriverFlags.h"
@@ -11,7 +13,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
-TNewDriversInstall::TNewDriversInstall(TrvUtils *rv, QWidget *parent) : ModalScreen(parent), m_rv(rv)
+TNewDriversInstall::TNewDriversInstall(RunControl *run, const Installation *installation, QWidget *parent)
+    : ModalScreen(parent), m_run(run), m_installation(installation)
 {
     setObjectName(QStringLiteral("NewDriversInstall"));
     setStyleSheet(QStringLiteral("TNewDriversInstall { background: white; }"));
@@ -56,7 +59,7 @@ void TNewDriversInstall::showEvent(QShowEvent *e)
 
 void TNewDriversInstall::InstalaDrivers()
 {
-    DriverDir = m_rv->Instalacao.ExecPath + QStringLiteral("drivers/");
+    DriverDir = m_installation->ExecPath + QStringLiteral("drivers/");
     AbProgress->setValue(0);
     progressoGeral->setText(QStringLiteral("Instalando certificados..."));
     InstalaCertificados();
@@ -69,7 +72,7 @@ void TNewDriversInstall::InstalaCertificados()
 {
     ArrayListOfCertificates = DriverFiles::find(DriverDir, QStringLiteral("*.cer"));
     for (const QString &cer : ArrayListOfCertificates) {
-        const auto command = DriverInstallRules::certificateCommand(m_rv->Instalacao.win32Dir, cer);
+        const auto command = DriverInstallRules::certificateCommand(m_installation->win32Dir, cer);
         if (!command) {
             qWarning().noquote() << "certificate skipped (unsafe name):" << cer;
             continue;
@@ -82,15 +85,15 @@ void TNewDriversInstall::InstalaPacotes()
 {
     ArrayListOfDrivers = DriverFiles::find(DriverDir, QStringLiteral("*.inf"));
     AbProgress->setMaximum(100);
-    if (!m_rv->Instalacao.Iswin7Plus) {
-        m_rv->ExecuteAndWait(
-            DriverInstallRules::legacyInstaller(m_rv->Instalacao.IsWindows64), QString(), DriverDir, false);
+    if (!m_installation->Iswin7Plus) {
+        m_run->ExecuteAndWait(
+            DriverInstallRules::legacyInstaller(m_installation->IsWindows64), QString(), DriverDir, false);
         return;
     }
     const int n = static_cast<int>(ArrayListOfDrivers.size());
     for (int i = 0; i < n; ++i) {
         const QString &inf = ArrayListOfDrivers.at(i);
-        const auto command = DriverInstallRules::driverPackageCommand(m_rv->Instalacao.win32Dir, inf);
+        const auto command = DriverInstallRules::driverPackageCommand(m_installation->win32Dir, inf);
         if (command)
             RunBatch(DriverDir + QStringLiteral("installdriver.bat"), *command);
         else
@@ -104,5 +107,5 @@ void TNewDriversInstall::InstalaPacotes()
 void TNewDriversInstall::RunBatch(const QString &batchFile, const QString &command)
 {
     TrvUtils::CriaBatNoSlash(batchFile, command);
-    m_rv->ExecuteAndWait(batchFile, QString(), DriverDir, true);
+    m_run->ExecuteAndWait(batchFile, QString(), DriverDir, true);
 }

@@ -2,7 +2,8 @@
 #include "widgets/ModalScreen.h"
 #include <QStringList>
 
-class TrvUtils;
+class RunControl;
+struct Installation;
 class QLabel;
 class QProgressBar;
 class QTimer;
@@ -13,7 +14,7 @@ class QTimer;
 class TNewDriversInstall : public ModalScreen {
     Q_OBJECT
 public:
-    TNewDriversInstall(TrvUtils *rv, QWidget *parent = nullptr);
+    TNewDriversInstall(RunControl *run, const Installation *installation, QWidget *parent = nullptr);
 
     QStringList ArrayListOfDrivers;
     QStringList ArrayListOfCertificates;
@@ -41,5 +42,6 @@ private:
     void InstalaPacotes();
     // Writes the one-line batch file and runs it hidden, waiting for it.
     void RunBatch(const QString &batchFile, const QString &command);
-    TrvUtils *m_rv = nullptr;
+    RunControl *m_run = nullptr;
+    const Installation *m_installation = nullptr;
 };

@@ -153,9 +153,9 @@ void TestPortScreens::newPortIsFoundAndItsNumberKept()
     QFETCH(QString, screen);
     std::unique_ptr<TFormPortDiscovery> form;
     if (screen == QLatin1String("spreadtrum"))
-        form = std::make_unique<TFormSpreadstrumGetPort>(m_rv);
+        form = std::make_unique<TFormSpreadstrumGetPort>(m_rv, &m_rv->Servico);
     else
-        form = std::make_unique<TFormQualcommGetPort>(m_rv);
+        form = std::make_unique<TFormQualcommGetPort>(m_rv, &m_rv->Servico);
     ModalAnswerer answers;
     plugOnPoll(QStringLiteral("COM9"));
     answers.then(continueWhenFound());
@@ -173,7 +173,7 @@ void TestPortScreens::newPortIsFoundAndItsNumberKept()
 
 void TestPortScreens::shrinkingMapEndsWithAnEmptyPort()
 {
-    TFormSpreadstrumGetPort form(m_rv);
+    TFormSpreadstrumGetPort form(m_rv, &m_rv->Servico);
     ModalAnswerer answers;
     unplugOnPoll();
     answers.then(continueWhenFound());
@@ -187,7 +187,7 @@ void TestPortScreens::shrinkingMapEndsWithAnEmptyPort()
 
 void TestPortScreens::secondShowingDoesNothing()
 {
-    TFormSpreadstrumGetPort form(m_rv);
+    TFormSpreadstrumGetPort form(m_rv, &m_rv->Servico);
     {
         ModalAnswerer answers;
         plugOnPoll(QStringLiteral("COM9"));
@@ -210,7 +210,7 @@ void TestPortScreens::secondShowingDoesNothing()
 
 void TestPortScreens::cancelAnsweredNoThenYes()
 {
-    TFormSpreadstrumGetPort form(m_rv);
+    TFormSpreadstrumGetPort form(m_rv, &m_rv->Servico);
     ModalAnswerer answers;
     answers
         .then([](QDialog *d) {
@@ -259,9 +259,9 @@ void TestPortScreens::retryQuestionAfterTheLongWait()
     std::unique_ptr<TFormPortDiscovery> form;
     const bool qualcomm = screen == QLatin1String("qualcomm");
     if (qualcomm)
-        form = std::make_unique<TFormQualcommGetPort>(m_rv);
+        form = std::make_unique<TFormQualcommGetPort>(m_rv, &m_rv->Servico);
     else
-        form = std::make_unique<TFormSpreadstrumGetPort>(m_rv);
+        form = std::make_unique<TFormSpreadstrumGetPort>(m_rv, &m_rv->Servico);
     ManualClock *clock = m_platform->clock;
     qint64 askedAt = -1;
     ModalAnswerer answers;
@@ -303,7 +303,7 @@ void TestPortScreens::retryQuestionAfterTheLongWait()
 void TestPortScreens::attachedDevicesAreSentAwayFirst()
 {
     m_platform->wmi->setRows(QStringLiteral("Win32_PnPEntity"), {device(kSpreadtrumDevice)});
-    TFormSpreadstrumGetPort form(m_rv);
+    TFormSpreadstrumGetPort form(m_rv, &m_rv->Servico);
     int unplugRequests = 0;
     ModalAnswerer answers;
     answers.then(continueWhenFound());
@@ -327,7 +327,7 @@ void TestPortScreens::attachedDevicesAreSentAwayFirst()
 
 void TestPortScreens::qualcommAlwaysAsksToUnplugAndHasNoCancel()
 {
-    TFormQualcommGetPort form(m_rv);
+    TFormQualcommGetPort form(m_rv, &m_rv->Servico);
     QVERIFY(!form.findChild<QAbstractButton *>(QStringLiteral("Image1")));
     ModalAnswerer answers;
     plugOnPoll(QStringLiteral("COM12"));
@@ -344,14 +344,14 @@ void TestPortScreens::volumeUpModelsGetThePlusSteps()
 {
     AppSettings::setValue(QStringLiteral("models/spreadtrumVolumeUp"), QStringList{"P5009"});
     m_rv->Servico.Produto.ItemCodigo = QStringLiteral("P5009");
-    TFormSpreadstrumGetPort form(m_rv);
+    TFormSpreadstrumGetPort form(m_rv, &m_rv->Servico);
     ModalAnswerer answers;
     plugOnPoll(QStringLiteral("COM5"));
     answers.then(continueWhenFound());
     form.ShowModal();
     QVERIFY(form.Memo1->text().contains(QStringLiteral("3 – IMPORTANTE: Pressione e segure o Botão + (mais)")));
     m_rv->Servico.Produto.ItemCodigo = QStringLiteral("P5001");
-    TFormSpreadstrumGetPort other(m_rv);
+    TFormSpreadstrumGetPort other(m_rv, &m_rv->Servico);
     ModalAnswerer more;
     plugOnPoll(QStringLiteral("COM6"));
     more.then(continueWhenFound());

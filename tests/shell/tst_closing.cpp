@@ -107,9 +107,9 @@ std::unique_ptr<QDialog> TestClosing::makeScreen(const QString &kind)
         return s;
     }
     if (kind == QLatin1String("spreadtrum port"))
-        return std::make_unique<TFormSpreadstrumGetPort>(m_rv.get());
+        return std::make_unique<TFormSpreadstrumGetPort>(m_rv.get(), &m_rv->Servico);
     if (kind == QLatin1String("qualcomm port"))
-        return std::make_unique<TFormQualcommGetPort>(m_rv.get());
+        return std::make_unique<TFormQualcommGetPort>(m_rv.get(), &m_rv->Servico);
     return nullptr; // the success screen is the fixture's
 }
 

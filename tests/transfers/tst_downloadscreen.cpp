@@ -146,7 +146,7 @@ void TestDownloadScreen::completesAndCloses()
 {
     Platform::setClock(std::make_unique<ScaledClock>(20));
     m_server->setResource(QStringLiteral("/fw.zip"), pattern());
-    TDownloadMultiThread screen(rvUtils);
+    TDownloadMultiThread screen(&rvUtils->Servico);
     prepare(screen);
     show(screen);
     QVERIFY(rvUtils->Servico.DownloadExecutadoComSucesso);
@@ -199,7 +199,7 @@ void TestDownloadScreen::savedStateIsUsedOnlyForItsUrlAndFile()
     }
     QVERIFY(ini.save());
 
-    TDownloadMultiThread screen(rvUtils);
+    TDownloadMultiThread screen(&rvUtils->Servico);
     prepare(screen);
     show(screen);
     QVERIFY(rvUtils->Servico.DownloadExecutadoComSucesso);
@@ -216,7 +216,7 @@ void TestDownloadScreen::labelsWaitForTheFirstSecondThenContinueLater()
     FrozenClock *clock = owned.get();
     Platform::setClock(std::move(owned));
     m_server->setResource(QStringLiteral("/fw.zip"), pattern(40 * 1024));
-    TDownloadMultiThread screen(rvUtils);
+    TDownloadMultiThread screen(&rvUtils->Servico);
     prepare(screen);
     QString sizeLabelEarly, sizeLabelLater, doneLabelLater, speedLater, elapsedLater;
     qint64 percentLater = -1;
@@ -259,7 +259,7 @@ void TestDownloadScreen::pauseThenResumeFinishes()
 {
     Platform::setClock(std::make_unique<ScaledClock>(20));
     m_server->setResource(QStringLiteral("/fw.zip"), pattern(100 * 1024));
-    TDownloadMultiThread screen(rvUtils);
+    TDownloadMultiThread screen(&rvUtils->Servico);
     prepare(screen);
     qint64 pausedAt = -1, afterWaiting = -2;
     bool stateWritten = false;
@@ -298,7 +298,7 @@ void TestDownloadScreen::continueLaterAfterCompletionWritesNoState()
     // unseen and the user postpones.
     Platform::setClock(std::make_unique<FrozenClock>());
     m_server->setResource(QStringLiteral("/fw.zip"), pattern());
-    TDownloadMultiThread screen(rvUtils);
+    TDownloadMultiThread screen(&rvUtils->Servico);
     prepare(screen);
     Steps steps;
     steps.when([&] { return screen.downloader() && screen.downloader()->GetUltimoStatus() == psSuccess; },

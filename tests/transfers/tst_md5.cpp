@@ -153,7 +153,7 @@ void TestMd5::screenLeavesTheOutcome()
         QDir().mkpath(path);
     else
         makeFile(QStringLiteral("fw.zip"), file.toUtf8());
-    TFormCheckMd5FromUrl screen(rvUtils);
+    TFormCheckMd5FromUrl screen(&rvUtils->Servico);
     screen.FileName = path;
     screen.Md5 = expected;
     rvUtils->Servico.IsMd5FileOk = !ok;

@@ -65,7 +65,7 @@ void TestUnpack::init()
     QDir().mkpath(rvUtils->Instalacao.ISODir);
     m_host = std::make_unique<TestRunHost>();
     rvUtils->SetHost(m_host.get());
-    FormDescompactaFirmwares = new TFormDescompactaFirmwares(rvUtils);
+    FormDescompactaFirmwares = new TFormDescompactaFirmwares(rvUtils, &rvUtils->Servico, &rvUtils->Instalacao);
 }
 
 void TestUnpack::cleanup()

@@ -4,7 +4,8 @@
 #include "protocol/ProtocolCodes.h"
 #include "protocol/TProtocol.h"
 #include "rewriters/ports/PortScreenTexts.h"
-#include "state/TrvUtils.h"
+#include "state/RepairRun.h"
+#include "state/RunControl.h"
 #include "widgets/PictureButton.h"
 #include "widgets/ScreenWidgets.h"
 #include <QLabel>
@@ -17,8 +18,8 @@ QString shown(QString text)
 }
 } // namespace
 
-TFormPortDiscovery::TFormPortDiscovery(TrvUtils *rv, Variant variant, QWidget *parent)
-    : ModalScreen(parent), m_rv(rv), m_variant(std::move(variant))
+TFormPortDiscovery::TFormPortDiscovery(RunControl *run, RepairRun *service, Variant variant, QWidget *parent)
+    : ModalScreen(parent), m_run(run), m_service(service), m_variant(std::move(variant))
 {
     // The passes run from a timer: window events (the cancel button, a
     // close) arrive between them.
@@ -70,7 +71,7 @@ void TFormPortDiscovery::incializar()
     if (AlreadyExecutedAndDown)
         return;
     // 1. - 2.
-    Memo1->setText(shown(m_variant.memoText(m_rv->Servico.Produto)));
+    Memo1->setText(shown(m_variant.memoText(m_service->Produto)));
     PanelMemo->show();
     PanelMemo->raise();
     lPortaEncontrada->hide();
@@ -81,7 +82,7 @@ void TFormPortDiscovery::incializar()
     portaEncontrada.clear();
     // 3.
     if (m_variant.introAlways || UsbDetection::IsAnyBelconnected())
-        m_rv->MsgPadrao(m_variant.introText, false);
+        m_run->MsgPadrao(m_variant.introText, false);
     // 4. the device must be away before the snapshot: the passes begin
     // after a first pause.
     m_phase = Phase::AwaitingUnplug;
@@ -99,7 +100,7 @@ void TFormPortDiscovery::pass()
     if (Platform::clock().timerInterval(kPollPauseMs) <= 0)
         Platform::clock().sleep(kPollPauseMs);
     // The run may have ended in a box shown meanwhile.
-    if (!m_rv->ExecucaoViva()) {
+    if (!m_run->ExecucaoViva()) {
         m_phase = Phase::Idle;
         m_detecting = false;
         return;
@@ -118,7 +119,7 @@ void TFormPortDiscovery::unplugPass()
         return;
     }
     if (UsbDetection::run(m_variant.unplugTest)) {
-        m_rv->MsgPadrao(PortScreenTexts::DispositivoConectado, false);
+        m_run->MsgPadrao(PortScreenTexts::DispositivoConectado, false);
         schedulePass();
         return;
     }
@@ -133,7 +134,7 @@ void TFormPortDiscovery::detectPass()
 {
     Clock &clock = Platform::clock();
     if ((clock.tickCount() - m_detectStart) / 1000 > m_variant.retryAfterS) {
-        if (!m_rv->MsgPadrao(PortScreenTexts::TentarNovamente, true)) {
+        if (!m_run->MsgPadrao(PortScreenTexts::TentarNovamente, true)) {
             stopDetecting();
             failed();
             return;
@@ -166,7 +167,7 @@ void TFormPortDiscovery::found(const QString &port)
     portaEncontrada = port;
     PanelMemo->hide();
     lPortaEncontrada->setText(PortScreenTexts::PortaEncontrada + portaEncontrada);
-    m_rv->Servico.ItemPort = PortDiscovery::portNumber(portaEncontrada);
+    m_service->ItemPort = PortDiscovery::portNumber(portaEncontrada);
     lPortaEncontrada->show();
     BtnProsseguir->show();
 }
@@ -175,7 +176,7 @@ bool TFormPortDiscovery::cancelConfirmed()
 {
     if (!FlagCancel)
         return false;
-    if (m_rv->MsgPadrao(PortScreenTexts::CancelarDeteccao, true))
+    if (m_run->MsgPadrao(PortScreenTexts::CancelarDeteccao, true))
         return true;
     FlagCancel = false;
     return false;
@@ -187,20 +188,20 @@ void TFormPortDiscovery::closeRequested()
         FlagCancel = true;
         return;
     }
-    if (!m_rv->ExecucaoViva())
+    if (!m_run->ExecucaoViva())
         return;
-    if (m_rv->MsgPadrao(PortScreenTexts::CancelarDeteccao, true) && isVisible())
+    if (m_run->MsgPadrao(PortScreenTexts::CancelarDeteccao, true) && isVisible())
         failed();
 }
 
 void TFormPortDiscovery::failed()
 {
     // The dispatcher reads ItemPort when the screen closes: no port, no rewrite.
-    m_rv->Servico.ItemPort.clear();
+    m_service->ItemPort.clear();
     TProtocol::SetStatus(QString::fromLatin1(ProtocolStatus::Falhou));
     TProtocol::SetTipoOperacao(QString::fromLatin1(TipoOperacao::Regravacao));
     TProtocol::SetCodigoErro(QString::fromLatin1(CodigoErro::PortaNaoEncontrada));
-    m_rv->MsgPadrao(PortScreenTexts::PortaNaoDetectada, false);
-    m_rv->FecharSistema();
+    m_run->MsgPadrao(PortScreenTexts::PortaNaoDetectada, false);
+    m_run->FecharSistema();
     reject();
 }

@@ -4,7 +4,8 @@
 #include "widgets/ModalScreen.h"
 #include <functional>
 
-class TrvUtils;
+class RunControl;
+struct RepairRun;
 struct ProductRecord;
 class QLabel;
 class QTimer;
@@ -29,7 +30,7 @@ public:
         bool cancelButton = false;
     };
 
-    TFormPortDiscovery(TrvUtils *rv, Variant variant, QWidget *parent = nullptr);
+    TFormPortDiscovery(RunControl *run, RepairRun *service, Variant variant, QWidget *parent = nullptr);
 
     // Starts the run (on activation); does nothing once it ran in this
     // program run. The passes that follow run from a timer.
@@ -73,7 +74,8 @@ private:
     void failed();
     // A cancel was asked (button or close) and the user confirms it.
     bool cancelConfirmed();
-    TrvUtils *m_rv;
+    RunControl *m_run;
+    RepairRun *m_service;
     Variant m_variant;
     bool m_detecting = false;
     Phase m_phase = Phase::Idle;

@@ -16,6 +16,7 @@ TFormPortDiscovery::Variant qualcomm()
 }
 } // namespace
 
-TFormQualcommGetPort::TFormQualcommGetPort(TrvUtils *rv, QWidget *parent) : TFormPortDiscovery(rv, qualcomm(), parent)
+TFormQualcommGetPort::TFormQualcommGetPort(RunControl *run, RepairRun *service, QWidget *parent)
+    : TFormPortDiscovery(run, service, qualcomm(), parent)
 {
 }

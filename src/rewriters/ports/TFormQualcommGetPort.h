@@ -7,7 +7,7 @@
 class TFormQualcommGetPort : public TFormPortDiscovery {
     Q_OBJECT
 public:
-    explicit TFormQualcommGetPort(TrvUtils *rv, QWidget *parent = nullptr);
+    TFormQualcommGetPort(RunControl *run, RepairRun *service, QWidget *parent = nullptr);
     static constexpr int kRetryAfterS = 120;
     QString &PortaQualcomm = portaEncontrada;
 };

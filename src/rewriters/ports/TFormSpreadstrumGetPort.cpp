@@ -1,7 +1,7 @@
 #include "rewriters/ports/TFormSpreadstrumGetPort.h"
+#include "catalogue/ProductRecord.h"
 #include "rewriters/ports/PortScreenTexts.h"
 #include "rewriters/spreadtrum/SpreadtrumSets.h"
-#include "state/TrvUtils.h"
 
 namespace {
 TFormPortDiscovery::Variant spreadtrum()
@@ -21,7 +21,7 @@ TFormPortDiscovery::Variant spreadtrum()
 }
 } // namespace
 
-TFormSpreadstrumGetPort::TFormSpreadstrumGetPort(TrvUtils *rv, QWidget *parent)
-    : TFormPortDiscovery(rv, spreadtrum(), parent)
+TFormSpreadstrumGetPort::TFormSpreadstrumGetPort(RunControl *run, RepairRun *service, QWidget *parent)
+    : TFormPortDiscovery(run, service, spreadtrum(), parent)
 {
 }

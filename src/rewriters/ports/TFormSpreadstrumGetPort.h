@@ -7,7 +7,7 @@
 class TFormSpreadstrumGetPort : public TFormPortDiscovery {
     Q_OBJECT
 public:
-    explicit TFormSpreadstrumGetPort(TrvUtils *rv, QWidget *parent = nullptr);
+    TFormSpreadstrumGetPort(RunControl *run, RepairRun *service, QWidget *parent = nullptr);
     static constexpr int kRetryAfterS = 7200;
     QString &PortaSpreadStrum = portaEncontrada;
 };
