@@ -28,7 +28,9 @@ void showOnStage(QWidget *screen)
 TFormSpdtRewriteThread::Services PortFlowScreenServices()
 {
     TFormSpdtRewriteThread::Services s;
-    s.rv = rvUtils;
+    s.run = rvUtils;
+    s.service = &rvUtils->Servico;
+    s.installation = &rvUtils->Instalacao;
     s.log = Log;
     s.showSuccess = [] { FormRegravacaoSucesso->ShowModal(); };
     return s;
@@ -37,7 +39,9 @@ TFormSpdtRewriteThread::Services PortFlowScreenServices()
 void WirePortFlows()
 {
     RewriteServices r;
-    r.rv = rvUtils;
+    r.run = rvUtils;
+    r.service = &rvUtils->Servico;
+    r.installation = &rvUtils->Instalacao;
     r.log = Log;
     r.sucesso = FormRegravacaoSucesso;
     FormRegravaRockChipStep2->SetServices(r);

@@ -170,7 +170,9 @@ void showOnStage(QWidget *screen)
 void WireRewriters()
 {
     RewriteServices r;
-    r.rv = rvUtils;
+    r.run = rvUtils;
+    r.service = &rvUtils->Servico;
+    r.installation = &rvUtils->Instalacao;
     r.log = Log;
     r.sucesso = FormRegravacaoSucesso;
     FormRegravaMtkStep2->SetServices(r);

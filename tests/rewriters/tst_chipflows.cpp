@@ -172,7 +172,7 @@ void TestChipFlows::cleanup()
 void TestChipFlows::run(TFormRegravaStep2 &screen, TFormRegravaStep1 *warning, bool success, qint64 toolRunMs,
     const std::function<void()> &duringRun)
 {
-    RewriteServices s{m_rv.get(), m_log.get(), m_sucesso.get()};
+    RewriteServices s{m_rv.get(), &m_rv->Servico, &m_rv->Instalacao, m_log.get(), m_sucesso.get()};
     screen.SetServices(s);
     if (warning)
         warning->SetServices(s, &screen);
@@ -283,7 +283,7 @@ void TestChipFlows::rockchip()
         ModalAnswerer refuse;
         refuse.click(QStringLiteral("BtnOk"));
         m_device->plugAt = 0;
-        RewriteServices s{m_rv.get(), m_log.get(), m_sucesso.get()};
+        RewriteServices s{m_rv.get(), &m_rv->Servico, &m_rv->Instalacao, m_log.get(), m_sucesso.get()};
         step1.SetServices(s, &step2);
         QTest::mouseClick(step1.BtnAvancao, Qt::LeftButton);
         QCOMPARE(refuse.messages, QStringList{TFormRegravaStep1::ConectadoMsg});

@@ -146,7 +146,7 @@ void TestFlowChoices::commandLines()
         screen = std::make_unique<TFormRegravaAllwinnerStep2>();
     else
         screen = std::make_unique<TFormRegravaMtkStep2>();
-    screen->SetServices({m_rv.get(), m_log.get(), nullptr});
+    screen->SetServices({m_rv.get(), &m_rv->Servico, &m_rv->Instalacao, m_log.get(), nullptr});
     screen->PrepareLaunch();
     screen->ChamaRegravador();
 
@@ -251,7 +251,7 @@ void TestFlowChoices::allwinnerCleanStartEndsALeftOverTool()
     m_platform->processes->running = {{10, 1, QStringLiteral("liveconsole.exe")}, {11, 10, QStringLiteral("adb")},
         {12, 1, QStringLiteral("explorer.exe")}};
     TFormRegravaAllwinnerStep2 screen;
-    screen.SetServices({m_rv.get(), m_log.get(), nullptr});
+    screen.SetServices({m_rv.get(), &m_rv->Servico, &m_rv->Instalacao, m_log.get(), nullptr});
     screen.Label1->show();
     screen.flow().cleanStart(screen);
     QCOMPARE(m_platform->processes->killed, QStringList{QStringLiteral("liveconsole.exe")});
@@ -272,7 +272,7 @@ void TestFlowChoices::allwinnerFirmwareCheckPausesBeforeTheWait()
     // LiveConsole.exe reads the firmware through the pause: a tool that ended would end the run.
     m_platform->shell->pollsBeforeExit = std::numeric_limits<int>::max();
     TFormRegravaAllwinnerStep2 screen;
-    screen.SetServices({m_rv.get(), m_log.get(), nullptr});
+    screen.SetServices({m_rv.get(), &m_rv->Servico, &m_rv->Instalacao, m_log.get(), nullptr});
     qint64 launched = -1;
     qint64 waiting = -1;
     QString pauseMsg;

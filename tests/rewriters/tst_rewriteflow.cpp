@@ -128,7 +128,7 @@ void TestRewriteFlow::makeScreens()
     m_sucesso = std::make_unique<TFormRegravacaoSucesso>(m_rv.get());
     m_step2 = std::make_unique<TFormRegravaMtkStep2>();
     m_step1 = std::make_unique<TFormRegravaMtkStep1>();
-    RewriteServices s{m_rv.get(), m_log.get(), m_sucesso.get()};
+    RewriteServices s{m_rv.get(), &m_rv->Servico, &m_rv->Instalacao, m_log.get(), m_sucesso.get()};
     m_step2->SetServices(s);
     m_step1->SetServices(s, m_step2.get());
 }

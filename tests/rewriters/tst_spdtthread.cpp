@@ -214,7 +214,9 @@ void TestSpdtThread::init()
     TestFiles::writeFile(m_rv->Servico.ItemIsoDirPath + QStringLiteral("pac/Zap 6 v1.pac"), "pac");
     m_successScreens = 0;
     TFormSpdtRewriteThread::Services s;
-    s.rv = m_rv;
+    s.run = m_rv;
+    s.service = &m_rv->Servico;
+    s.installation = &m_rv->Instalacao;
     s.log = m_log;
     s.showSuccess = [this] { ++m_successScreens; };
     m_form = new TFormSpdtRewriteThread(s);

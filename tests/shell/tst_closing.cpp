@@ -103,7 +103,7 @@ std::unique_ptr<QDialog> TestClosing::makeScreen(const QString &kind)
 {
     if (kind == QLatin1String("mediatek progress")) {
         auto s = std::make_unique<TFormRegravaMtkStep2>();
-        s->SetServices({m_rv.get(), m_log.get(), m_sucesso.get()});
+        s->SetServices({m_rv.get(), &m_rv->Servico, &m_rv->Instalacao, m_log.get(), m_sucesso.get()});
         return s;
     }
     if (kind == QLatin1String("spreadtrum port"))
@@ -296,7 +296,7 @@ void TestClosing::closingAScreenIsItsButton()
 void TestClosing::progressCloseAnsweredNoGoesOn()
 {
     TFormRegravaMtkStep2 screen;
-    screen.SetServices({m_rv.get(), m_log.get(), m_sucesso.get()});
+    screen.SetServices({m_rv.get(), &m_rv->Servico, &m_rv->Instalacao, m_log.get(), m_sucesso.get()});
     ModalAnswerer answers;
     answers.then([](QDialog *d) { QTimer::singleShot(kActDelayMs, d, [d] { QTest::keyClick(d, Qt::Key_Escape); }); })
         .then([&screen](QDialog *box) {

@@ -5,7 +5,7 @@
 #include "rewriters/framework/RewriteSettings.h"
 #include "rewriters/framework/TFormRegravaStep2.h"
 #include "state/RewriterCleanup.h"
-#include "state/TrvUtils.h"
+#include "state/RunControl.h"
 #include <QFileInfo>
 #include <QLabel>
 

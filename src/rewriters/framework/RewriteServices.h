@@ -1,12 +1,17 @@
 #pragma once
 
-class TrvUtils;
+class RunControl;
+struct Installation;
+struct RepairRun;
 class Tlog;
 class TFormRegravacaoSucesso;
 
-// What the rewrite screens use, given by the application's wiring.
+// What the rewrite screens use, given by the application's wiring: the run's
+// messages, end and programs, the service under way and the installation.
 struct RewriteServices {
-    TrvUtils *rv = nullptr;
+    RunControl *run = nullptr;
+    RepairRun *service = nullptr;
+    const Installation *installation = nullptr;
     Tlog *log = nullptr; // the run's telemetry record
     TFormRegravacaoSucesso *sucesso = nullptr; // the common success screen
 };

@@ -1,6 +1,7 @@
 #include "rewriters/framework/TFormRegravaStep1.h"
 #include "rewriters/framework/TFormRegravaStep2.h"
-#include "state/TrvUtils.h"
+#include "state/RepairRun.h"
+#include "state/RunControl.h"
 #include "widgets/PictureButton.h"
 #include "widgets/PictureLoader.h"
 #include <QDebug>
@@ -41,18 +42,18 @@ TFormRegravaStep1::TFormRegravaStep1(FlowTable::Flow flow, QWidget *parent) : QW
 void TFormRegravaStep1::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_s.rv)
-        ImgDispositivo->setPixmap(PictureLoader::Scaled(m_s.rv->Servico.Produto.ItemnomeImg, ImgDispositivo->size()));
+    if (m_s.service)
+        ImgDispositivo->setPixmap(PictureLoader::Scaled(m_s.service->Produto.ItemnomeImg, ImgDispositivo->size()));
 }
 
 void TFormRegravaStep1::BtnAvancaoClick()
 {
-    if (!m_s.rv || !m_progress) {
+    if (!m_s.run || !m_progress) {
         qWarning().noquote() << objectName() << "has no services";
         return;
     }
     if (m_progress->flow().deviceOnWarningScreen()) {
-        m_s.rv->MsgPadrao(ConectadoMsg, false);
+        m_s.run->MsgPadrao(ConectadoMsg, false);
         return;
     }
     m_progress->ShowModal();

@@ -6,7 +6,9 @@
 #include "rewriters/Countdown.h"
 #include "rewriters/framework/TFormRegravacaoSucesso.h"
 #include "state/RunClosing.h"
-#include "state/TrvUtils.h"
+#include "state/Installation.h"
+#include "state/RepairRun.h"
+#include "state/RunControl.h"
 #include "widgets/PictureButton.h"
 #include "widgets/PictureLoader.h"
 #include <QDebug>
@@ -108,7 +110,7 @@ void TFormRegravaStep2::SetMsg(const RewriteFlow::Instructions &instructions)
 
 RunControl &TFormRegravaStep2::run() const
 {
-    return *m_s.rv;
+    return *m_s.run;
 }
 
 void TFormRegravaStep2::LogLine(const QString &line)
@@ -156,11 +158,10 @@ void TFormRegravaStep2::hideEvent(QHideEvent *e)
 
 void TFormRegravaStep2::Inicializar()
 {
-    if (!m_s.rv) {
+    if (!m_s.run || !m_s.service) {
         qWarning().noquote() << objectName() << "shown without its services";
         return;
     }
-    TrvUtils &u = *m_s.rv;
     const FlowTable::Row &r = row();
     PrepareLaunch();
     m_flow->cleanStart(*this);
@@ -172,8 +173,8 @@ void TFormRegravaStep2::Inicializar()
     m_tool.reset();
     m_toolFailure.clear();
     m_toolNotStarted = false;
-    NomeProduto->setText(u.Servico.Produto.ItemModelo);
-    ImgDispositivo->setPixmap(PictureLoader::Scaled(u.Servico.Produto.ItemnomeImg, ImgDispositivo->size()));
+    NomeProduto->setText(m_s.service->Produto.ItemModelo);
+    ImgDispositivo->setPixmap(PictureLoader::Scaled(m_s.service->Produto.ItemnomeImg, ImgDispositivo->size()));
     SetMsg(m_flow->firstInstructions(m_launch));
     msgfull->setText(r.waitingText);
     ltempo->hide();
@@ -206,8 +207,8 @@ void TFormRegravaStep2::Inicializar()
 
 void TFormRegravaStep2::PrepareLaunch()
 {
-    if (m_s.rv)
-        m_launch = ToolLaunch::of(m_s.rv->Instalacao, m_s.rv->Servico);
+    if (m_s.installation && m_s.service)
+        m_launch = ToolLaunch::of(*m_s.installation, *m_s.service);
 }
 
 void TFormRegravaStep2::pauseTick()
@@ -397,14 +398,14 @@ void TFormRegravaStep2::BtnSairSemRegravarClick()
 
 void TFormRegravaStep2::closeRequested()
 {
-    if (m_phase == Phase::Ended || !m_s.rv)
+    if (m_phase == Phase::Ended || !m_s.run)
         return;
     if (BtnSairSemRegravar) {
         BtnSairSemRegravarClick();
         return;
     }
     // The run may end on its own while the question is up.
-    if (m_s.rv->MsgPadrao(RunClosing::Pergunta, true) && m_phase != Phase::Ended && m_s.rv->ExecucaoViva())
+    if (m_s.run->MsgPadrao(RunClosing::Pergunta, true) && m_phase != Phase::Ended && m_s.run->ExecucaoViva())
         end(FlowEnds::End::Cancel);
 }
 
@@ -444,7 +445,7 @@ void TFormRegravaStep2::end(FlowEnds::End which)
     m_waitTimer->stop();
     m_pauseTimer->stop();
     setPhase(Phase::Ended);
-    TrvUtils &u = *m_s.rv;
+    RunControl &u = *m_s.run;
     FlowEnds::Record rec = FlowEnds::record(which, row());
     if (which == FlowEnds::End::Failure && m_toolNotStarted)
         rec.message = FlowEnds::notStartedMessage(row());

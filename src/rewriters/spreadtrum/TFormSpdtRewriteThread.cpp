@@ -10,7 +10,9 @@
 #include "rewriters/spreadtrum/SpreadtrumInstructions.h"
 #include "rewriters/spreadtrum/SpreadtrumPackage.h"
 #include "rewriters/spreadtrum/TSpdtInThread.h"
-#include "state/TrvUtils.h"
+#include "state/Installation.h"
+#include "state/RepairRun.h"
+#include "state/RunControl.h"
 #include "widgets/PictureButton.h"
 #include "widgets/PictureLoader.h"
 #include "widgets/ScreenWidgets.h"
@@ -113,8 +115,7 @@ void TFormSpdtRewriteThread::hideEvent(QHideEvent *e)
 
 void TFormSpdtRewriteThread::inicializar()
 {
-    TrvUtils &u = *m_s.rv;
-    m_launch = ToolLaunch::of(u.Instalacao, u.Servico);
+    m_launch = ToolLaunch::of(*m_s.installation, *m_s.service);
     // A new run: an earlier worker no longer reaches this screen.
     if (m_link)
         m_link->detach();
@@ -128,8 +129,8 @@ void TFormSpdtRewriteThread::inicializar()
     AbProgress->hide();
     AbProgress->setValue(0);
     msgfull->clear();
-    NomeProduto->setText(u.Servico.Produto.ItemModelo);
-    ImgDispositivo->setPixmap(PictureLoader::Scaled(u.Servico.Produto.ItemnomeImg, ImgDispositivo->size()));
+    NomeProduto->setText(m_s.service->Produto.ItemModelo);
+    ImgDispositivo->setPixmap(PictureLoader::Scaled(m_s.service->Produto.ItemnomeImg, ImgDispositivo->size()));
     Msg->clear();
     Msg->setStyleSheet(QStringLiteral("font-size: 16px; color: rgb(66,64,65);"));
     // 2.
@@ -200,7 +201,7 @@ void TFormSpdtRewriteThread::KillRewriterTimer()
 void TFormSpdtRewriteThread::killUpgradeDownload()
 {
     for (const FlowEnds::Kill &k : FlowEnds::kills(FlowEnds::End::Success, row(), m_launch.toolName))
-        m_s.rv->ExecuteNoWait(k.program, k.parameters, QString(), !k.shown);
+        m_s.run->ExecuteNoWait(k.program, k.parameters, QString(), !k.shown);
 }
 
 void TFormSpdtRewriteThread::logLine(const QString &line)
@@ -243,8 +244,8 @@ void TFormSpdtRewriteThread::Finalizou()
         accept();
         return;
     }
-    m_s.rv->MsgPadrao(r.message, false);
-    m_s.rv->FecharSistema();
+    m_s.run->MsgPadrao(r.message, false);
+    m_s.run->FecharSistema();
     reject();
 }
 
@@ -256,10 +257,10 @@ void TFormSpdtRewriteThread::BtnSairSemRegravarClick()
     TProtocol::SetCodigoErro(r.errorCode);
     TProtocol::SetStatus(r.protocolStatus);
     logLine(Memo1->toPlainText());
-    m_s.rv->MsgPadrao(r.message, false);
+    m_s.run->MsgPadrao(r.message, false);
     logLine(r.logLine);
     statusAndAction(r.lastAction);
     killUpgradeDownload();
-    m_s.rv->FecharSistema();
+    m_s.run->FecharSistema();
     reject();
 }

@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 
-class TrvUtils;
+class RunControl;
+struct Installation;
+struct RepairRun;
 class Tlog;
 class QLabel;
 class QPlainTextEdit;
@@ -23,7 +25,9 @@ class TFormSpdtRewriteThread : public ModalScreen {
     Q_OBJECT
 public:
     struct Services {
-        TrvUtils *rv = nullptr;
+        RunControl *run = nullptr;
+        RepairRun *service = nullptr;
+        const Installation *installation = nullptr;
         Tlog *log = nullptr;
         // The common success screen (TFormRegravacaoSucesso), shown modally.
         std::function<void()> showSuccess;
