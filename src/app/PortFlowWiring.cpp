@@ -1,5 +1,6 @@
 #include "app/PortFlowWiring.h"
 #include "app/Instances.h"
+#include "app/ServiceWiring.h"
 #include "recovery/FlowEntryPoints.h"
 #include "rewriters/framework/TFormRegravacaoSucesso.h"
 #include "rewriters/ports/TFormQualcommGetPort.h"
@@ -38,12 +39,7 @@ TFormSpdtRewriteThread::Services PortFlowScreenServices()
 
 void WirePortFlows()
 {
-    RewriteServices r;
-    r.run = rvUtils;
-    r.service = &rvUtils->Servico;
-    r.installation = &rvUtils->Instalacao;
-    r.log = Log;
-    r.sucesso = FormRegravacaoSucesso;
+    const RewriteServices r = AppRewriteServices();
     FormRegravaRockChipStep2->SetServices(r);
     FormRegravaRockChipStep1->SetServices(r, FormRegravaRockChipStep2);
     FormRegravaIntelStep2->SetServices(r);

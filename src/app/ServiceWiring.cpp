@@ -46,6 +46,17 @@ TransferScreens AppTransferScreens()
     return t;
 }
 
+RewriteServices AppRewriteServices()
+{
+    RewriteServices r;
+    r.run = rvUtils;
+    r.service = &rvUtils->Servico;
+    r.installation = &rvUtils->Instalacao;
+    r.log = Log;
+    r.sucesso = FormRegravacaoSucesso;
+    return r;
+}
+
 namespace {
 // The drive checks fill the drive combo of their flow's first screen.
 PendriveDetection::Deps mediaDetection(DriveConfirmation *firstScreen)
@@ -169,12 +180,7 @@ void showOnStage(QWidget *screen)
 
 void WireRewriters()
 {
-    RewriteServices r;
-    r.run = rvUtils;
-    r.service = &rvUtils->Servico;
-    r.installation = &rvUtils->Instalacao;
-    r.log = Log;
-    r.sucesso = FormRegravacaoSucesso;
+    const RewriteServices r = AppRewriteServices();
     FormRegravaMtkStep2->SetServices(r);
     FormRegravaMtkStep1->SetServices(r, FormRegravaMtkStep2);
     FormRegravaAllwinnerStep2->SetServices(r);

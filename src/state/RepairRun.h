@@ -1,5 +1,6 @@
 #pragma once
 #include "catalogue/DownloadQueue.h"
+#include "catalogue/ProductDownloads.h"
 #include "catalogue/ProductRecord.h"
 #include <QString>
 
@@ -35,6 +36,14 @@ struct RepairRun {
 
     // ---- its firmware queue, kept whole ----
     DownloadQueue FilaDownload;
+    // Fills FilaDownload for the product from the catalogue. False (the
+    // queue empty) when its extra packages could not be read.
+    bool MontaFilaDownload(Tdm *catalogue)
+    {
+        const auto queue = ProductDownloads::queueFor(catalogue, Produto, IsCustomization);
+        FilaDownload = queue.value_or(DownloadQueue{});
+        return queue.has_value();
+    }
     bool DownloadExecutadoComSucesso = false;
     bool ContinuarDownloadDepois = false;
     bool IsMd5FileOk = false;

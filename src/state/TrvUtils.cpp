@@ -1,5 +1,4 @@
 #include "state/TrvUtils.h"
-#include "catalogue/ProductDownloads.h"
 #include "catalogue/CatalogueSql.h"
 #include "catalogue/DownloadQueue.h"
 #include "catalogue/ProductRecord.h"
@@ -255,9 +254,7 @@ void TrvUtils::SetInfoDispositivo()
 
 bool TrvUtils::MontaFilaDownload()
 {
-    const auto queue = ProductDownloads::queueFor(Dm, Servico.Produto, Servico.IsCustomization);
-    Servico.FilaDownload = queue.value_or(DownloadQueue{});
-    return queue.has_value();
+    return Servico.MontaFilaDownload(Dm);
 }
 
 void TrvUtils::GetSetVisualDbVersion()

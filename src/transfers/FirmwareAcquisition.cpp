@@ -3,7 +3,6 @@
 #include "protocol/ProtocolCodes.h"
 #include "protocol/TProtocol.h"
 #include "protocol/Tlog.h"
-#include "catalogue/ProductDownloads.h"
 #include "state/Installation.h"
 #include "state/RepairRun.h"
 #include "state/RunControl.h"
@@ -102,9 +101,7 @@ bool BaixarFirmware(
     RunControl &run, RepairRun &service, const Installation &installation, Tdm *catalogue, const TransferScreens &s)
 {
     // 1.
-    const auto queue = ProductDownloads::queueFor(catalogue, service.Produto, service.IsCustomization);
-    service.FilaDownload = queue.value_or(DownloadQueue{});
-    if (!queue) {
+    if (!service.MontaFilaDownload(catalogue)) {
         // Without its extra parts the firmware would be incomplete: the
         // product cannot be served, as when its link does not answer.
         return notFound(run, s, service.Produto.ItemIsoLink);
